@@ -1,0 +1,214 @@
+// The toolkit layer: the panel, control, table, menu and popup operations the
+// program's callbacks use, implemented once over Qt Widgets (shell/toolkit/).
+//
+// Everything is addressed as (panel handle, control ID), exactly as the panels in
+// ui/morvex.uir number them. Callbacks never see a Qt type. Values written through
+// these functions never raise events; only the user's own input (or the test
+// helpers in toolkit_testing.h, which stand in for the user) does, and a callback
+// always runs to its end before the next one starts.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+// ---- events and callback shapes -------------------------------------------------
+
+enum ToolkitEvent {
+    EVENT_NONE = 0,
+    EVENT_COMMIT = 1,
+    EVENT_VAL_CHANGED = 2,
+    EVENT_LEFT_CLICK = 3,  // eventData1 = vertical, eventData2 = horizontal position, panel coordinates
+    EVENT_CLOSE = 11,
+};
+
+using CtrlCallbackPtr = int (*)(int panel, int control, int event, void* callbackData,
+                                int eventData1, int eventData2);
+using PanelCallbackPtr = int (*)(int panel, int event, void* callbackData, int eventData1,
+                                 int eventData2);
+using MenuCallbackPtr = void (*)(int menuBar, int menuItem, void* callbackData, int panel);
+
+// The one table through which the resource's callback names are bound. A name in the
+// resource that is not in the table makes LoadPanel fail.
+struct CallbackTable {
+    std::map<std::string, CtrlCallbackPtr> controls;
+    std::map<std::string, PanelCallbackPtr> panels;
+    std::map<std::string, MenuCallbackPtr> menus;
+};
+void SetCallbackTable(const CallbackTable& table);
+// Every callback name the resource uses that the current table does not bind, as
+// "panel PANEL control GO: Go"; empty when the resource and the table agree.
+std::vector<std::string> UnresolvedCallbackNames();
+
+// ---- run-time and event loop ------------------------------------------------------
+
+// Starts the run-time (the Qt application). Returns 0 on failure, 1 otherwise.
+// argv is the program's argument vector, terminated by a null pointer.
+int InitCVIRTE(void* module, char** argv, int reserved);
+// Runs the event loop until a callback calls QuitUserInterface; returns its code.
+int RunUserInterface();
+// Asks the event loop to end once the running callback has returned.
+int QuitUserInterface(int code);
+
+// ---- panels ------------------------------------------------------------------------
+
+// The resource file name the program passes; it stands for the resource embedded in
+// the program unless SetResourceFile (tests) points elsewhere.
+inline constexpr const char* kResourceFile = "morvex.uir";
+void SetResourceFile(const std::string& pathOnDisk);  // "" restores the embedded one
+
+// A fresh copy of the panel with the given resource ID, with the resource's initial
+// values; a negative handle when the resource has no such panel or cannot be read.
+int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId);
+int LoadPanelEx(int parentPanel, const char* resourceFile, int panelResourceId, void* module);
+int DisplayPanel(int panel);
+int HidePanel(int panel);
+int DiscardPanel(int panel);
+int SetPanelPos(int panel, int top, int left);
+
+enum PanelAttribute {
+    ATTR_TITLE = 1000,  // text
+    ATTR_TOP,           // int, screen coordinates of the panel's client area
+    ATTR_LEFT,
+    ATTR_HEIGHT,
+    ATTR_WIDTH,
+    ATTR_VISIBLE,  // int 0/1 (also a control attribute)
+    ATTR_PANEL_RESOURCE_ID,
+};
+int GetPanelAttribute(int panel, int attribute, int* value);
+int GetPanelAttribute(int panel, int attribute, std::string* value);
+int SetPanelAttribute(int panel, int attribute, int value);
+int SetPanelAttribute(int panel, int attribute, const std::string& value);
+
+// ---- controls ----------------------------------------------------------------------
+
+enum CtrlAttribute {
+    ATTR_DIMMED = 1100,        // int 0/1
+    ATTR_CTRL_MODE,            // VAL_HOT or VAL_INDICATOR (editable or display only)
+    ATTR_LABEL_BOLD,           // int 0/1
+    ATTR_LABEL_TEXT,           // text
+    ATTR_CTRL_TOP,             // int, panel coordinates (ATTR_TOP/ATTR_LEFT also accepted)
+    ATTR_CTRL_LEFT,
+    ATTR_CTRL_HEIGHT,
+    ATTR_CTRL_WIDTH,
+    ATTR_COLUMN_LABELS_HEIGHT,  // tables: height of the column-label strip
+    ATTR_GRID_TOP_OFFSET,       // tables: from the control's top to the top of its cell grid
+    ATTR_PRECISION,             // numerics and table columns: decimals shown
+};
+enum CtrlMode { VAL_HOT = 1, VAL_INDICATOR = 2 };
+
+int SetCtrlVal(int panel, int control, int value);
+int SetCtrlVal(int panel, int control, double value);
+int SetCtrlVal(int panel, int control, const char* value);
+int SetCtrlVal(int panel, int control, const std::string& value);
+int GetCtrlVal(int panel, int control, int* value);
+int GetCtrlVal(int panel, int control, double* value);
+int GetCtrlVal(int panel, int control, std::string* value);
+int SetCtrlAttribute(int panel, int control, int attribute, int value);
+int SetCtrlAttribute(int panel, int control, int attribute, const std::string& value);
+int GetCtrlAttribute(int panel, int control, int attribute, int* value);
+int GetCtrlAttribute(int panel, int control, int attribute, std::string* value);
+
+// ---- tables ------------------------------------------------------------------------
+
+struct Point {
+    int x;  // column, from 1 (or a horizontal position)
+    int y;  // row, from 1 (or a vertical position)
+};
+struct Rect {
+    int top;
+    int left;
+    int height;  // -1: to the last row
+    int width;   // -1: to the last column
+};
+inline Point MakePoint(int x, int y) { return Point{x, y}; }
+inline Rect MakeRect(int top, int left, int height, int width) { return Rect{top, left, height, width}; }
+inline constexpr Rect VAL_TABLE_ENTIRE_RANGE{1, 1, -1, -1};
+int RectContainsPoint(Rect rect, Point point);  // borders inclusive; 1 or 0
+
+enum CellType {
+    VAL_USE_MASTER_CELL_TYPE = -1,  // the column's own type (its default)
+    VAL_CELL_NUMERIC = 1,
+    VAL_CELL_STRING = 2,
+};
+enum DataType { VAL_INTEGER = 1, VAL_DOUBLE = 2 };
+enum ColumnAttribute {
+    ATTR_COLUMN_WIDTH = 1200,  // int, pixels
+    ATTR_USE_LABEL_TEXT,       // int 0/1: show the label text
+    ATTR_COLUMN_LABEL_TEXT,    // text
+    ATTR_COLUMN_LABEL_BOLD,    // int 0/1
+    ATTR_CELL_TYPE,            // CellType
+    ATTR_DATA_TYPE,            // DataType
+    ATTR_COLUMN_PRECISION,     // int, decimals shown for VAL_DOUBLE
+};
+
+int GetNumTableRows(int panel, int control, int* rows);
+int GetNumTableColumns(int panel, int control, int* columns);
+// index: the new rows/columns start there (from 1); -1 appends.
+int InsertTableRows(int panel, int control, int index, int count, int cellType);
+int InsertTableColumns(int panel, int control, int index, int count, int cellType);
+// count -1: from index to the end.
+int DeleteTableRows(int panel, int control, int index, int count);
+int DeleteTableColumns(int panel, int control, int index, int count);
+int SetTableCellVal(int panel, int control, Point cell, int value);
+int SetTableCellVal(int panel, int control, Point cell, double value);
+int SetTableCellVal(int panel, int control, Point cell, const char* value);
+int SetTableCellVal(int panel, int control, Point cell, const std::string& value);
+int GetTableCellVal(int panel, int control, Point cell, int* value);
+int GetTableCellVal(int panel, int control, Point cell, double* value);
+int GetTableCellVal(int panel, int control, Point cell, std::string* value);
+int GetActiveTableCell(int panel, int control, Point* cell);  // negative when there is none
+int SetActiveTableCell(int panel, int control, Point cell);
+int SetTableColumnAttribute(int panel, int control, int column, int attribute, int value);
+int SetTableColumnAttribute(int panel, int control, int column, int attribute,
+                            const std::string& value);
+int GetTableColumnAttribute(int panel, int control, int column, int attribute, int* value);
+int GetTableColumnAttribute(int panel, int control, int column, int attribute,
+                            std::string* value);
+enum SortDirection { VAL_ROW_MAJOR = 0 };
+// Reorders the rows of the range by the numeric value of keyColumn (text cells by
+// their text); rows with equal keys keep their order.
+int SortTableCells(int panel, int control, Rect range, int direction, int keyColumn,
+                   int descending);
+// The rectangle, in the panel's coordinates, that the cells of the range cover.
+int GetTableCellRangeRect(int panel, int control, Rect range, Rect* rect);
+
+// ---- text boxes ----------------------------------------------------------------------
+
+int InsertTextBoxLine(int panel, int control, int index, const std::string& text);  // -1 appends
+int DeleteTextBoxLines(int panel, int control, int firstLine, int count);           // -1: all
+int GetNumTextBoxLines(int panel, int control, int* lines);
+int GetTextBoxLineLength(int panel, int control, int index, int* length);  // index from 0
+int GetTextBoxLine(int panel, int control, int index, std::string* line);
+
+// ---- menus ----------------------------------------------------------------------------
+
+int GetPanelMenuBar(int panel);  // the handle of the panel's menu bar, 0 when none
+int DiscardSubMenu(int menuBar, int menuId);
+// Labels of the top-level menus still on the bar, as shown ("File", "View").
+std::vector<std::string> GetMenuBarMenuLabels(int menuBar);
+
+// ---- popups ----------------------------------------------------------------------------
+
+// Modal message box with an OK button.
+int MessagePopup(const std::string& title, const std::string& message);
+
+enum FileSelectButton { VAL_SELECT_BUTTON = 0, VAL_SAVE_BUTTON = 1, VAL_LOAD_BUTTON = 2 };
+enum FileSelectResult { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1, VAL_NEW_FILE_SELECTED = 2 };
+struct FileSelectRequest {
+    std::string defaultDirectory;  // "" is the current directory
+    std::string defaultFileSpec;   // "*.csv"
+    std::string title;
+    int buttonLabel = VAL_SELECT_BUTTON;
+    bool restrictDirectory = false;
+    bool restrictExtension = false;
+    bool allowMakeDirectory = false;
+};
+// Modal file dialog; fills path and returns a FileSelectResult (0 when cancelled).
+int FileSelectPopup(const FileSelectRequest& request, std::string* path);
+
+// ---- rounding and sorting --------------------------------------------------------------
+
+int RoundRealToNearestInteger(double value);  // halves away from zero
+int DoubleCompare(const void* a, const void* b);  // -1, 0, 1
+void HeapSort(void* array, int count, int elementSize, int (*compare)(const void*, const void*));

@@ -1,0 +1,55 @@
+// Stand-ins for the user, for tests: each raises an event exactly as the event loop
+// would when the user acts, calling the bound callback and returning once it has
+// returned. The popup seam lets a test answer message boxes and file dialogs.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "shell/toolkit.h"
+
+class QWidget;
+
+namespace toolkit_testing {
+
+// Raises `event` on a control (commit, value changed, left click with the position in
+// panel coordinates); returns the callback's result, or 0 when none is bound.
+int FireCtrlEvent(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
+// Raises an event (EVENT_CLOSE: the window's close box) on a panel.
+int FirePanelEvent(int panel, int event);
+// Chooses a menu item as the user would.
+void FireMenuItem(int menuBar, int menuItem);
+
+// The user types a value into a control and commits it.
+int UserCommitCtrlVal(int panel, int control, int value);
+int UserCommitCtrlVal(int panel, int control, double value);
+int UserCommitCtrlVal(int panel, int control, const std::string& value);
+// The user edits a table cell: the cell becomes the active cell, takes the value and
+// EVENT_VAL_CHANGED is raised.
+int UserEditTableCell(int panel, int control, Point cell, int value);
+int UserEditTableCell(int panel, int control, Point cell, double value);
+int UserEditTableCell(int panel, int control, Point cell, const std::string& value);
+
+bool IsPanelVisible(int panel);
+bool IsPanelLoaded(int panel);
+// Handles of every loaded panel with the given resource ID, oldest first.
+std::vector<int> LoadedPanels(int panelResourceId);
+
+// The widgets behind a panel and a control, for tests that use real Qt input.
+QWidget* PanelWidget(int panel);
+QWidget* CtrlWidget(int panel, int control);
+
+// Answers for the popups. A message responder sees (title, message); a file
+// responder sees the request and returns a FileSelectResult, filling the path.
+struct PopupResponder {
+    std::function<void(const std::string& title, const std::string& message)> message;
+    std::function<int(const FileSelectRequest& request, std::string* path)> fileSelect;
+};
+// Replaces the real dialogs until ResetPopupResponder.
+void SetPopupResponder(PopupResponder responder);
+void ResetPopupResponder();
+
+// Frees every panel and restores the embedded resource, so each test starts clean.
+void ResetToolkit();
+
+}  // namespace toolkit_testing
