@@ -1,0 +1,52 @@
+// The plain enumeration: every combination of counts of the elements S[1..n-1],
+// cut at the upper edge of the tolerance window, with the fill element S[0]
+// solved from the remaining mass and each composition tested against the window,
+// the fill element's bounds, the maximum DBE and the DBE rules. This is the
+// reference every faster search path is compared against.
+#pragma once
+
+#include <functional>
+#include <span>
+
+#include "search/search_records.h"
+
+inline constexpr double kElectronMass = 0.00054858;
+inline constexpr double kPpmScale = 1000000.0;
+
+// The acceptance settings read once per search.
+struct AcceptanceSettings {
+    double maxDbe = 100.0;
+    bool radicals = false;  // "Allow radicals"
+    bool showAll = false;   // "Show all mass combinations"
+};
+
+// One accepted composition, as the results table shows it. `counts` is in the
+// element table's row order and is valid only during the sink call.
+struct HitView {
+    double measuredMass;
+    double errorPpm;
+    double dbe;
+    double formulaMass;
+    std::span<const int> counts;
+};
+using HitSink = std::function<void(const HitView&)>;
+
+// Everything the enumeration works on: the paired, mass-sorted arrays, the
+// measured mass, the tolerance, the acceptance settings and the hit sink.
+struct Enumeration {
+    SearchElement* S;
+    const ElementBound* B;
+    int n;
+    double M;
+    double ppm;
+    AcceptanceSettings settings;
+    HitSink sink;
+    std::span<int> rowCounts;  // scratch of n entries for the hit's counts in row order
+};
+
+// m/z of mass x at signed charge z.
+double MassToCharge(double x, int z);
+
+int CheckMassLimit(const Enumeration& e, int z);
+void EnumerateCounts(const Enumeration& e, int k);
+void OUT(const Enumeration& e, int z);

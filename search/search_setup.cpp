@@ -1,0 +1,149 @@
+#include "search/search_setup.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+
+#include "search/name_field.h"
+
+std::optional<int> DerivedMaximum(double M, double ppm, int z, double exactMass) {
+    const double q = std::fabs(static_cast<double>(z));
+    double X = z != 0 ? M * q : M;
+    X = X + X * ppm / kPpmScale;
+    const double count = std::round(X / exactMass);
+    if (!(count >= static_cast<double>(INT_MIN) && count <= static_cast<double>(INT_MAX))) return std::nullopt;
+    return static_cast<int>(count);
+}
+
+namespace {
+
+std::string formatMass(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f", value);
+    return text;
+}
+
+// A non-positive mass would divide by zero when the fill count is solved and
+// would defeat the cut at the upper mass limit (raising a count must raise the
+// mass), so such a search never ends; it is refused instead.
+std::string checkElement(const ElementRow& row) {
+    if (!(row.exactMass > 0.0) || !std::isfinite(row.exactMass))
+        return "Element \"" + row.name + "\" has the exact mass " + formatMass(row.exactMass) +
+               ". Every element of a search needs a positive exact mass.";
+    return {};
+}
+
+std::string checkSettings(const SearchSettings& s) {
+    if (!std::isfinite(s.mass)) return "The measured mass is not a finite number.";
+    if (!std::isfinite(s.ppm)) return "The tolerance in ppm is not a finite number.";
+    return {};
+}
+
+// Equal masses keep their table order in both arrays (a stable sort with the
+// comparators), so the two arrays always pair up.
+template <typename Record>
+void sortByMass(std::vector<Record>& records, int (*compare)(const void*, const void*)) {
+    std::stable_sort(records.begin(), records.end(),
+                     [compare](const Record& a, const Record& b) { return compare(&a, &b) < 0; });
+}
+
+}  // namespace
+
+List FillListFromRows(List list, const std::vector<ElementRow>& rows) {
+    list = MakeEmpty(list);
+    Position cursor = Header(list);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        const ElementRow& row = rows[r];
+        if (r == 0) {
+            InsertFirst(row.name, row.valence, row.exactMass, row.min, row.max, list);
+        } else {
+            Insert(row.name, row.valence, row.exactMass, row.min, row.max, list, cursor);
+            cursor = Advance(cursor);
+        }
+    }
+    return list;
+}
+
+SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const SearchSettings& settings) {
+    SearchPlan plan;
+    if (rows.empty()) {
+        plan.error = "There are no items in table. Please enter values and try again.";
+        return plan;
+    }
+    plan.error = checkSettings(settings);
+    for (const ElementRow& row : rows) {
+        if (!plan.ok()) break;
+        plan.error = checkElement(row);
+    }
+    if (!plan.ok()) return plan;
+
+    for (Position p = Header(list); p != nullptr; p = Advance(p)) {
+        if (IsBlankFirstNode(list) && p == list) continue;
+        ElementBound bound{p->exactMass, p->min, p->max, settings.charge};
+        if (p->max < 0) {
+            const std::optional<int> derived = DerivedMaximum(settings.mass, settings.ppm, settings.charge, p->exactMass);
+            if (!derived) {
+                plan.error = "The largest count of element \"" + std::string(p->name) +
+                             "\" that the measured mass allows is too large to search. Give the element a Max.";
+                return plan;
+            }
+            bound.max = *derived;
+        }
+        plan.bounds.push_back(bound);
+    }
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+        SearchElement element{};
+        search::copyIntoNameField(element.name, sizeof element.name, rows[r].name);
+        element.valence = rows[r].valence;
+        element.exactMass = rows[r].exactMass;
+        element.count = rows[r].min;
+        element.row = static_cast<int>(r + 1);
+        plan.elements.push_back(element);
+    }
+    if (plan.bounds.size() != plan.elements.size()) {
+        plan.error = "The element list does not match the element table.";
+        return plan;
+    }
+    sortByMass(plan.bounds, InCompare);
+    sortByMass(plan.elements, OutCompare);
+    return plan;
+}
+
+SearchPlan PlanSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings) {
+    List list = FillListFromRows(nullptr, rows);
+    SearchPlan plan = PlanSearch(list, rows, settings);
+    DeleteList(list);
+    return plan;
+}
+
+void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink) {
+    const int n = static_cast<int>(plan.elements.size());
+    if (!plan.ok() || n == 0) return;
+    std::vector<int> rowCounts(static_cast<std::size_t>(n), 0);
+    const Enumeration e{plan.elements.data(), plan.bounds.data(), n, settings.mass, settings.ppm,
+                        settings.acceptance, sink, rowCounts};
+    if (n == 1) {
+        // A single element has no level to enumerate: its count is solved from the
+        // mass alone, with the same two candidates and acceptance rules.
+        OUT(e, plan.bounds[0].charge);
+        plan.elements[0].count = plan.bounds[0].min;
+    } else {
+        EnumerateCounts(e, 1);
+    }
+}
+
+SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings) {
+    SearchResult result;
+    SearchPlan plan = PlanSearch(rows, settings);
+    if (!plan.ok()) {
+        result.error = plan.error;
+        return result;
+    }
+    RunSearch(plan, settings, [&](const HitView& hit) {
+        result.hits.push_back(Hit{hit.measuredMass, hit.errorPpm, hit.dbe, hit.formulaMass,
+                                  std::vector<int>(hit.counts.begin(), hit.counts.end())});
+    });
+    std::reverse(result.hits.begin(), result.hits.end());
+    return result;
+}

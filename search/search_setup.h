@@ -1,0 +1,74 @@
+// Setting up and running one search: the derived maxima, the two paired arrays
+// sorted by exact mass, the checks that keep the enumeration finite, and the
+// enumeration itself. Plain values in, hits out through a sink.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "search/element_list.h"
+#include "search/enumeration.h"
+#include "search/search_records.h"
+
+// One row of the element table (the Isotope column plays no part in a search).
+struct ElementRow {
+    std::string name;
+    int valence = 0;
+    double exactMass = 0.0;
+    int min = 0;
+    int max = -1;  // negative: derive from the measured mass
+};
+
+// The settings a search reads once from the main panel.
+struct SearchSettings {
+    double mass = 100.0;  // M: the ion's m/z, or the neutral mass when charge is 0
+    double ppm = 10.0;
+    int charge = 0;
+    AcceptanceSettings acceptance;
+};
+
+// A hit as the results table holds it; counts in element-table row order.
+struct Hit {
+    double measuredMass;
+    double errorPpm;
+    double dbe;
+    double formulaMass;
+    std::vector<int> counts;
+};
+
+// The count of atoms of one element alone that makes up the whole mass (the
+// upper edge of the window, times the charge for an ion), rounded to the nearest
+// integer; empty when it does not fit a count.
+std::optional<int> DerivedMaximum(double M, double ppm, int z, double exactMass);
+
+// The two arrays of a search, sorted and paired, or the reason the search cannot
+// run, in words for the user.
+struct SearchPlan {
+    std::vector<SearchElement> elements;
+    std::vector<ElementBound> bounds;
+    std::string error;
+    bool ok() const { return error.empty(); }
+};
+
+// Bounds from the element list (walked from its first node with a cursor of its
+// own), search elements from the table rows; both sorted by ascending mass.
+SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const SearchSettings& settings);
+// The same, from the rows alone (a private list is built and released).
+SearchPlan PlanSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings);
+
+// Runs the plan's enumeration; each hit reaches the sink in the order it is found.
+void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink);
+
+// Every hit of a search in the results table's order (newest hit first), or the
+// plan's error.
+struct SearchResult {
+    std::vector<Hit> hits;
+    std::string error;
+};
+SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings);
+
+// Replaces the list's contents by the rows, in row order (InsertFirst for the
+// first row, Insert after the last node for the others). Returns the new first
+// node; the caller moves its own cursor (`Pos = LastNode(L)`).
+List FillListFromRows(List list, const std::vector<ElementRow>& rows);

@@ -1,0 +1,210 @@
+// The search against the worked examples of the field's usual CHNO set, and the
+// decisions that keep a search finite.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "search/search_setup.h"
+
+namespace {
+
+const ElementRow kCarbon{"Carbon", 4, 12.0, 0, -1};
+const ElementRow kHydrogen{"Hydrogen", 1, 1.00782504, 0, -1};
+const ElementRow kNitrogen{"Nitrogen", 3, 14.003074, 0, -1};
+const ElementRow kOxygen{"Oxygen", 2, 15.994915, 0, -1};
+const std::vector<ElementRow> kChno{kCarbon, kHydrogen, kNitrogen, kOxygen};
+const std::vector<ElementRow> kCh{kCarbon, kHydrogen};
+
+std::string fixed(double value, int decimals) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+struct ExpectedHit {
+    std::vector<int> counts;
+    double dbe;
+    const char* errorPpm;     // to 5 decimals, "" when not stated
+    const char* formulaMass;  // to 6 decimals, "" when not stated
+};
+
+struct Case {
+    const char* what;
+    std::vector<ElementRow> rows;
+    double mass, ppm;
+    int charge;
+    double maxDbe;
+    bool radicals, showAll;
+    std::vector<ExpectedHit> hits;  // top to bottom, as the results table lists them
+};
+
+const Case kCases[] = {
+    {"5 ppm, +1", kChno, 195.08765, 5, 1, 100, false, false, {{{8, 11, 4, 2}, 6, "-0.01466", "195.087653"}}},
+    {"20 ppm, +1", kChno, 195.08765, 20, 1, 100, false, false,
+     {{{8, 11, 4, 2}, 6, "-0.01466", ""}, {{7, 15, 0, 6}, 1, "6.83272", ""}, {{4, 7, 10, 0}, 7, "13.75433", ""}}},
+    {"20 ppm, radicals", kChno, 195.08765, 20, 1, 100, true, false,
+     {{{10, 13, 1, 3}, 5.5, "", ""}, {{8, 11, 4, 2}, 6, "", ""}, {{7, 15, 0, 6}, 1, "", ""},
+      {{6, 9, 7, 1}, 6.5, "", ""}, {{5, 13, 3, 5}, 1.5, "", ""}, {{4, 7, 10, 0}, 7, "", ""}}},
+    {"20 ppm, show all", kChno, 195.08765, 20, 1, 100, false, true,
+     {{{10, 13, 1, 3}, 5.5, "", ""}, {{8, 11, 4, 2}, 6, "", ""}, {{7, 15, 0, 6}, 1, "", ""},
+      {{6, 9, 7, 1}, 6.5, "", ""}, {{5, 13, 3, 5}, 1.5, "", ""}, {{4, 7, 10, 0}, 7, "", ""}}},
+    {"second fill candidate", kChno, 195.0876, 5, 1, 100, false, false, {{{8, 11, 4, 2}, 6, "-0.27096", ""}}},
+    {"negative ion", kChno, 193.0731, 5, -1, 100, false, false, {{{8, 9, 4, 2}, 6, "", "193.073100"}}},
+    {"neutral mass", kChno, 194.08038, 5, 0, 100, false, false, {{{8, 10, 4, 2}, 6, "0.01855", ""}}},
+    {"doubly charged", kChno, 98.04746, 5, 2, 100, false, false, {{{8, 12, 4, 2}, 6, "", "98.047465"}}},
+    {"maximum DBE 5 cuts", kChno, 195.08765, 5, 1, 5, false, false, {}},
+    {"maximum DBE 6 keeps", kChno, 195.08765, 5, 1, 6, false, false, {{{8, 11, 4, 2}, 6, "", ""}}},
+    {"negative remaining mass", kCh, 23.9999, 5, 0, 100, false, false, {{{2, 0}, 3, "-4.16668", ""}}},
+    {"DBE -0.5, both off", kCh, 17.03913, 5, 0, 100, false, false, {}},
+    {"DBE -0.5, radicals", kCh, 17.03913, 5, 0, 100, true, false, {}},
+    {"DBE -0.5, radicals and show all", kCh, 17.03913, 5, 0, 100, true, true, {}},
+    {"DBE -0.5, show all", kCh, 17.03913, 5, 0, 100, false, true, {{{1, 5}, -0.5, "", ""}}},
+    {"fill minimum above what fits", {kCarbon, {"Hydrogen", 1, 1.00782504, 12, -1}, kNitrogen, kOxygen},
+     195.08765, 5, 1, 100, false, false, {}},
+    {"zero tolerance", kChno, 195.08765, 0, 1, 100, false, true, {}},
+    {"zero mass", kChno, 0, 5, 1, 100, false, true, {}},
+};
+
+TEST(Enumeration, WorkedExamples) {
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(c.what);
+        SearchSettings settings{c.mass, c.ppm, c.charge, {c.maxDbe, c.radicals, c.showAll}};
+        const SearchResult result = FindHits(c.rows, settings);
+        ASSERT_EQ(result.error, "");
+        ASSERT_EQ(result.hits.size(), c.hits.size());
+        for (std::size_t i = 0; i < c.hits.size(); ++i) {
+            SCOPED_TRACE("hit " + std::to_string(i + 1));
+            const Hit& hit = result.hits[i];
+            const ExpectedHit& want = c.hits[i];
+            EXPECT_EQ(hit.counts, want.counts);
+            EXPECT_EQ(hit.dbe, want.dbe);
+            EXPECT_EQ(hit.measuredMass, c.mass);
+            if (*want.errorPpm) {
+                EXPECT_EQ(fixed(hit.errorPpm, 5), want.errorPpm);
+            }
+            if (*want.formulaMass) {
+                EXPECT_EQ(fixed(hit.formulaMass, 6), want.formulaMass);
+            }
+        }
+    }
+}
+
+TEST(Enumeration, CountsFollowTableRowsWhateverTheMassOrder) {
+    const std::vector<ElementRow> reordered{kOxygen, kNitrogen, kHydrogen, kCarbon};
+    const SearchResult result = FindHits(reordered, {195.08765, 5, 1, {}});
+    ASSERT_EQ(result.hits.size(), 1u);
+    EXPECT_EQ(result.hits[0].counts, (std::vector<int>{2, 4, 11, 8}));
+}
+
+TEST(Enumeration, IsotopeColumnAndCheckBoxPlayNoPart) {
+    // A heavy isotope as an element of its own takes part like any other element.
+    std::vector<ElementRow> rows = kChno;
+    rows.push_back({"13C", 4, 13.003350258, 0, 1});
+    const SearchResult result = FindHits(rows, {195.08765, 5, 1, {}});
+    ASSERT_FALSE(result.hits.empty());
+    for (const Hit& hit : result.hits) EXPECT_LE(hit.counts[4], 1);
+}
+
+struct DerivedCase {
+    double mass;
+    int charge;
+    std::vector<int> maxima;  // Carbon, Hydrogen, Nitrogen, Oxygen
+};
+
+TEST(SearchSetup, DerivedMaxima) {
+    const DerivedCase cases[] = {
+        {195.08765, 1, {16, 194, 14, 12}},
+        {194.08038, 0, {16, 193, 14, 12}},
+        {98.04746, 2, {16, 195, 14, 12}},
+    };
+    for (const DerivedCase& c : cases) {
+        SCOPED_TRACE(c.mass);
+        for (std::size_t i = 0; i < kChno.size(); ++i)
+            EXPECT_EQ(DerivedMaximum(c.mass, 5, c.charge, kChno[i].exactMass), c.maxima[i]) << kChno[i].name;
+    }
+}
+
+TEST(SearchSetup, ArraysSortedAndPairedByMass) {
+    std::vector<ElementRow> rows{kOxygen, {"Carbon", 4, 12.0, 0, 5}, kHydrogen};
+    const SearchPlan plan = PlanSearch(rows, {195.08765, 5, 1, {}});
+    ASSERT_TRUE(plan.ok());
+    const double masses[] = {1.00782504, 12.0, 15.994915};
+    const int tableRows[] = {3, 2, 1};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(plan.elements[i].exactMass, masses[i]);
+        EXPECT_EQ(plan.bounds[i].exactMass, masses[i]);
+        EXPECT_EQ(plan.elements[i].row, tableRows[i]);
+        EXPECT_EQ(plan.bounds[i].charge, 1);
+    }
+    EXPECT_EQ(plan.bounds[1].max, 5);        // a Max of 0 or more is kept
+    EXPECT_EQ(plan.bounds[0].max, 194);      // derived
+    EXPECT_EQ(plan.elements[1].count, 0);    // starts at Min
+}
+
+TEST(SearchSetup, MaxOfMinusFiveIsDerivedAndZeroIsNot) {
+    std::vector<ElementRow> rows = kChno;
+    rows[2].max = -5;
+    EXPECT_EQ(PlanSearch(rows, {195.08765, 5, 1, {}}).bounds[2].max, 14);
+    rows[2].max = 0;
+    for (const Hit& hit : FindHits(rows, {195.08765, 20, 1, {100, false, true}}).hits) EXPECT_EQ(hit.counts[2], 0);
+    rows[2].min = 1;
+    EXPECT_TRUE(FindHits(rows, {195.08765, 20, 1, {100, false, true}}).hits.empty());
+}
+
+TEST(SearchSetup, SingleElementSearchesThatElementAlone) {
+    const std::vector<ElementRow> carbonOnly{kCarbon};
+    const SearchResult hit = FindHits(carbonOnly, {72.0, 5, 0, {100, false, true}});
+    ASSERT_EQ(hit.error, "");
+    ASSERT_EQ(hit.hits.size(), 1u);
+    EXPECT_EQ(hit.hits[0].counts, std::vector<int>{6});
+    EXPECT_EQ(hit.hits[0].dbe, 7.0);
+    EXPECT_TRUE(FindHits(carbonOnly, {72.5, 5, 0, {100, false, true}}).hits.empty());
+    // The same ion rules apply: six carbons less an electron at +1.
+    const SearchResult ion = FindHits(carbonOnly, {72.0 - kElectronMass, 1, 1, {100, true, false}});
+    ASSERT_EQ(ion.hits.size(), 1u);
+    EXPECT_EQ(ion.hits[0].counts, std::vector<int>{6});
+}
+
+TEST(SearchSetup, RefusesSearchesThatCouldNotEnd) {
+    struct Refusal {
+        const char* what;
+        ElementRow bad;
+        double mass;
+        const char* mentions;
+    };
+    const Refusal refusals[] = {
+        {"zero mass", {"Weightless", 1, 0.0, 0, -1}, 195.0, "\"Weightless\""},
+        {"negative mass", {"Antimatter", 1, -3.0, 0, 4}, 195.0, "\"Antimatter\""},
+        {"derived maximum beyond a count", {"Feather", 1, 1e-12, 0, -1}, 195.0, "\"Feather\""},
+    };
+    for (const Refusal& r : refusals) {
+        SCOPED_TRACE(r.what);
+        std::vector<ElementRow> rows = kChno;
+        rows.push_back(r.bad);
+        const SearchResult result = FindHits(rows, {r.mass, 5, 0, {}});
+        EXPECT_TRUE(result.hits.empty());
+        EXPECT_NE(result.error.find(r.mentions), std::string::npos) << result.error;
+    }
+    EXPECT_NE(FindHits(kChno, {std::numeric_limits<double>::quiet_NaN(), 5, 0, {}}).error, "");
+}
+
+TEST(SearchSetup, CountAtIntMaxEndsTheLoop) {
+    // An explicit Max of INT_MAX on an enumerated element must not overflow the
+    // counter; the upper mass limit ends the level long before.
+    std::vector<ElementRow> rows{kHydrogen, {"Carbon", 4, 12.0, 0, 2147483647}};
+    const SearchResult result = FindHits(rows, {72.0, 5, 0, {100, false, true}});
+    ASSERT_EQ(result.error, "");
+    EXPECT_FALSE(result.hits.empty());
+}
+
+TEST(SearchSetup, LongNamesAreCutToTheRecordField) {
+    std::vector<ElementRow> rows{{std::string(40, 'X'), 4, 12.0, 0, 3}, kHydrogen};
+    const SearchPlan plan = PlanSearch(rows, {24.0, 5, 0, {}});
+    ASSERT_TRUE(plan.ok());
+    EXPECT_EQ(std::string(plan.elements[1].name), std::string(19, 'X'));
+}
+
+}  // namespace
