@@ -1,0 +1,54 @@
+#include "elements/element_symbols.h"
+
+#include <algorithm>
+#include <array>
+
+namespace elements {
+
+namespace {
+
+// The names are spelled exactly as the catalogue stores them ("Sulphur",
+// "Aluminum", "Cesium", "Roentgnium"), since that is what the Name column holds.
+constexpr std::array<ElementSymbol, 83> kSymbols{{
+    {"Hydrogen", "H"},       {"Helium", "He"},        {"Lithium", "Li"},
+    {"Beryllium", "Be"},     {"Boron", "B"},          {"Carbon", "C"},
+    {"Nitrogen", "N"},       {"Oxygen", "O"},         {"Fluorine", "F"},
+    {"Neon", "Ne"},          {"Sodium", "Na"},        {"Magnesium", "Mg"},
+    {"Aluminum", "Al"},      {"Silicon", "Si"},       {"Phosphorus", "P"},
+    {"Sulphur", "S"},        {"Chlorine", "Cl"},      {"Argon", "Ar"},
+    {"Potassium", "K"},      {"Calcium", "Ca"},       {"Scandium", "Sc"},
+    {"Titanium", "Ti"},      {"Vanadium", "V"},       {"Chromium", "Cr"},
+    {"Manganese", "Mn"},     {"Iron", "Fe"},          {"Cobalt", "Co"},
+    {"Nickel", "Ni"},        {"Copper", "Cu"},        {"Zinc", "Zn"},
+    {"Gallium", "Ga"},       {"Germanium", "Ge"},     {"Arsenic", "As"},
+    {"Selenium", "Se"},      {"Bromine", "Br"},       {"Krypton", "Kr"},
+    {"Rubidium", "Rb"},      {"Strontium", "Sr"},     {"Yttrium", "Y"},
+    {"Zirconium", "Zr"},     {"Niobium", "Nb"},       {"Molybdenum", "Mo"},
+    {"Technetium", "Tc"},    {"Ruthenium", "Ru"},     {"Rhodium", "Rh"},
+    {"Palladium", "Pd"},     {"Silver", "Ag"},        {"Cadmium", "Cd"},
+    {"Indium", "In"},        {"Tin", "Sn"},           {"Antimony", "Sb"},
+    {"Tellurium", "Te"},     {"Iodine", "I"},         {"Xenon", "Xe"},
+    {"Cesium", "Cs"},        {"Barium", "Ba"},        {"Lanthanum", "La"},
+    {"Hafnium", "Hf"},       {"Tantalum", "Ta"},      {"Tungsten", "W"},
+    {"Rhenium", "Re"},       {"Osmium", "Os"},        {"Iridium", "Ir"},
+    {"Platinum", "Pt"},      {"Gold", "Au"},          {"Mercury", "Hg"},
+    {"Thallium", "Tl"},      {"Lead", "Pb"},          {"Bismuth", "Bi"},
+    {"Polonium", "Po"},      {"Astatine", "At"},      {"Radon", "Rn"},
+    {"Francium", "Fr"},      {"Radium", "Ra"},        {"Actinium", "Ac"},
+    {"Rutherfordium", "Rf"}, {"Dubnium", "Db"},       {"Seaborgium", "Sg"},
+    {"Bohrium", "Bh"},       {"Hassium", "Hs"},       {"Meitnerium", "Mt"},
+    {"Darmstadtium", "Ds"},  {"Roentgnium", "Rg"},
+}};
+
+}  // namespace
+
+std::span<const ElementSymbol> elementSymbolTable() { return kSymbols; }
+
+std::optional<std::string_view> symbolForName(std::string_view name) {
+    const auto* it = std::find_if(kSymbols.begin(), kSymbols.end(),
+                                  [name](const ElementSymbol& e) { return e.name == name; });
+    if (it == kSymbols.end()) return std::nullopt;
+    return it->symbol;
+}
+
+}  // namespace elements

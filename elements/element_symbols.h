@@ -1,0 +1,25 @@
+// Chemical symbols of the element names the program enters into its element table
+// (the periodic-table buttons and the presets). Formulas in Hill order and the
+// isotope pattern both need the symbol behind a name; names that are no element of
+// the periodic table (user-defined names, isotope rows such as "13C") have none.
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+namespace elements {
+
+struct ElementSymbol {
+    std::string_view name;    // as it stands in the Name column, e.g. "Sulphur"
+    std::string_view symbol;  // e.g. "S"
+};
+
+// Every element name with its symbol, in order of atomic number.
+std::span<const ElementSymbol> elementSymbolTable();
+
+// The symbol of an element name, compared exactly (letter case included, as the
+// element table compares names); nullopt when the name is no element's name.
+std::optional<std::string_view> symbolForName(std::string_view name);
+
+}  // namespace elements

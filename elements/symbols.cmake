@@ -1,0 +1,4 @@
+# Element names to chemical symbols: plain C++, shared by the isotope pattern and
+# the command line's Hill-order formulas. Included from elements/CMakeLists.txt.
+add_library(morvex_element_symbols STATIC ${CMAKE_CURRENT_LIST_DIR}/element_symbols.cpp)
+target_include_directories(morvex_element_symbols PUBLIC ${PROJECT_SOURCE_DIR})

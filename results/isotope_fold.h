@@ -1,0 +1,27 @@
+// Folding heavy-isotope rows into their element: the monoisotopic parent of a hit
+// that was found with isotope rows such as "13C" or "37Cl" in the element table.
+#pragma once
+
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "results/composition.h"
+
+namespace results {
+
+struct HeavyIsotope {
+    std::string_view name;    // the row name the presets and users enter: "13C", "C13"
+    std::string_view parent;  // the element's row name: "Carbon"
+    int massNumber;           // the isotope it stands for: 13
+};
+
+// The isotope row names the program recognises, with their elements.
+std::span<const HeavyIsotope> heavyIsotopeTable();
+
+// The counts per row (in row order) after moving the atoms of every heavy-isotope
+// row onto its element's row; a folded row keeps 0. A heavy row whose element is not
+// a row of the table keeps its atoms, so no atom is lost.
+std::vector<int> foldHeavyIsotopes(std::span<const CompositionRow> rows);
+
+}  // namespace results

@@ -1,0 +1,191 @@
+#include "results/isotope_pattern.h"
+
+#include <IsoSpec++/isoSpec++.h>
+#include <IsoSpec++/element_tables.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <optional>
+#include <string_view>
+
+#include "elements/element_symbols.h"
+
+namespace results {
+
+namespace {
+
+// The naturally occurring isotopes of one element, as IsoSpec tabulates them.
+struct NaturalIsotopes {
+    std::vector<double> masses;
+    std::vector<double> abundances;
+};
+
+const std::map<std::string_view, NaturalIsotopes>& naturalIsotopes() {
+    static const std::map<std::string_view, NaturalIsotopes> table = [] {
+        std::map<std::string_view, NaturalIsotopes> t;
+        for (std::size_t i = 0; i < IsoSpec::isospec_number_of_isotopic_entries; ++i) {
+            if (IsoSpec::elem_table_probability[i] <= 0.0) continue;
+            NaturalIsotopes& e = t[IsoSpec::elem_table_symbol[i]];
+            e.masses.push_back(IsoSpec::elem_table_mass[i]);
+            e.abundances.push_back(IsoSpec::elem_table_probability[i]);
+        }
+        return t;
+    }();
+    return table;
+}
+
+// The isotopes behind a row's name, or nullptr when the row stands for one isotope
+// only as far as we know (no element name, or an element without stable isotopes).
+const NaturalIsotopes* isotopesOf(std::string_view rowName) {
+    const std::optional<std::string_view> symbol = elements::symbolForName(rowName);
+    if (!symbol) return nullptr;
+    const auto& table = naturalIsotopes();
+    const auto it = table.find(*symbol);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+// The isotope that a row's exact mass stands for: the one nearest to it. That is
+// usually, but not always, the most abundant one (tungsten: 186W in the catalogue,
+// 184W most abundant), so it is looked up rather than assumed.
+double nearestIsotopeMass(const NaturalIsotopes& isotopes, double mass) {
+    return *std::min_element(isotopes.masses.begin(), isotopes.masses.end(),
+                             [mass](double a, double b) {
+                                 return std::fabs(a - mass) < std::fabs(b - mass);
+                             });
+}
+
+void checkComputable(std::span<const CompositionRow> rows) {
+    for (const CompositionRow& row : rows) {
+        if (row.count < 0)
+            throw IsotopePatternError("\"" + row.name + "\" has a negative count (" +
+                                      std::to_string(row.count) +
+                                      "); a composition with fewer than no atoms has no "
+                                      "isotope pattern.");
+        if (row.count > 0 && !std::isfinite(row.exactMass))
+            throw IsotopePatternError("\"" + row.name +
+                                      "\" has no usable exact mass; its isotope pattern "
+                                      "cannot be computed.");
+    }
+}
+
+struct RawPeak {
+    double mass;
+    double probability;
+};
+
+// The composition split into what IsoSpec computes (elements with natural
+// isotopes) and a fixed mass for everything else.
+struct SplitComposition {
+    std::map<std::string_view, int> atomsBySymbol;
+    std::map<std::string_view, const NaturalIsotopes*> isotopesBySymbol;
+    // Added to every isotopologue mass: the monoisotopic rows' masses, and the
+    // difference between the rows' own exact masses and IsoSpec's masses of the
+    // isotopes they stand for (the catalogue's masses are older and slightly off).
+    double massOffset = 0.0;
+    long long atoms = 0;
+};
+
+SplitComposition splitComposition(std::span<const CompositionRow> rows) {
+    SplitComposition split;
+    for (const CompositionRow& row : rows) {
+        if (row.count == 0) continue;
+        split.atoms += row.count;
+        const NaturalIsotopes* isotopes = isotopesOf(row.name);
+        if (isotopes == nullptr) {
+            split.massOffset += row.exactMass * row.count;
+            continue;
+        }
+        const std::string_view symbol = *elements::symbolForName(row.name);
+        split.atomsBySymbol[symbol] += row.count;
+        split.isotopesBySymbol[symbol] = isotopes;
+        split.massOffset += (row.exactMass - nearestIsotopeMass(*isotopes, row.exactMass)) * row.count;
+    }
+    return split;
+}
+
+std::vector<RawPeak> isotopologues(const SplitComposition& split) {
+    if (split.atomsBySymbol.empty()) return {{split.massOffset, 1.0}};
+
+    std::vector<int> isotopeNumbers;
+    std::vector<int> atomCounts;
+    std::vector<const double*> masses;
+    std::vector<const double*> abundances;
+    for (const auto& [symbol, atoms] : split.atomsBySymbol) {
+        const NaturalIsotopes& isotopes = *split.isotopesBySymbol.at(symbol);
+        isotopeNumbers.push_back(static_cast<int>(isotopes.masses.size()));
+        atomCounts.push_back(atoms);
+        masses.push_back(isotopes.masses.data());
+        abundances.push_back(isotopes.abundances.data());
+    }
+    IsoSpec::Iso iso(static_cast<int>(atomCounts.size()), isotopeNumbers.data(), atomCounts.data(),
+                     masses.data(), abundances.data());
+    // A slightly lower cut than ours, so that rounding in IsoSpec's log-space test
+    // cannot drop a peak that lies exactly at the threshold; ours is applied below.
+    IsoSpec::IsoThresholdGenerator generator(std::move(iso), kPeakThreshold * 0.999, false);
+
+    std::vector<RawPeak> peaks;
+    while (generator.advanceToNextConfiguration())
+        peaks.push_back({generator.mass() + split.massOffset, generator.prob()});
+    return peaks;
+}
+
+}  // namespace
+
+double mzOfMass(double mass, int charge) {
+    if (charge == 0) return mass;
+    const double q = std::fabs(static_cast<double>(charge));
+    return charge > 0 ? (mass - q * kElectronMass) / q : (mass + q * kElectronMass) / q;
+}
+
+double compositionMass(std::span<const CompositionRow> rows) {
+    double total = 0.0;
+    for (const CompositionRow& row : rows) total += row.exactMass * row.count;
+    return total;
+}
+
+double compositionMz(std::span<const CompositionRow> rows, int charge) {
+    return mzOfMass(compositionMass(rows), charge);
+}
+
+double compositionDbe(std::span<const CompositionRow> rows, int charge) {
+    std::int64_t sum = 0;
+    for (const CompositionRow& row : rows)
+        sum += static_cast<std::int64_t>(row.count) * (row.valence - 2);
+    return static_cast<double>(2 + sum) / 2.0 + 0.5 * charge;
+}
+
+std::string peakLabel(int nominalOffset, double abundancePercent) {
+    char text[64];
+    std::snprintf(text, sizeof text, "M%+d  %.2f %%", nominalOffset, abundancePercent);
+    return text;
+}
+
+std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, int charge) {
+    checkComputable(rows);
+    const SplitComposition split = splitComposition(rows);
+    if (split.atoms == 0) return {};
+
+    std::vector<RawPeak> raw = isotopologues(split);
+    const double top = std::max_element(raw.begin(), raw.end(), [](const RawPeak& a, const RawPeak& b) {
+                           return a.probability < b.probability;
+                       })->probability;
+    std::erase_if(raw, [top](const RawPeak& p) { return p.probability < kPeakThreshold * top; });
+    std::sort(raw.begin(), raw.end(), [](const RawPeak& a, const RawPeak& b) {
+        return a.mass != b.mass ? a.mass < b.mass : a.probability > b.probability;
+    });
+
+    const double monoMass = compositionMass(rows);
+    std::vector<IsotopePeak> peaks;
+    peaks.reserve(raw.size());
+    for (const RawPeak& p : raw) {
+        const double abundance = 100.0 * p.probability / top;
+        const int offset = static_cast<int>(std::lround(p.mass - monoMass));
+        peaks.push_back({p.mass, mzOfMass(p.mass, charge), abundance, offset, peakLabel(offset, abundance)});
+    }
+    return peaks;
+}
+
+}  // namespace results

@@ -1,0 +1,56 @@
+// The m/z, DBE and natural isotope pattern of a composition, computed the way the
+// search weighs a hit, so the rows of the isotope view line up with the hit list.
+#pragma once
+
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "results/composition.h"
+
+namespace results {
+
+inline constexpr double kElectronMass = 0.00054858;  // u
+// Isotopologues below this fraction of the most abundant one are left out.
+inline constexpr double kPeakThreshold = 0.001;
+
+// The m/z of a neutral mass at a signed charge: the mass itself for charge 0,
+// otherwise with |charge| electrons removed (positive) or added (negative),
+// divided by |charge|.
+double mzOfMass(double mass, int charge);
+
+// The sum of exact mass times count over the rows, in row order.
+double compositionMass(std::span<const CompositionRow> rows);
+double compositionMz(std::span<const CompositionRow> rows, int charge);
+// (2 + sum of count * (valence - 2)) / 2 + charge / 2.
+double compositionDbe(std::span<const CompositionRow> rows, int charge);
+
+struct IsotopePeak {
+    double mass;       // u, of the isotopologue
+    double mz;         // at the charge asked for
+    double abundance;  // percent of the most abundant isotopologue (which has 100)
+    int nominalOffset; // k of "M+k": whole mass units above the monoisotopic mass
+    std::string label; // "M+1  8.72 %"
+};
+
+// A composition that has no isotope pattern (a negative atom count). The message
+// is meant for the user.
+class IsotopePatternError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One peak per isotopologue with at least kPeakThreshold of the most abundant
+// one's abundance, in ascending m/z, from natural (IUPAC) abundances. Rows whose
+// name is no element of the periodic table (user-defined names, unfolded isotope
+// rows such as "13C") count as one isotope at their exact mass. The peak made of
+// the isotopes the rows' exact masses stand for has exactly compositionMass(rows);
+// the spacings to the others are the isotopes' true mass differences. Empty for a
+// composition without atoms. Throws IsotopePatternError for a negative count.
+std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, int charge);
+
+// "M+k  nn.nn %" ("M-2  ..." below the monoisotopic mass), abundance in percent.
+std::string peakLabel(int nominalOffset, double abundancePercent);
+
+}  // namespace results
