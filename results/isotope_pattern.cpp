@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "elements/element_symbols.h"
+#include "search/enumeration.h"
 
 namespace results {
 
@@ -134,12 +135,6 @@ std::vector<RawPeak> isotopologues(const SplitComposition& split) {
 
 }  // namespace
 
-double mzOfMass(double mass, int charge) {
-    if (charge == 0) return mass;
-    const double q = std::fabs(static_cast<double>(charge));
-    return charge > 0 ? (mass - q * kElectronMass) / q : (mass + q * kElectronMass) / q;
-}
-
 double compositionMass(std::span<const CompositionRow> rows) {
     double total = 0.0;
     for (const CompositionRow& row : rows) total += row.exactMass * row.count;
@@ -147,7 +142,7 @@ double compositionMass(std::span<const CompositionRow> rows) {
 }
 
 double compositionMz(std::span<const CompositionRow> rows, int charge) {
-    return mzOfMass(compositionMass(rows), charge);
+    return MassToCharge(compositionMass(rows), charge);
 }
 
 double compositionDbe(std::span<const CompositionRow> rows, int charge) {
@@ -183,7 +178,7 @@ std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, in
     for (const RawPeak& p : raw) {
         const double abundance = 100.0 * p.probability / top;
         const int offset = static_cast<int>(std::lround(p.mass - monoMass));
-        peaks.push_back({p.mass, mzOfMass(p.mass, charge), abundance, offset, peakLabel(offset, abundance)});
+        peaks.push_back({p.mass, MassToCharge(p.mass, charge), abundance, offset, peakLabel(offset, abundance)});
     }
     return peaks;
 }

@@ -11,17 +11,12 @@
 
 namespace results {
 
-inline constexpr double kElectronMass = 0.00054858;  // u
 // Isotopologues below this fraction of the most abundant one are left out.
 inline constexpr double kPeakThreshold = 0.001;
 
-// The m/z of a neutral mass at a signed charge: the mass itself for charge 0,
-// otherwise with |charge| electrons removed (positive) or added (negative),
-// divided by |charge|.
-double mzOfMass(double mass, int charge);
-
 // The sum of exact mass times count over the rows, in row order.
 double compositionMass(std::span<const CompositionRow> rows);
+// Its m/z at the signed charge, converted as the search converts (MassToCharge).
 double compositionMz(std::span<const CompositionRow> rows, int charge);
 // (2 + sum of count * (valence - 2)) / 2 + charge / 2.
 double compositionDbe(std::span<const CompositionRow> rows, int charge);

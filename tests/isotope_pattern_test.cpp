@@ -1,5 +1,7 @@
 #include "results/isotope_pattern.h"
 
+#include "search/enumeration.h"
+
 #include <gtest/gtest.h>
 #include <IsoSpec++/isoSpec++.h>
 
@@ -86,7 +88,7 @@ TEST_F(CaffeineProtonated, RowsAreIsoSpecsIsotopologuesAnchoredAtOurMonoisotopic
         SCOPED_TRACE("peak " + std::to_string(i) + " " + peaks[i].label);
         EXPECT_NEAR(peaks[i].mass - mono, ref[i].mass - isoMono, 1e-9);
         EXPECT_NEAR(peaks[i].abundance, 100.0 * ref[i].prob / top, 1e-9);
-        EXPECT_NEAR(peaks[i].mz, results::mzOfMass(peaks[i].mass, +1), 1e-12);
+        EXPECT_NEAR(peaks[i].mz, MassToCharge(peaks[i].mass, +1), 1e-12);
     }
 }
 
