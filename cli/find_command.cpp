@@ -1,0 +1,200 @@
+#include "cli/find_command.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <sstream>
+
+#include "cli/hill_formula.h"
+#include "elements/element_file.h"
+#include "search/search_setup.h"
+
+namespace {
+
+// A bad input, already in words for the user.
+struct InputError {
+    std::string message;
+};
+
+std::optional<double> parseReal(const std::string& text) {
+    if (text.empty()) return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    const double value = std::strtod(text.c_str(), &end);
+    if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
+    return value;
+}
+
+std::optional<int> parseInteger(const std::string& text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+double realOption(const std::string& option, const std::string& text) {
+    if (auto value = parseReal(text)) return *value;
+    throw InputError{option + " " + text + ": not a finite number"};
+}
+
+double measuredMass(const std::string& where, const std::string& text) {
+    const double mass = realOption(where, text);
+    if (!(mass > 0.0)) throw InputError{where + " " + text + ": a measured mass must be above 0"};
+    return mass;
+}
+
+struct FindOptions {
+    std::string elementFile;
+    std::vector<double> masses;
+    SearchSettings settings;
+    bool exact = false;
+};
+
+std::vector<double> readPeakList(const std::string& path) {
+    std::ifstream in(path);
+    if (!in) throw InputError{"--peaks " + path + ": cannot be opened"};
+    std::vector<double> masses;
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string::npos || line[start] == '#') continue;
+        // The first field is the mass; intensities and other columns may follow.
+        std::string field = line.substr(start, line.find_first_of(" \t,;", start) - start);
+        masses.push_back(measuredMass(path + " line " + std::to_string(number) + ":", field));
+    }
+    return masses;
+}
+
+FindOptions parseOptions(const std::vector<std::string>& args) {
+    FindOptions o;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw InputError{arg + ": needs a value"};
+            return args[++i];
+        };
+        if (arg == "--elements") o.elementFile = value();
+        else if (arg == "--mass") o.masses.push_back(measuredMass(arg, value()));
+        else if (arg == "--peaks") {
+            const auto peaks = readPeakList(value());
+            o.masses.insert(o.masses.end(), peaks.begin(), peaks.end());
+        } else if (arg == "--ppm") {
+            o.settings.ppm = realOption(arg, value());
+            if (o.settings.ppm < 0) throw InputError{"--ppm " + args[i] + ": a tolerance cannot be negative"};
+        } else if (arg == "--charge") {
+            const auto z = parseInteger(value());
+            if (!z || *z < -20 || *z > 20) throw InputError{"--charge " + args[i] + ": a whole number from -20 to 20"};
+            o.settings.charge = *z;
+        } else if (arg == "--max-dbe") o.settings.acceptance.maxDbe = realOption(arg, value());
+        else if (arg == "--radicals") o.settings.acceptance.radicals = true;
+        else if (arg == "--all") o.settings.acceptance.showAll = true;
+        else if (arg == "--exact") o.exact = true;
+        else throw InputError{arg + ": unknown option (see morvex-cli --help)"};
+    }
+    if (o.elementFile.empty()) throw InputError{"--elements SET.csv is required"};
+    if (o.masses.empty()) throw InputError{"no measured mass: give --mass M or --peaks FILE"};
+    return o;
+}
+
+// The element set as File > Load would add it to an empty table: the first line
+// of a name wins.
+std::vector<ElementRow> readElementSet(const std::string& path) {
+    std::string error;
+    const elements::ElementFileContents contents = elements::ReadElementFile(path, &error);
+    if (!error.empty()) throw InputError{error};
+    if (!contents.refused.empty()) {
+        const elements::RefusedLine& first = contents.refused.front();
+        throw InputError{path + " line " + std::to_string(first.lineNumber) + ": " + first.reason};
+    }
+    std::vector<ElementRow> rows;
+    std::set<std::string> seen;
+    for (const ElementRow& row : contents.rows)
+        if (seen.insert(row.name).second) rows.push_back(row);
+    if (rows.empty()) throw InputError{path + ": holds no elements"};
+    return rows;
+}
+
+class RealFormat {
+public:
+    explicit RealFormat(bool exact) : exact_(exact) {}
+    std::string operator()(double value, int decimals) const {
+        char text[64];
+        if (exact_) {
+            const auto result = std::to_chars(text, text + sizeof text, value);
+            return std::string(text, result.ptr);
+        }
+        std::snprintf(text, sizeof text, "%.*f", decimals, value);
+        return text;
+    }
+
+private:
+    bool exact_;
+};
+
+void writeHeader(std::ostream& out, const std::vector<ElementRow>& rows) {
+    out << "Measured Mass,Error (ppm),DBE,Formula Mass,";
+    for (const ElementRow& row : rows) out << row.name << ',';
+    out << "Formula\n";
+}
+
+void writeHit(std::ostream& out, const Hit& hit, const std::vector<ElementRow>& rows, const RealFormat& real) {
+    out << real(hit.measuredMass, 6) << ',' << real(hit.errorPpm, 5) << ',' << real(hit.dbe, 2) << ','
+        << real(hit.formulaMass, 6) << ',';
+    std::vector<cli::NamedCount> composition;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        out << hit.counts[i] << ',';
+        composition.push_back({rows[i].name, hit.counts[i]});
+    }
+    out << cli::HillFormula(composition) << '\n';
+}
+
+}  // namespace
+
+int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    try {
+        const FindOptions options = parseOptions(args);
+        const std::vector<ElementRow> rows = readElementSet(options.elementFile);
+        const RealFormat real(options.exact);
+        // Every query runs before anything is printed, so a refused search leaves
+        // stdout empty.
+        std::ostringstream csv;
+        writeHeader(csv, rows);
+        for (double mass : options.masses) {
+            SearchSettings settings = options.settings;
+            settings.mass = mass;
+            const SearchResult result = FindHits(rows, settings);
+            if (!result.error.empty()) throw InputError{result.error};
+            for (const Hit& hit : result.hits) writeHit(csv, hit, rows, real);
+        }
+        out << csv.str();
+        return 0;
+    } catch (const InputError& e) {
+        err << "morvex-cli find: " << e.message << '\n';
+        return 2;
+    }
+}
+
+const char* findCommandHelp() {
+    return "morvex-cli find --elements SET.csv --mass M [--mass M ...] [--peaks FILE]\n"
+           "                [--ppm P] [--charge Z] [--max-dbe D] [--radicals] [--all] [--exact]\n"
+           "  Every elemental composition of the element set whose m/z lies within the\n"
+           "  tolerance of each measured mass, as CSV, newest hit first as the results\n"
+           "  table shows them.\n"
+           "  --elements SET.csv  element set written by File > Save (name,valence,mass,Min,Max)\n"
+           "  --mass M            measured mass: the ion's m/z, or the neutral mass at charge 0\n"
+           "  --peaks FILE        more measured masses, the first field of each line\n"
+           "  --ppm P             tolerance in ppm (default 10)\n"
+           "  --charge Z          signed charge, -20 to 20 (default 0: neutral mass)\n"
+           "  --max-dbe D         maximum DBE (default 100)\n"
+           "  --radicals          allow radicals (half-integer DBE)\n"
+           "  --all               show all mass combinations (any DBE up to the maximum)\n"
+           "  --exact             print reals in shortest round-trip form\n"
+           "  Example: morvex-cli find --elements chno.csv --mass 195.08765 --ppm 5 --charge 1\n";
+}

@@ -1,0 +1,16 @@
+// `morvex-cli find`: the formula search without a window. Reads an element set
+// saved by File > Save, searches each measured mass and prints the hits as CSV in
+// the results table's order.
+#pragma once
+
+#include <atomic>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// args are the words after "find". Prints the CSV on out and returns 0; on bad
+// input prints one line on err, nothing on out, and returns 2.
+int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+// The usage text of `find`, with an example, for --help.
+const char* findCommandHelp();

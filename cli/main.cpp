@@ -1,0 +1,31 @@
+// morvex-cli: the formula search and the reference file builder for batch work.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "cli/find_command.h"
+#include "cli/ref_command.h"
+
+namespace {
+
+void printHelp(std::ostream& out) {
+    out << "morvex-cli: Morvex molecular formula calculator, for batch work\n\n"
+        << findCommandHelp() << '\n'
+        << refCommandHelp() << '\n'
+        << "Bad input is reported as one line on standard error, with exit status 2.\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
+        printHelp(args.empty() ? std::cerr : std::cout);
+        return args.empty() ? 2 : 0;
+    }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (args[0] == "find") return runFindCommand(rest, std::cout, std::cerr);
+    if (args[0] == "ref") return runRefCommand(rest, std::cin, std::cout, std::cerr);
+    std::cerr << "morvex-cli: unknown command \"" << args[0] << "\" (see morvex-cli --help)\n";
+    return 2;
+}

@@ -1,0 +1,146 @@
+#include "elements/element_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <optional>
+#include <string_view>
+
+#include "fileio/atomic_write.h"
+
+namespace elements {
+
+std::string FormatElementLine(const ElementRow& row) {
+    const int size = std::snprintf(nullptr, 0, "%s,%d,%f,%d,%d\n", row.name.c_str(), row.valence, row.exactMass,
+                                   row.min, row.max);
+    std::string line(static_cast<std::size_t>(size), '\0');
+    std::snprintf(line.data(), line.size() + 1, "%s,%d,%f,%d,%d\n", row.name.c_str(), row.valence, row.exactMass,
+                  row.min, row.max);
+    return line;
+}
+
+std::string FormatElementFile(const std::vector<ElementRow>& rows) {
+    std::string text;
+    for (const ElementRow& row : rows) text += FormatElementLine(row);
+    return text;
+}
+
+namespace {
+
+// Splits like strtok: leading separators are skipped and a run of separators
+// counts as one. Returns the next piece, or nothing at the end of the line.
+class Pieces {
+public:
+    explicit Pieces(std::string_view line) : rest_(line) {}
+    std::optional<std::string_view> next(std::string_view separators) {
+        const std::size_t start = rest_.find_first_not_of(separators);
+        if (start == std::string_view::npos) {
+            rest_ = {};
+            return std::nullopt;
+        }
+        rest_.remove_prefix(start);
+        const std::size_t end = rest_.find_first_of(separators);
+        const std::string_view piece = rest_.substr(0, end);
+        rest_ = end == std::string_view::npos ? std::string_view{} : rest_.substr(end + 1);
+        return piece;
+    }
+
+private:
+    std::string_view rest_;
+};
+
+// atoi's reading (blanks skipped, longest numeric prefix, 0 without one), but a
+// number beyond a count's range is refused rather than wrapped.
+std::optional<int> readInteger(std::string_view piece) {
+    const std::string text(piece);
+    errno = 0;
+    char* end = nullptr;
+    const long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return std::nullopt;
+    return static_cast<int>(value);
+}
+
+double readReal(std::string_view piece) {
+    const std::string text(piece);
+    return std::atof(text.c_str());
+}
+
+std::string withoutLineEnd(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    return line;
+}
+
+// Reads one line into a row, or says why not.
+std::optional<ElementRow> parseLine(const std::string& line, std::string* reason) {
+    if (line.find('\0') != std::string::npos) {
+        *reason = "it contains a NUL byte";
+        return std::nullopt;
+    }
+    if (line.size() > kMaxElementLineLength) {
+        *reason = "it is longer than " + std::to_string(kMaxElementLineLength) + " characters";
+        return std::nullopt;
+    }
+    Pieces pieces(line);
+    const auto name = pieces.next(",");
+    const auto valence = pieces.next(",");
+    const auto mass = pieces.next(",");
+    const auto min = pieces.next(",");
+    const auto max = pieces.next(" ");
+    if (!name || !valence || !mass || !min || !max) {
+        *reason = "it has fewer than five fields (name, valence, mass, Min, Max)";
+        return std::nullopt;
+    }
+    const auto v = readInteger(*valence), lo = readInteger(*min), hi = readInteger(*max);
+    if (!v || !lo || !hi) {
+        *reason = "a whole number in it is too large";
+        return std::nullopt;
+    }
+    return ElementRow{std::string(*name), *v, readReal(*mass), *lo, *hi};
+}
+
+}  // namespace
+
+ElementFileContents ReadElementLines(std::istream& in) {
+    ElementFileContents contents;
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        line = withoutLineEnd(std::move(line));
+        std::string reason;
+        if (auto row = parseLine(line, &reason)) {
+            contents.rows.push_back(std::move(*row));
+        } else {
+            contents.refused.push_back({number, reason});
+        }
+    }
+    return contents;
+}
+
+ElementFileContents ReadElementFile(const std::string& path, std::string* error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        *error = "Could not open \"" + path + "\": " + std::strerror(errno) + ".";
+        return {};
+    }
+    error->clear();
+    ElementFileContents contents = ReadElementLines(in);
+    if (in.bad()) *error = "Could not read \"" + path + "\" to its end.";
+    return contents;
+}
+
+std::string SaveElementFile(const std::string& path, const std::vector<ElementRow>& rows) {
+    return fileio::WriteFileAtomically(path, FormatElementFile(rows));
+}
+
+std::string DescribeRefusedLines(const std::string& path, const std::vector<RefusedLine>& refused) {
+    std::string text = "Some lines of \"" + path + "\" could not be read and were left out:\n";
+    for (const RefusedLine& line : refused)
+        text += "line " + std::to_string(line.lineNumber) + ": " + line.reason + "\n";
+    return text;
+}
+
+}  // namespace elements

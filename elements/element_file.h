@@ -1,0 +1,52 @@
+// Element table files: one comma-separated line per element, "name,valence,mass,
+// Min,Max", with the mass in six decimals. Plain C++; the File menu commands and
+// morvex-cli use the same reader and writer.
+#pragma once
+
+#include <istream>
+#include <string>
+#include <vector>
+
+#include "search/search_setup.h"
+
+namespace elements {
+
+// The longest line the reader takes, without its line end.
+inline constexpr std::size_t kMaxElementLineLength = 91;
+
+// One element's line as the writer puts it, line end included.
+std::string FormatElementLine(const ElementRow& row);
+
+// The whole file's text for the rows, in row order.
+std::string FormatElementFile(const std::vector<ElementRow>& rows);
+
+// A line the reader did not take, and why, in words for the user.
+struct RefusedLine {
+    int lineNumber;  // from 1
+    std::string reason;
+};
+
+struct ElementFileContents {
+    std::vector<ElementRow> rows;       // every line read, in file order (duplicates included)
+    std::vector<RefusedLine> refused;   // lines not read; none of them reaches `rows`
+};
+
+// Reads every line of the stream. A line reads as the format says: commas split
+// the fields, a run of commas counts as one, blanks before numbers are skipped,
+// the Max field ends at a blank; numbers take their longest numeric prefix (0 when
+// there is none). Refused: lines longer than the limit, lines with fewer than five
+// fields, lines with a NUL byte, and integers outside the range of a count.
+ElementFileContents ReadElementLines(std::istream& in);
+
+// Reads the file at `path`; `error` is set (and nothing read) when it cannot be opened.
+ElementFileContents ReadElementFile(const std::string& path, std::string* error);
+
+// Writes the rows to `path` through a temporary file beside it that is renamed over
+// the target only once it is complete, so a failed save never leaves a truncated
+// file where a good one stood. Returns "" or the reason, in words for the user.
+std::string SaveElementFile(const std::string& path, const std::vector<ElementRow>& rows);
+
+// One message that names the file and every refused line, for the user.
+std::string DescribeRefusedLines(const std::string& path, const std::vector<RefusedLine>& refused);
+
+}  // namespace elements

@@ -1,0 +1,100 @@
+// morvex-cli find: the golden CSV of the caffeine example and the bad inputs that
+// must give exit status 2 with nothing on stdout.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/find_command.h"
+
+namespace {
+
+const std::string kData = MORVEX_TEST_DATA;
+
+std::string slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun find(std::vector<std::string> args) {
+    std::ostringstream out, err;
+    const int status = runFindCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+std::string writeTemp(const std::string& name, const std::string& text) {
+    const auto path = std::filesystem::temp_directory_path() / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path.string();
+}
+
+TEST(CliFind, CaffeineExampleMatchesGolden) {
+    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge", "1"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, slurp(kData + "/find_195_08765.golden.csv"));
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(CliFind, QueriesInInputOrderNewestHitFirst) {
+    const std::string peaks = writeTemp("morvex-peaks.txt", "# mass intensity\n195.08765 1000\n\n194.08038\t20\n");
+    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "20", "--charge",
+                          "1", "--peaks", peaks});
+    ASSERT_EQ(run.status, 0) << run.err;
+    std::istringstream lines(run.out);
+    std::vector<std::string> formulas;
+    for (std::string line; std::getline(lines, line);) formulas.push_back(line.substr(line.rfind(',') + 1));
+    // three hits at 20 ppm for the first mass, in the results table's order, the
+    // same again from the peak list, then those of 194.08038 as a +1 ion
+    const std::vector<std::string> want{"Formula",   "C8H11N4O2", "C7H15O6", "C4H7N10", "C8H11N4O2",
+                                        "C7H15O6",   "C4H7N10",   "C10H12NO3", "C6H8N7O", "C5H12N3O5"};
+    EXPECT_EQ(formulas, want);
+}
+
+TEST(CliFind, ExactPrintsShortestRoundTrip) {
+    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge", "1", "--exact"});
+    ASSERT_EQ(run.status, 0);
+    const std::string row = run.out.substr(run.out.find('\n') + 1);
+    EXPECT_EQ(row.substr(0, row.find(',')), "195.08765");
+    EXPECT_NE(row.find(",6,"), std::string::npos);
+}
+
+TEST(CliFind, BadInputIsOneLineOnStderrAndStatusTwo) {
+    const std::string chno = kData + "/chno_exact.csv";
+    const std::string weightless = writeTemp("morvex-weightless.csv", "Carbon,4,12.0,0,-1\nGhost,1,0,0,-1\n");
+    const std::string shortLine = writeTemp("morvex-short.csv", "Carbon,4,12.0,0,-1\nHydrogen,1\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        const char* mentions;
+    } cases[] = {
+        {"missing file", {"--elements", "/nonexistent/set.csv", "--mass", "100"}, "set.csv"},
+        {"non-numeric mass", {"--elements", chno, "--mass", "abc"}, "abc"},
+        {"nan mass", {"--elements", chno, "--mass", "nan"}, "nan"},
+        {"inf mass", {"--elements", chno, "--mass", "inf"}, "inf"},
+        {"negative mass", {"--elements", chno, "--mass", "-5"}, "-5"},
+        {"overflowing mass", {"--elements", chno, "--mass", "1e400"}, "1e400"},
+        {"element mass 0", {"--elements", weightless, "--mass", "100"}, "\"Ghost\""},
+        {"refused line", {"--elements", shortLine, "--mass", "100"}, "line 2"},
+        {"unknown option", {"--elements", chno, "--mass", "100", "--fast"}, "--fast"},
+        {"charge out of range", {"--elements", chno, "--mass", "100", "--charge", "21"}, "21"},
+        {"missing value", {"--elements", chno, "--mass"}, "--mass"},
+        {"no mass", {"--elements", chno}, "mass"},
+        {"no elements", {"--mass", "100"}, "--elements"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run = find(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    }
+}
+
+}  // namespace

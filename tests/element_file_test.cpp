@@ -1,0 +1,158 @@
+// Element table files: the writer's exact bytes, the reader's rules, and the lines
+// it refuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "elements/element_file.h"
+
+namespace {
+
+using elements::ElementFileContents;
+
+const std::vector<ElementRow> kChons{
+    {"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.007825032, 0, -1}, {"Oxygen", 2, 15.994914622, 0, 10},
+    {"Nitrogen", 3, 14.003074005, 0, 5}, {"Sulphur", 2, 31.97207069, 0, 3},   {"C13", 4, 13.003350258, 0, 2},
+    {"S34", 2, 33.967861176, 0, 2},
+};
+
+ElementFileContents read(const std::string& text) {
+    std::istringstream in(text);
+    return elements::ReadElementLines(in);
+}
+
+std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ElementFile, ChonsSetIsWrittenByteForByte) {
+    EXPECT_EQ(elements::FormatElementFile(kChons),
+              "Carbon,4,12.000000,0,-1\n"
+              "Hydrogen,1,1.007825,0,-1\n"
+              "Oxygen,2,15.994915,0,10\n"
+              "Nitrogen,3,14.003074,0,5\n"
+              "Sulphur,2,31.972071,0,3\n"
+              "C13,4,13.003350,0,2\n"
+              "S34,2,33.967861,0,2\n");
+    EXPECT_EQ(elements::FormatElementFile({}), "");
+}
+
+TEST(ElementFile, RoundTripKeepsRowsWithMassesInSixDecimals) {
+    const ElementFileContents back = read(elements::FormatElementFile(kChons));
+    ASSERT_TRUE(back.refused.empty());
+    ASSERT_EQ(back.rows.size(), kChons.size());
+    for (std::size_t i = 0; i < kChons.size(); ++i) {
+        SCOPED_TRACE(kChons[i].name);
+        EXPECT_EQ(back.rows[i].name, kChons[i].name);
+        EXPECT_EQ(back.rows[i].valence, kChons[i].valence);
+        EXPECT_EQ(back.rows[i].min, kChons[i].min);
+        EXPECT_EQ(back.rows[i].max, kChons[i].max);
+        char six[32];
+        std::snprintf(six, sizeof six, "%f", kChons[i].exactMass);
+        EXPECT_EQ(back.rows[i].exactMass, std::atof(six));
+    }
+    EXPECT_EQ(back.rows[1].exactMass, 1.007825);
+}
+
+struct LineCase {
+    const char* what;
+    const char* line;
+    ElementRow want;
+};
+
+TEST(ElementFile, ReadsLinesAsTheFormatSays) {
+    const LineCase cases[] = {
+        {"plain", "Carbon,4,12.000000,0,-1", {"Carbon", 4, 12.0, 0, -1}},
+        {"comma and blank", "Carbon, 4, 12.5, 1, 7", {"Carbon", 4, 12.5, 1, 7}},
+        {"empty field moves the others up", "Carbon,4,,12.0,0,-1", {"Carbon", 4, 12.0, 0, -1}},
+        {"header line", "Name,Valence,Exact Mass,Min,Max", {"Name", 0, 0.0, 0, 0}},
+        {"text after Max", "Carbon,4,12.0,0,5,extra", {"Carbon", 4, 12.0, 0, 5}},
+        {"Max ends at a blank", "Carbon,4,12.0,0,5 9", {"Carbon", 4, 12.0, 0, 5}},
+        {"CRLF line end", "Carbon,4,12.0,0,-1\r", {"Carbon", 4, 12.0, 0, -1}},
+        {"leading commas", ",,Carbon,4,12.0,0,-1", {"Carbon", 4, 12.0, 0, -1}},
+        {"numeric prefix", "Carbon,4x,12.5abc,0,-1", {"Carbon", 4, 12.5, 0, -1}},
+        {"negative Min and Min above Max", "Carbon,4,12.0,-3,-9", {"Carbon", 4, 12.0, -3, -9}},
+    };
+    for (const LineCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ElementFileContents got = read(std::string(c.line) + "\n");
+        ASSERT_TRUE(got.refused.empty()) << got.refused[0].reason;
+        ASSERT_EQ(got.rows.size(), 1u);
+        EXPECT_EQ(got.rows[0].name, c.want.name);
+        EXPECT_EQ(got.rows[0].valence, c.want.valence);
+        EXPECT_EQ(got.rows[0].exactMass, c.want.exactMass);
+        EXPECT_EQ(got.rows[0].min, c.want.min);
+        EXPECT_EQ(got.rows[0].max, c.want.max);
+    }
+}
+
+TEST(ElementFile, RefusedLinesAreNamedAndTheOthersStillRead) {
+    const std::string text = "Carbon,4,12.0,0,-1\n"                 // 1
+                             "Hydrogen,1,1.0078\n"                   // 2: too few fields
+                             + std::string(92, 'X') + ",1,1,1,1\n"   // 3: too long
+                             + "Oxygen,2,15.994915,0,10\n"           // 4
+                             + std::string("Nul\0l,1,1,1,1\n", 14)   // 5: NUL byte
+                             + "Big,99999999999,1.0,0,1\n"           // 6: valence beyond a count
+                             + "Carbon,4,13.0,0,3";                  // 7: duplicate, no final newline
+    const ElementFileContents got = read(text);
+    ASSERT_EQ(got.rows.size(), 3u);
+    EXPECT_EQ(got.rows[0].name, "Carbon");
+    EXPECT_EQ(got.rows[1].name, "Oxygen");
+    EXPECT_EQ(got.rows[2].exactMass, 13.0);  // duplicates are the caller's to pass over
+    ASSERT_EQ(got.refused.size(), 4u);
+    const int lines[] = {2, 3, 5, 6};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(got.refused[i].lineNumber, lines[i]);
+    const std::string message = elements::DescribeRefusedLines("set.csv", got.refused);
+    EXPECT_NE(message.find("\"set.csv\""), std::string::npos);
+    EXPECT_NE(message.find("line 2: it has fewer than five fields"), std::string::npos);
+    EXPECT_NE(message.find("line 3: it is longer than 91 characters"), std::string::npos);
+}
+
+TEST(ElementFile, EmptyFileReadsNothing) {
+    const ElementFileContents got = read("");
+    EXPECT_TRUE(got.rows.empty());
+    EXPECT_TRUE(got.refused.empty());
+}
+
+class ElementFileOnDisk : public ::testing::Test {
+protected:
+    std::filesystem::path dir = std::filesystem::temp_directory_path() /
+                                ("morvex-element-file-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    void SetUp() override { std::filesystem::create_directories(dir); }
+    void TearDown() override { std::filesystem::remove_all(dir); }
+};
+
+TEST_F(ElementFileOnDisk, SaveReplacesWholeAndLoadReadsBack) {
+    const auto path = (dir / "set.csv").string();
+    { std::ofstream(path) << "old contents that are much longer than the new ones\n"; }
+    ASSERT_EQ(elements::SaveElementFile(path, {kChons[0]}), "");
+    EXPECT_EQ(slurp(path), "Carbon,4,12.000000,0,-1\n");
+    std::string error;
+    const ElementFileContents back = elements::ReadElementFile(path, &error);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(back.rows.size(), 1u);
+    // Nothing but the file itself is left in the folder.
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+}
+
+TEST_F(ElementFileOnDisk, FailedSaveLeavesTheOldFileAndSaysWhy) {
+    // A folder that cannot hold the temporary file: its "parent" is a regular file.
+    const auto blocker = dir / "not-a-folder";
+    { std::ofstream(blocker) << "x"; }
+    const std::string error = elements::SaveElementFile((blocker / "set.csv").string(), kChons);
+    EXPECT_NE(error.find("set.csv"), std::string::npos);
+    EXPECT_EQ(slurp(blocker), "x");
+}
+
+TEST_F(ElementFileOnDisk, MissingFileIsReported) {
+    std::string error;
+    const ElementFileContents got = elements::ReadElementFile((dir / "absent.csv").string(), &error);
+    EXPECT_NE(error.find("absent.csv"), std::string::npos);
+    EXPECT_TRUE(got.rows.empty());
+}
+
+}  // namespace
