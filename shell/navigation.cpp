@@ -1,0 +1,110 @@
+#include "shell/navigation.h"
+
+#include "shell/panel_registry.h"
+#include "shell/toolkit.h"
+#include "ui/morvex_ids.h"
+
+namespace {
+
+namespace main_ids = ids::PANEL;
+
+// The settings mirrored between the two panels; the IDs are the same on both.
+bool isRealSetting(int control) {
+    return control == main_ids::MASS || control == main_ids::ERROR || control == main_ids::MAXDBE;
+}
+bool isSwitchSetting(int control) {
+    return control == main_ids::ALL || control == main_ids::RADICALS || control == main_ids::ISOTOPE;
+}
+
+void copySetting(int from, int to, int control) {
+    if (isRealSetting(control)) {
+        double value = 0.0;
+        GetCtrlVal(from, control, &value);
+        SetCtrlVal(to, control, value);
+    } else if (isSwitchSetting(control)) {
+        int value = 0;
+        GetCtrlVal(from, control, &value);
+        SetCtrlVal(to, control, value);
+    }
+}
+
+// One radio button on per ion mode, the charge set to match, main panel first.
+struct IonMode {
+    int button;
+    int charge;
+};
+constexpr IonMode kIonModes[] = {{main_ids::NEG, -1}, {main_ids::NEU, 0}, {main_ids::POS, 1}};
+
+void applyIonMode(int committed) {
+    for (const IonMode& mode : kIonModes) {
+        if (mode.button != committed) continue;
+        for (int panel : {registry::mainPanel(), registry::miniPanel()}) {
+            for (const IonMode& other : kIonModes) SetCtrlVal(panel, other.button, other.button == committed ? 1 : 0);
+            SetCtrlVal(panel, main_ids::CHARGE, mode.charge);
+        }
+    }
+}
+
+}  // namespace
+
+int Mode_Callback(int, int control, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    if (control == main_ids::NEG || control == main_ids::NEU || control == main_ids::POS)
+        applyIonMode(control);
+    else
+        copySetting(registry::mainPanel(), registry::miniPanel(), control);
+    return 0;
+}
+
+int Mini_Mode_Callback(int, int control, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    copySetting(registry::miniPanel(), registry::mainPanel(), control);
+    return 0;
+}
+
+int Charge_callback(int panel, int control, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    int charge = 0;
+    GetCtrlVal(panel, control, &charge);
+    SetCtrlVal(registry::mainPanel(), main_ids::CHARGE, charge);
+    SetCtrlVal(registry::miniPanel(), main_ids::CHARGE, charge);
+    return 0;
+}
+
+int Exit_callback(int, int event, void*, int, int) {
+    if (event == EVENT_CLOSE) QuitUserInterface(0);
+    return 0;
+}
+
+void SwitchPanels(int from, int to) {
+    int top = 0, left = 0;
+    GetPanelAttribute(from, ATTR_TOP, &top);
+    GetPanelAttribute(from, ATTR_LEFT, &left);
+    SetPanelPos(to, top, left);
+    HidePanel(from);
+    DisplayPanel(to);
+}
+
+void SwitchToMini(int, int, void*, int) { SwitchPanels(registry::mainPanel(), registry::miniPanel()); }
+void SwitchToNorm(int, int, void*, int) { SwitchPanels(registry::miniPanel(), registry::mainPanel()); }
+
+void CloseProg(int, int, void*, int panel) {
+    DiscardPanel(panel);
+    if (panel == registry::resultsPanel()) registry::setResultsPanel(0);
+    QuitUserInterface(0);
+}
+
+void Peaklist_callback(int, int, void*, int panel) { SetCtrlAttribute(panel, main_ids::PEAKLIST, ATTR_VISIBLE, 1); }
+void UnloadPeaklist_callback(int, int, void*, int panel) { SetCtrlAttribute(panel, main_ids::PEAKLIST, ATTR_VISIBLE, 0); }
+
+void addNavigationCallbacks(CallbackTable& table) {
+    table.controls["Mode_Callback"] = Mode_Callback;
+    table.controls["Mini_Mode_Callback"] = Mini_Mode_Callback;
+    table.controls["Charge_callback"] = Charge_callback;
+    table.panels["Exit_callback"] = Exit_callback;
+    table.menus["SwitchToMini"] = SwitchToMini;
+    table.menus["SwitchToNorm"] = SwitchToNorm;
+    table.menus["CloseProg"] = CloseProg;
+    table.menus["Peaklist_callback"] = Peaklist_callback;
+    table.menus["UnloadPeaklist_callback"] = UnloadPeaklist_callback;
+}

@@ -1,0 +1,20 @@
+// The main and compact panels kept in step, the ion-mode group, switching between
+// the two views, and the ways out of the program.
+#pragma once
+
+struct CallbackTable;
+
+int Mode_Callback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int Mini_Mode_Callback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int Charge_callback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
+int Exit_callback(int panel, int event, void* callbackData, int eventData1, int eventData2);
+void SwitchToMini(int menuBar, int menuItem, void* callbackData, int panel);
+void SwitchToNorm(int menuBar, int menuItem, void* callbackData, int panel);
+void CloseProg(int menuBar, int menuItem, void* callbackData, int panel);
+void Peaklist_callback(int menuBar, int menuItem, void* callbackData, int panel);
+void UnloadPeaklist_callback(int menuBar, int menuItem, void* callbackData, int panel);
+
+// Places `to` with its top-left corner where `from` stands, hides `from` and shows `to`.
+void SwitchPanels(int from, int to);
+
+void addNavigationCallbacks(CallbackTable& table);
