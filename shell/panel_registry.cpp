@@ -38,4 +38,6 @@ void setResultsPanel(int handle) { handles.resultsPanel = handle; }
 void setIsotopeViewPanel(int handle) { handles.isotopeViewPanel = handle; }
 void setMainMenuBar(int handle) { handles.mainMenuBar = handle; }
 
+void clear() { handles = Handles{}; }
+
 }  // namespace registry

@@ -25,4 +25,7 @@ void setResultsPanel(int handle);
 void setIsotopeViewPanel(int handle);
 void setMainMenuBar(int handle);
 
+// Forgets every handle (back to 0), so that each test starts from nothing.
+void clear();
+
 }  // namespace registry
