@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "search/fast_enumeration.h"
 #include "search/name_field.h"
 
 std::optional<int> DerivedMaximum(double M, double ppm, int z, double exactMass) {
@@ -117,7 +118,12 @@ SearchPlan PlanSearch(const std::vector<ElementRow>& rows, const SearchSettings&
     return plan;
 }
 
-void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink) {
+namespace {
+
+// Runs a plan with the given walk over the enumerated levels; both walks see the
+// same arrays and report hits to the sink in the order they are found.
+void runPlan(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink,
+             void (*walk)(const Enumeration&)) {
     const int n = static_cast<int>(plan.elements.size());
     if (!plan.ok() || n == 0) return;
     std::vector<int> rowCounts(static_cast<std::size_t>(n), 0);
@@ -129,8 +135,20 @@ void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& 
         OUT(e, plan.bounds[0].charge);
         plan.elements[0].count = plan.bounds[0].min;
     } else {
-        EnumerateCounts(e, 1);
+        walk(e);
     }
+}
+
+void plainWalk(const Enumeration& e) { EnumerateCounts(e, 1); }
+
+}  // namespace
+
+void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink) {
+    runPlan(plan, settings, sink, FastEnumerateCounts);
+}
+
+void RunPlainSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink) {
+    runPlan(plan, settings, sink, plainWalk);
 }
 
 SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings) {

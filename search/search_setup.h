@@ -58,7 +58,11 @@ SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const Sear
 SearchPlan PlanSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings);
 
 // Runs the plan's enumeration; each hit reaches the sink in the order it is found.
+// Uses the fast walk (search/fast_enumeration.h), which finds the same hits in the
+// same order with the same numbers as the plain one.
 void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink);
+// The same with the plain enumeration, the reference the fast walk is held to.
+void RunPlainSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink);
 
 // Every hit of a search in the results table's order (newest hit first), or the
 // plan's error.

@@ -1,0 +1,139 @@
+// The engine's side of the peer comparison (bench/compare_peers.py):
+//
+//   workload_runner list
+//   workload_runner dump W            one query per line, bounds as searched
+//   workload_runner time W [--plain] [--show-all] [--repeat N]
+//   workload_runner hits W [--queries N] [--show-all]
+//
+// `dump` prints "query <i> <mass> <ppm> <charge>" followed by one line
+// "element <symbol> <exact mass> <valence> <min> <max>" per element, in table
+// order, with every derived maximum already filled in. `time` runs every query and
+// prints "hits <total> seconds <best of the repeats>". `hits` prints, for the first
+// N queries, "query <i>" and then one line of counts (table order) per hit.
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/workloads.h"
+
+namespace {
+
+int usage() {
+    std::fprintf(stderr,
+                 "usage: workload_runner list | dump W | time W [--plain] [--show-all] [--repeat N] |"
+                 " hits W [--queries N] [--show-all]\n");
+    return 2;
+}
+
+const bench::Workload* findWorkload(const std::vector<bench::Workload>& all, const std::string& name) {
+    for (const bench::Workload& w : all)
+        if (w.name == name) return &w;
+    return nullptr;
+}
+
+struct Options {
+    bool plain = false;
+    bool showAll = false;
+    int repeat = 1;
+    int queries = -1;
+};
+
+bool parseOptions(int argc, char** argv, Options& options) {
+    for (int i = 3; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--plain") {
+            options.plain = true;
+        } else if (arg == "--show-all") {
+            options.showAll = true;
+        } else if ((arg == "--repeat" || arg == "--queries") && i + 1 < argc) {
+            (arg == "--repeat" ? options.repeat : options.queries) = std::atoi(argv[++i]);
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+SearchSettings settingsFor(SearchSettings s, const Options& options) {
+    if (options.showAll) s.acceptance.showAll = true;
+    return s;
+}
+
+// Plans and runs one query; `onHit` sees every hit in the order it is found.
+template <typename OnHit>
+bool runQuery(const bench::Workload& w, const SearchSettings& s, bool plain, OnHit onHit) {
+    SearchPlan plan = PlanSearch(w.elements, s);
+    if (!plan.ok()) {
+        std::fprintf(stderr, "%s: %s\n", w.name.c_str(), plan.error.c_str());
+        return false;
+    }
+    const HitSink sink = [&](const HitView& hit) { onHit(hit); };
+    if (plain)
+        RunPlainSearch(plan, s, sink);
+    else
+        RunSearch(plan, s, sink);
+    return true;
+}
+
+int dump(const bench::Workload& w) {
+    for (std::size_t i = 0; i < w.queries.size(); ++i) {
+        const SearchSettings& s = w.queries[i];
+        std::printf("query %zu %.17g %.17g %d\n", i, s.mass, s.ppm, s.charge);
+        for (const ElementRow& row : w.elements) {
+            int max = row.max;
+            if (max < 0) max = DerivedMaximum(s.mass, s.ppm, s.charge, row.exactMass).value_or(0);
+            std::printf("element %s %.17g %d %d %d\n", row.name.c_str(), row.exactMass, row.valence, row.min, max);
+        }
+    }
+    return 0;
+}
+
+int timeWorkload(const bench::Workload& w, const Options& options) {
+    double best = -1.0;
+    long long hits = 0;
+    for (int r = 0; r < std::max(1, options.repeat); ++r) {
+        hits = 0;
+        const auto start = std::chrono::steady_clock::now();
+        for (const SearchSettings& q : w.queries)
+            if (!runQuery(w, settingsFor(q, options), options.plain, [&](const HitView&) { ++hits; })) return 1;
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (best < 0.0 || seconds < best) best = seconds;
+    }
+    std::printf("hits %lld seconds %.6f\n", hits, best);
+    return 0;
+}
+
+int printHits(const bench::Workload& w, const Options& options) {
+    const std::size_t count = options.queries < 0 ? w.queries.size() : static_cast<std::size_t>(options.queries);
+    for (std::size_t i = 0; i < count && i < w.queries.size(); ++i) {
+        std::printf("query %zu\n", i);
+        const bool ok = runQuery(w, settingsFor(w.queries[i], options), options.plain, [](const HitView& hit) {
+            for (std::size_t j = 0; j < hit.counts.size(); ++j) std::printf(j == 0 ? "%d" : " %d", hit.counts[j]);
+            std::printf("\n");
+        });
+        if (!ok) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return usage();
+    const std::string command = argv[1];
+    const std::vector<bench::Workload> all = bench::AllWorkloads();
+    if (command == "list") {
+        for (const bench::Workload& w : all) std::printf("%s %zu %s\n", w.name.c_str(), w.queries.size(), w.description.c_str());
+        return 0;
+    }
+    if (argc < 3) return usage();
+    const bench::Workload* w = findWorkload(all, argv[2]);
+    Options options;
+    if (w == nullptr || !parseOptions(argc, argv, options)) return usage();
+    if (command == "dump") return dump(*w);
+    if (command == "time") return timeWorkload(*w, options);
+    if (command == "hits") return printHits(*w, options);
+    return usage();
+}

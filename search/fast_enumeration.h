@@ -1,0 +1,26 @@
+// The fast search path: the same hits, in the same order and with the same
+// numbers as EnumerateCounts, found without visiting the combinations that
+// cannot end in a hit.
+//
+// It walks the enumerated levels in the plain order, but each level only runs
+// over the counts whose branch can still land in the tolerance window (the plain
+// walk cuts at the upper edge only), and at the innermost level it tests the
+// fill element's reachable counts with running sums before doing any exact work.
+// Those estimates carry a safety margin far above their rounding error, so they
+// only ever drop combinations that cannot be hits; every combination that
+// survives is judged by CheckMassLimit and OUT themselves, on the counts in S,
+// so no decision at a boundary can differ from the plain walk.
+#pragma once
+
+#include "search/enumeration.h"
+
+// True when the fast walk applies to this search: at least two elements, every
+// exact mass positive and finite, no negative minimum, and a positive measured
+// mass and tolerance. Other searches (which find nothing, or need the plain
+// walk's exact behaviour with negative counts) run the plain enumeration.
+bool FastEnumerationApplies(const Enumeration& e);
+
+// Runs the whole search from level 1, as EnumerateCounts (e, 1) does, and leaves
+// every count at its minimum. Falls back to EnumerateCounts when
+// FastEnumerationApplies is false.
+void FastEnumerateCounts(const Enumeration& e);

@@ -1,0 +1,220 @@
+// The fast search against the plain enumeration: on thousands of random searches
+// both must report the same hits in the same order, every number bit for bit.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstdlib>
+#include <cstdint>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "search/fast_enumeration.h"
+#include "search/search_setup.h"
+
+namespace {
+
+struct Element {
+    const char* name;
+    int valence;
+    double exactMass;
+};
+
+// Catalogue elements and isotopes; random masses are mixed in by the generator.
+constexpr Element kPool[] = {
+    {"C", 4, 12.0},          {"H", 1, 1.00782504},    {"N", 3, 14.003074},      {"O", 2, 15.994915},
+    {"P", 3, 30.9737634},    {"S", 2, 31.972074},     {"F", 1, 18.998405},      {"Cl", 1, 34.968849182},
+    {"Br", 1, 78.918334961}, {"I", 1, 126.904472351}, {"Si", 4, 27.976930618},  {"Na", 1, 22.9897995},
+    {"K", 1, 38.963710785},  {"13C", 4, 13.00335484}, {"D", 1, 2.014101778},    {"15N", 3, 15.000108898},
+};
+
+struct RandomSearch {
+    std::vector<ElementRow> rows;
+    SearchSettings settings;
+    std::string describe() const {
+        std::ostringstream text;
+        text.precision(17);
+        text << "M=" << settings.mass << " ppm=" << settings.ppm << " z=" << settings.charge
+             << " maxDbe=" << settings.acceptance.maxDbe << " radicals=" << settings.acceptance.radicals
+             << " showAll=" << settings.acceptance.showAll << " elements:";
+        for (const ElementRow& r : rows)
+            text << " " << r.name << "(" << r.valence << "," << r.exactMass << "," << r.min << "," << r.max << ")";
+        return text.str();
+    }
+};
+
+// Searches small enough for the plain enumeration: the measured mass is that of a
+// random composition, often moved to just inside or just outside the window's
+// edges, and heavy elements get explicit maxima.
+class SearchGenerator {
+public:
+    explicit SearchGenerator(std::uint64_t seed) : random_(seed) {}
+
+    // Rejects searches whose space would make the plain enumeration slow.
+    RandomSearch next() {
+        for (;;) {
+            RandomSearch s = candidate();
+            if (spaceSize(s) <= 1000000.0) return s;
+        }
+    }
+
+private:
+    static double spaceSize(const RandomSearch& s) {
+        const double q = s.settings.charge != 0 ? std::abs(s.settings.charge) : 1;
+        const double top = s.settings.mass * q * (1.0 + s.settings.ppm / kPpmScale) + 1.0;
+        double size = 1.0;
+        for (const ElementRow& r : s.rows) {
+            double reach = top / r.exactMass;
+            if (r.max >= 0) reach = std::min(reach, static_cast<double>(r.max));
+            size *= std::max(1.0, reach - r.min + 1.0);
+        }
+        return size;
+    }
+
+    RandomSearch candidate() {
+        RandomSearch s;
+        const int n = uniform(1, 8);
+        for (int i = 0; i < n; ++i) s.rows.push_back(randomElement(i));
+        const int z = uniform(-3, 3);
+        double ppm = chance(0.1) ? real(200.0, 20000.0) : real(0.5, 50.0);
+        double mass = 0.0;
+        for (const ElementRow& r : s.rows) {
+            const int top = r.max < 0 ? std::max(r.min, 4) : r.max;
+            mass += r.exactMass * uniform(r.min, std::max(r.min, std::min(top, r.min + 6)));
+        }
+        double mz = MassToCharge(mass, z);
+        if (!(mz > 1.0)) mz = real(5.0, 150.0);
+        if (chance(0.3)) {
+            // Near an edge of the window around this composition.
+            const double edge = ppm * (chance(0.5) ? 1.0 : -1.0) * (1.0 + real(-1e-9, 1e-9));
+            mz = mz / (1.0 - edge / kPpmScale);
+        }
+        s.settings.mass = mz;
+        s.settings.ppm = ppm;
+        s.settings.charge = z;
+        s.settings.acceptance.maxDbe = chance(0.3) ? real(-2.0, 12.0) : 100.0;
+        if (chance(0.2)) s.settings.acceptance.maxDbe = std::floor(s.settings.acceptance.maxDbe) + 0.5 * uniform(0, 1);
+        s.settings.acceptance.radicals = chance(0.5);
+        s.settings.acceptance.showAll = chance(0.5);
+        return s;
+    }
+
+    ElementRow randomElement(int index) {
+        ElementRow r;
+        if (chance(0.75)) {
+            const Element& e = kPool[uniform(0, static_cast<int>(std::size(kPool)) - 1)];
+            r.valence = e.valence;
+            r.exactMass = e.exactMass;
+        } else {
+            r.valence = uniform(1, 6);
+            r.exactMass = chance(0.3) ? static_cast<double>(uniform(1, 60)) : real(0.9, 90.0);
+        }
+        r.name = std::string(1, static_cast<char>('A' + index)) + "x";
+        r.min = chance(0.25) ? uniform(1, 3) : 0;
+        // Derived maxima only where the space stays small; explicit ones otherwise.
+        if (r.exactMass > 10.0 && chance(0.3))
+            r.max = -1;
+        else if (r.exactMass < 10.0 && chance(0.5))
+            r.max = -uniform(1, 5);
+        else
+            r.max = r.min + uniform(-1, 10);
+        return r;
+    }
+
+    int uniform(int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(random_); }
+    double real(double lo, double hi) { return std::uniform_real_distribution<double>(lo, hi)(random_); }
+    bool chance(double p) { return std::bernoulli_distribution(p)(random_); }
+
+    std::mt19937_64 random_;
+};
+
+struct RecordedHit {
+    std::uint64_t bits[4];
+    std::vector<int> counts;
+    bool operator==(const RecordedHit&) const = default;
+};
+
+std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value); }
+
+struct Outcome {
+    std::vector<RecordedHit> hits;
+    bool countsAtMinimum = true;
+};
+
+Outcome run(const RandomSearch& s, void (*search)(SearchPlan&, const SearchSettings&, const HitSink&)) {
+    Outcome outcome;
+    SearchPlan plan = PlanSearch(s.rows, s.settings);
+    if (!plan.ok()) return outcome;
+    search(plan, s.settings, [&](const HitView& hit) {
+        outcome.hits.push_back(RecordedHit{{bitsOf(hit.measuredMass), bitsOf(hit.errorPpm), bitsOf(hit.dbe),
+                                            bitsOf(hit.formulaMass)},
+                                           std::vector<int>(hit.counts.begin(), hit.counts.end())});
+    });
+    for (std::size_t i = 0; i < plan.elements.size(); ++i)
+        outcome.countsAtMinimum = outcome.countsAtMinimum && plan.elements[i].count == plan.bounds[i].min;
+    return outcome;
+}
+
+TEST(FastEnumeration, MatchesThePlainEnumerationOnRandomSearches) {
+    SearchGenerator generator(7);
+    std::size_t totalHits = 0;
+    std::size_t searchesWithHits = 0;
+    for (int i = 0; i < 20000; ++i) {
+        const RandomSearch s = generator.next();
+        SCOPED_TRACE("search " + std::to_string(i) + ": " + s.describe());
+        const Outcome plain = run(s, RunPlainSearch);
+        const Outcome fast = run(s, RunSearch);
+        ASSERT_EQ(fast.hits.size(), plain.hits.size());
+        for (std::size_t h = 0; h < plain.hits.size(); ++h) {
+            SCOPED_TRACE("hit " + std::to_string(h));
+            ASSERT_EQ(fast.hits[h], plain.hits[h]);
+        }
+        EXPECT_TRUE(fast.countsAtMinimum);
+        totalHits += plain.hits.size();
+        searchesWithHits += plain.hits.empty() ? 0 : 1;
+    }
+    // The generator must produce searches that find something, or the comparison
+    // proves little.
+    EXPECT_GT(searchesWithHits, 5000u);
+    EXPECT_GT(totalHits, 100000u);
+}
+
+// Searches the fast walk hands to the plain one, or that find nothing for a
+// reason it must see as well: the hit lists still agree.
+TEST(FastEnumeration, MatchesThePlainEnumerationOnUnusualSearches) {
+    const ElementRow c{"C", 4, 12.0, 0, -1};
+    const ElementRow h{"H", 1, 1.00782504, 0, -1};
+    const ElementRow o{"O", 2, 15.994915, 0, -1};
+    const struct Case {
+        const char* what;
+        std::vector<ElementRow> rows;
+        SearchSettings settings;
+        bool fastApplies;
+    } cases[] = {
+        {"negative minimum", {c, {"H", 1, 1.00782504, -2, 30}, o}, {100.0, 2000.0, 0, {100, false, true}}, false},
+        {"fill minimum above maximum", {c, {"H", 1, 1.00782504, 5, 2}, o}, {100.0, 20.0, 0, {100, false, true}}, true},
+        {"enumerated minimum above maximum", {{"C", 4, 12.0, 3, 1}, h, o}, {100.0, 20.0, 1, {100, true, false}}, true},
+        {"zero tolerance", {c, h, o}, {100.0, 0.0, 0, {100, false, true}}, false},
+        {"window wider than the fill mass", {c, h, o}, {60.0, 40000.0, 2, {100, false, true}}, true},
+        {"maximum 0", {c, h, {"O", 2, 15.994915, 0, 0}}, {100.0, 50.0, -1, {100, false, true}}, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const RandomSearch s{k.rows, k.settings};
+        SearchPlan plan = PlanSearch(s.rows, s.settings);
+        ASSERT_TRUE(plan.ok());
+        std::vector<int> scratch(plan.elements.size());
+        const Enumeration e{plan.elements.data(), plan.bounds.data(), static_cast<int>(plan.elements.size()),
+                            s.settings.mass, s.settings.ppm, s.settings.acceptance, [](const HitView&) {}, scratch};
+        EXPECT_EQ(FastEnumerationApplies(e), k.fastApplies);
+        const Outcome plain = run(s, RunPlainSearch);
+        const Outcome fast = run(s, RunSearch);
+        EXPECT_EQ(fast.hits, plain.hits);
+        EXPECT_TRUE(fast.countsAtMinimum);
+    }
+}
+
+}  // namespace

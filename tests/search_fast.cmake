@@ -1,0 +1,3 @@
+morvex_add_test(search_fast_tests
+  SOURCES fast_enumeration_test.cpp
+  LIBS morvex_search)
