@@ -12,6 +12,23 @@
 #include <string>
 #include <vector>
 
+// ---- results ----------------------------------------------------------------------
+
+// Every function returns 0 (or a handle, a count, a FileSelectResult) on success and
+// one of these negative codes on failure.
+enum ToolkitError {
+    TK_ERR_RESOURCE = -1,         // the resource cannot be read or is malformed
+    TK_ERR_NO_SUCH_PANEL = -2,    // the resource has no panel with that ID
+    TK_ERR_UNBOUND_CALLBACK = -3, // the panel names a callback the table does not bind
+    TK_ERR_BAD_PANEL = -4,        // not the handle of a loaded panel
+    TK_ERR_BAD_CONTROL = -5,      // the panel has no such control, or it is of another kind
+    TK_ERR_BAD_ATTRIBUTE = -6,    // attribute or value not valid for this control
+    TK_ERR_BAD_CELL = -7,         // cell, row, column or range outside the table
+    TK_ERR_BAD_MENU = -8,         // not a menu bar handle, or no such menu
+    TK_ERR_NO_ACTIVE_CELL = -9,   // the table has no rows or no current cell
+    TK_ERR_NOT_STARTED = -10,     // InitCVIRTE has not run
+};
+
 // ---- events and callback shapes -------------------------------------------------
 
 enum ToolkitEvent {
@@ -206,6 +223,9 @@ struct FileSelectRequest {
 };
 // Modal file dialog; fills path and returns a FileSelectResult (0 when cancelled).
 int FileSelectPopup(const FileSelectRequest& request, std::string* path);
+// The user's desktop folder, where the program's file dialogs open; the home
+// folder when there is no desktop folder.
+std::string UserDesktopFolder();
 
 // ---- rounding and sorting --------------------------------------------------------------
 

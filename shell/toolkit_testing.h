@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/toolkit.h"
 
@@ -13,14 +14,16 @@ class QWidget;
 namespace toolkit_testing {
 
 // Raises `event` on a control (commit, value changed, left click with the position in
-// panel coordinates); returns the callback's result, or 0 when none is bound.
+// panel coordinates); returns the callback's result, or 0 when none is bound. As with
+// the user, display-only and dimmed controls raise nothing.
 int FireCtrlEvent(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
 // Raises an event (EVENT_CLOSE: the window's close box) on a panel.
 int FirePanelEvent(int panel, int event);
 // Chooses a menu item as the user would.
 void FireMenuItem(int menuBar, int menuItem);
 
-// The user types a value into a control and commits it.
+// The user types a value into a control and commits it (numerics keep it within their
+// range). Display-only and dimmed controls take no input: nothing changes.
 int UserCommitCtrlVal(int panel, int control, int value);
 int UserCommitCtrlVal(int panel, int control, double value);
 int UserCommitCtrlVal(int panel, int control, const std::string& value);
@@ -49,7 +52,21 @@ struct PopupResponder {
 void SetPopupResponder(PopupResponder responder);
 void ResetPopupResponder();
 
-// Frees every panel and restores the embedded resource, so each test starts clean.
+// Frees every panel, drops queued events and a pending quit request, and restores the
+// embedded resource, so each test starts clean. The callback table and the popup
+// responder stay as they are.
 void ResetToolkit();
+
+// Whether a callback has asked the event loop to end (QuitUserInterface) since the
+// last RunUserInterface or ResetToolkit; *code gets the code asked for.
+bool QuitRequested(int* code = nullptr);
+
+// Why the resource in use could not be read ("" when it can).
+std::string ResourceError();
+
+// A table that binds every callback name the resource uses: control callbacks to
+// `control`, panel callbacks to `panel`, menu callbacks to `menu`. For tests that load
+// panels before all of the program's callbacks exist.
+CallbackTable BindEveryResourceName(CtrlCallbackPtr control, PanelCallbackPtr panel, MenuCallbackPtr menu);
 
 }  // namespace toolkit_testing

@@ -1,0 +1,33 @@
+// Builds a fresh widget tree for one panel of the resource and registers it (and its
+// menu bar) under new handles. The description is data: every panel is built by the
+// same code from its controls' kinds, positions and values.
+#pragma once
+
+#include "shell/toolkit/registry.h"
+#include "shell/toolkit/resource.h"
+#include "shell/toolkit/table_model.h"
+
+class QPoint;
+
+namespace toolkit {
+
+// Returns the new panel's handle.
+int buildPanel(const ResourceDesc& resource, const PanelDesc& panel);
+
+// The column format a resource column gives a table.
+ColumnFormat columnFormat(const ColumnDesc& column);
+
+// Lays the control's label out beside its body again (after a move, a resize or a new
+// label text).
+void placeLabel(const Control& control);
+
+// Display only (no editing, no events) or editable again.
+void setDisplayOnly(Control& control, bool displayOnly);
+
+// Whether the control's own widget shows its label (buttons, check boxes, ...).
+bool labelInBody(ControlKind kind);
+
+// Panel coordinates (client area) of a screen point.
+QPoint toPanelCoordinates(const Panel& panel, QPoint global);
+
+}  // namespace toolkit

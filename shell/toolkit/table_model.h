@@ -1,0 +1,103 @@
+// The cells of one table control, column by column in typed storage (numbers as
+// double, text as std::string), so that a search can put a million hits in at the top
+// one at a time, and sorting and clearing stay cheap. Rows and columns are counted
+// from 0 here; the toolkit functions translate from the program's 1-based cells.
+#pragma once
+
+#include <QAbstractTableModel>
+#include <QFont>
+#include <QWidget>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace toolkit {
+
+struct ColumnFormat {
+    std::string label;
+    bool useLabel = true;
+    bool bold = false;
+    bool numeric = true;   // cell type: number or text
+    bool integer = false;  // data type of numbers: shown without decimals
+    int precision = 2;
+    int width = 75;
+};
+
+class TableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit TableModel(QObject* parent = nullptr);
+
+    int rows() const { return rowCount_; }
+    int columns() const { return static_cast<int>(columns_.size()); }
+
+    // Structure. index is where the first new row/column goes; out-of-range requests
+    // return false and change nothing.
+    bool insertRowsAt(int index, int count);
+    bool removeRowsAt(int index, int count);
+    bool insertColumnsAt(int index, int count, const ColumnFormat& format);
+    bool removeColumnsAt(int index, int count);
+
+    // Cells. Numbers written into a text column are stored as their text, text written
+    // into a number column as its number (leading number, 0 when none).
+    void setNumber(int row, int column, double value);
+    void setText(int row, int column, const std::string& value);
+    double number(int row, int column) const;
+    std::string text(int row, int column) const;  // numbers as shown
+    bool validCell(int row, int column) const;
+
+    const ColumnFormat& format(int column) const { return columns_[column].format; }
+    // Changing a column's cell type converts the cells it already holds.
+    void setFormat(int column, const ColumnFormat& format);
+
+    // Reorders rows [firstRow, firstRow + rowCount) by the key column, moving the cells
+    // of columns [firstColumn, firstColumn + columnCount) only. Numbers compare as
+    // numbers, text as text; equal keys keep their order.
+    void sortRows(int firstRow, int rowCount, int firstColumn, int columnCount, int keyColumn,
+                  bool descending);
+
+    // The given rows as tab-separated lines under a line of the column titles.
+    std::string rowsAsText(const std::vector<int>& rows) const;
+
+    // QAbstractTableModel
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Only the user's edits come through here (the cell editor); they are announced
+    // with userEdited.
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+
+    void setEditable(bool editable) { editable_ = editable; }
+    // The widget showing the cells. While it is hidden, changed cells are not announced
+    // one by one (a search writes millions): it paints them all when it is shown.
+    void setView(const QWidget* view) { view_ = view; }
+    // The column labels' font; bold labels are shown in its bold face.
+    void setLabelFont(const QFont& font) { labelFont_ = font; }
+
+signals:
+    void userEdited(int row, int column);
+
+private:
+    struct Column {
+        ColumnFormat format;
+        std::deque<double> numbers;  // used when format.numeric
+        std::deque<std::string> texts;
+    };
+    template <typename T>
+    static void insertDefaults(std::deque<T>& cells, int index, int count);
+    static std::string formatNumber(const ColumnFormat& format, double value);
+    static double parseNumber(const std::string& text);
+    static double storedNumber(const ColumnFormat& format, double value);
+    void cellChanged(int row, int column);
+
+    std::vector<Column> columns_;
+    int rowCount_ = 0;
+    bool editable_ = true;
+    const QWidget* view_ = nullptr;
+    QFont labelFont_;
+};
+
+}  // namespace toolkit
