@@ -1,0 +1,74 @@
+#include "elements/element_tables.h"
+
+#include "search/element_list.h"
+#include "search/name_field.h"
+#include "shell/panel_registry.h"
+#include "shell/toolkit.h"
+#include "ui/morvex_ids.h"
+
+namespace elements {
+namespace {
+
+constexpr int kTable = ids::PANEL::TABLE;
+static_assert(ids::PANEL::TABLE == ids::MINI_PANEL::TABLE, "both element tables share one control ID");
+
+// A new last row on one panel's element table; the Isotope cell keeps its default.
+void appendTableRow(int panel, const ElementRow& row) {
+    InsertTableRows(panel, kTable, -1, 1, VAL_USE_MASTER_CELL_TYPE);
+    const int n = ElementTableRows(panel);
+    SetTableCellVal(panel, kTable, MakePoint(kNameColumn, n), row.name);
+    SetTableCellVal(panel, kTable, MakePoint(kValenceColumn, n), row.valence);
+    SetTableCellVal(panel, kTable, MakePoint(kMassColumn, n), row.exactMass);
+    SetTableCellVal(panel, kTable, MakePoint(kMinColumn, n), row.min);
+    SetTableCellVal(panel, kTable, MakePoint(kMaxColumn, n), row.max);
+}
+
+void appendToList(const ElementRow& row, bool intoFirstNode) {
+    if (intoFirstNode && IsBlankFirstNode(L)) {
+        InsertFirst(row.name, row.valence, row.exactMass, row.min, row.max, L);
+        // The first node is the last one too, unless a stray element followed it.
+        Pos = LastNode(L);
+        return;
+    }
+    Insert(row.name, row.valence, row.exactMass, row.min, row.max, L, Pos);
+    Pos = Advance(Pos);
+}
+
+}  // namespace
+
+std::string fitElementName(std::string_view name) { return search::fitNameField(name, kElementNodeNameSize); }
+
+int ElementTableRows(int panel) {
+    int rows = 0;
+    GetNumTableRows(panel, kTable, &rows);
+    return rows;
+}
+
+void AppendElement(const ElementRow& row, ListPlacement placement) {
+    appendTableRow(registry::mainPanel(), row);
+    const bool firstRow = ElementTableRows(registry::mainPanel()) == 1;
+    appendToList(row, placement == ListPlacement::FirstNodeWhenTableEmpty && firstRow);
+    appendTableRow(registry::miniPanel(), row);
+}
+
+bool AddElementIfNew(ElementRow row, ListPlacement placement) {
+    row.name = fitElementName(row.name);
+    if (Find(row.name, L) != nullptr) return false;
+    AppendElement(row, placement);
+    return true;
+}
+
+bool ListMatchesMainTable() {
+    const int main = registry::mainPanel();
+    const int rows = ElementTableRows(main);
+    Position p = Header(L);
+    if (p != nullptr && IsBlankFirstNode(L)) p = Advance(p);
+    for (int r = 1; r <= rows; ++r, p = Advance(p)) {
+        std::string name;
+        GetTableCellVal(main, kTable, MakePoint(kNameColumn, r), &name);
+        if (p == nullptr || fitElementName(name) != p->name) return false;
+    }
+    return p == nullptr;
+}
+
+}  // namespace elements

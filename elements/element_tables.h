@@ -1,0 +1,41 @@
+// The element set is held three times: the main panel's element table, its twin
+// on the compact panel, and the element list L (with its cursor Pos). Every change
+// of the set goes through these helpers, which change all three together, so that
+// row r of either table and the r-th element of the list describe one element.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "search/search_setup.h"
+
+namespace elements {
+
+// Columns of both element tables.
+enum ElementColumn { kNameColumn = 1, kValenceColumn, kMassColumn, kMinColumn, kMaxColumn, kIsotopeColumn };
+
+// The name as the element list holds it: cut to the list's name field (on a
+// character boundary), so that a table cell and its list element never differ.
+std::string fitElementName(std::string_view name);
+
+// Where a new element goes in the list. Entries made with the dialogs and presets
+// link a node after Pos, leaving a start-up list's blank first node where it is; a
+// file load puts the first row of an empty table into that first node.
+enum class ListPlacement { AfterPos, FirstNodeWhenTableEmpty };
+
+// The append step: a new last row in the main table with cells 1 to 5 set, the
+// element linked into the list (Pos moves on to it), and the same row at the end of
+// the compact table. The caller has made sure the name is not in the list.
+void AppendElement(const ElementRow& row, ListPlacement placement = ListPlacement::AfterPos);
+
+// Appends the element (its name cut as fitElementName does) unless the list already
+// holds that name; true when it was appended.
+bool AddElementIfNew(ElementRow row, ListPlacement placement = ListPlacement::AfterPos);
+
+// The number of rows of an element table.
+int ElementTableRows(int panel);
+
+// True when the list's elements carry the main table's names, row for row.
+bool ListMatchesMainTable();
+
+}  // namespace elements
