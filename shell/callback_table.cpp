@@ -1,5 +1,6 @@
 #include "shell/callback_table.h"
 
+#include "elements/element_callbacks.h"
 #include "search/go.h"
 #include "shell/navigation.h"
 
@@ -7,5 +8,6 @@ CallbackTable MorvexCallbacks() {
     CallbackTable table;
     addSearchCallbacks(table);
     addNavigationCallbacks(table);
+    addElementCallbacks(table);
     return table;
 }
