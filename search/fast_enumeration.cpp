@@ -14,6 +14,10 @@ constexpr double kMarginScale = 1e-9;
 // Slack on the fill count estimated by a multiplication with 1 / m_0, so that a
 // quotient that rounds up across an integer never skips the right fill count.
 constexpr double kFillCountSlack = 1e-6;
+// The trailing levels go into a table when it stays this small and the levels
+// before them repeat it often enough to pay for building it.
+constexpr double kTailTableCap = 1 << 21;
+constexpr double kTailTableReuse = 64;
 
 // The enumerated levels' data copied into flat arrays, the window in mass units
 // (the sum of m_i * c_i, before the m/z conversion), and the bounds of what the
@@ -56,6 +60,9 @@ public:
             least += mass_[k] * static_cast<double>(min_[k]);
             most += mass_[k] * static_cast<double>(max_[k]);
         }
+        leastTotal_ = least;
+        margin_ = margin;
+        tailFirst_ = e.n;
     }
 
     bool anyLevelEmpty() const {
@@ -64,7 +71,10 @@ public:
         return false;
     }
 
-    void run() { walk(1, 0.0); }
+    void run() {
+        chooseTail();
+        walk(1, 0.0);
+    }
 
 private:
     // The counts of level k worth trying after a prefix of mass `prefix`: from the
@@ -89,6 +99,10 @@ private:
     }
 
     void walk(int k, double prefix) {
+        if (k == tailFirst_) {
+            searchTail(prefix);
+            return;
+        }
         std::int64_t first = 0;
         std::int64_t lastCount = -1;
         countRange(k, prefix, first, lastCount);
@@ -129,6 +143,145 @@ private:
         e_.S[k].count = min_[k];
     }
 
+    // --- The trailing levels as a table -------------------------------------
+    //
+    // For levels s..n-1 every combination of counts (each count up to what the
+    // window allows) is listed once with its mass, numbered in the walk's own
+    // order (level s the most significant digit). The entries are grouped by the
+    // remainder of their mass modulo the fill mass, and sorted by mass within a
+    // group. A hit needs prefix + tail + j * m_0 inside the window, so for a given
+    // prefix only the groups whose remainder lies on the window's arc and, there,
+    // only the tail masses the fill bounds allow can hold hits: the search touches
+    // a few entries per hit instead of every combination. The candidates go
+    // through fillCanComplete and then the exact judgement, in ascending number,
+    // which is the plain walk's order.
+
+    struct TailEntry {
+        double mass;
+        std::uint32_t index;
+    };
+
+    // The count past which an element alone would push any composition over the
+    // upper edge, or its maximum when that is lower.
+    std::int64_t reachableMax(int k) const {
+        const double reach = std::floor((highEdge_ - leastTotal_) / mass_[k]) + 1.0;
+        const double top = std::min(static_cast<double>(max_[k]), static_cast<double>(min_[k]) + std::max(reach, 0.0));
+        return static_cast<std::int64_t>(top);
+    }
+
+    void chooseTail() {
+        if (last_ < 2) return;
+        std::vector<double> size(mass_.size(), 1.0);
+        for (int k = 1; k <= last_; ++k) size[k] = static_cast<double>(reachableMax(k) - min_[k] + 1);
+        double tail = 1.0;
+        int chosen = -1;
+        for (int s = last_; s >= 2; --s) {
+            tail *= size[s];
+            if (tail > kTailTableCap) break;
+            double prefix = 1.0;
+            for (int k = 1; k < s; ++k) prefix *= size[k];
+            if (prefix >= kTailTableReuse) chosen = s;
+        }
+        // A table of the innermost level alone saves little over stepping it.
+        if (chosen < 0 || chosen == last_) return;
+        tailFirst_ = chosen;
+        buildTail(size);
+    }
+
+    void buildTail(const std::vector<double>& size) {
+        tailSize_.clear();
+        for (int k = tailFirst_; k <= last_; ++k) tailSize_.push_back(static_cast<std::uint32_t>(size[k]));
+        double prefixLeast = 0.0;
+        for (int k = 1; k < tailFirst_; ++k) prefixLeast += mass_[k] * static_cast<double>(min_[k]);
+        const double heaviestTail = highEdge_ - prefixLeast - fillMass_ * fillMin_ + margin_;
+        tailEntries_.clear();
+        listTail(tailFirst_, 0.0, 0, heaviestTail);
+
+        windowWidth_ = highEdge_ - lowEdge_;
+        const double groups = std::ceil(2.0 * fillMass_ / windowWidth_);
+        groupCount_ = static_cast<int>(std::clamp(groups, 1.0, 65536.0));
+        groupWidth_ = fillMass_ / groupCount_;
+        std::vector<std::uint32_t> groupOf(tailEntries_.size());
+        groupStart_.assign(static_cast<std::size_t>(groupCount_) + 1, 0);
+        for (std::size_t i = 0; i < tailEntries_.size(); ++i) {
+            groupOf[i] = group(remainder(tailEntries_[i].mass));
+            ++groupStart_[groupOf[i] + 1];
+        }
+        for (int g = 0; g < groupCount_; ++g) groupStart_[g + 1] += groupStart_[g];
+        std::vector<TailEntry> grouped(tailEntries_.size());
+        std::vector<std::uint32_t> fill(groupStart_.begin(), groupStart_.end() - 1);
+        for (std::size_t i = 0; i < tailEntries_.size(); ++i) grouped[fill[groupOf[i]]++] = tailEntries_[i];
+        for (int g = 0; g < groupCount_; ++g)
+            std::sort(grouped.begin() + groupStart_[g], grouped.begin() + groupStart_[g + 1],
+                      [](const TailEntry& a, const TailEntry& b) { return a.mass < b.mass; });
+        tailEntries_ = std::move(grouped);
+    }
+
+    // Lists the tail combinations in the walk's order, leaving out those that
+    // already weigh more than any hit can.
+    void listTail(int k, double mass, std::uint32_t index, double heaviest) {
+        const std::uint32_t size = tailSize_[static_cast<std::size_t>(k - tailFirst_)];
+        for (std::uint32_t d = 0; d < size; ++d) {
+            const double m = mass + mass_[k] * static_cast<double>(min_[k] + static_cast<std::int64_t>(d));
+            if (m + tailLeast(k) > heaviest) break;
+            const std::uint32_t i = index * size + d;
+            if (k == last_)
+                tailEntries_.push_back(TailEntry{m, i});
+            else
+                listTail(k + 1, m, i, heaviest);
+        }
+    }
+
+    // The least mass the tail levels after k add (the fill element left out).
+    double tailLeast(int k) const { return minRest_[k] - fillMass_ * fillMin_; }
+
+    double remainder(double mass) const { return mass - fillMass_ * std::floor(mass * inverseFillMass_); }
+
+    std::uint32_t group(double remainderOfMass) const {
+        const double g = std::floor(remainderOfMass / groupWidth_);
+        return static_cast<std::uint32_t>(std::clamp(g, 0.0, static_cast<double>(groupCount_ - 1)));
+    }
+
+    void searchTail(double prefix) {
+        const double slack = margin_;
+        const double lightest = lowEdge_ - prefix - fillMass_ * fillMax_ - slack;
+        const double heaviest = highEdge_ - prefix - fillMass_ * fillMin_ + slack;
+        candidates_.clear();
+        // The window's arc on the circle of remainders modulo m_0, widened.
+        const double start = remainder(lowEdge_ - prefix) - slack;
+        const double width = windowWidth_ + 2.0 * slack;
+        std::int64_t firstGroup = static_cast<std::int64_t>(std::floor(start / groupWidth_));
+        std::int64_t lastGroup = static_cast<std::int64_t>(std::floor((start + width) / groupWidth_));
+        if (lastGroup - firstGroup + 1 >= groupCount_) {
+            firstGroup = 0;
+            lastGroup = groupCount_ - 1;
+        }
+        for (std::int64_t g = firstGroup; g <= lastGroup; ++g) {
+            const std::int64_t wrapped = ((g % groupCount_) + groupCount_) % groupCount_;
+            const auto begin = tailEntries_.begin() + groupStart_[static_cast<std::size_t>(wrapped)];
+            const auto end = tailEntries_.begin() + groupStart_[static_cast<std::size_t>(wrapped) + 1];
+            auto it = std::lower_bound(begin, end, lightest,
+                                       [](const TailEntry& a, double mass) { return a.mass < mass; });
+            for (; it != end && it->mass <= heaviest; ++it)
+                if (fillCanComplete(prefix + it->mass)) candidates_.push_back(it->index);
+        }
+        std::sort(candidates_.begin(), candidates_.end());
+        for (std::uint32_t index : candidates_) judgeTail(index);
+    }
+
+    void judgeTail(std::uint32_t index) {
+        for (int k = last_; k >= tailFirst_; --k) {
+            const std::uint32_t size = tailSize_[static_cast<std::size_t>(k - tailFirst_)];
+            e_.S[k].count = static_cast<int>(min_[k] + static_cast<std::int64_t>(index % size));
+            index /= size;
+        }
+        if (CheckMassLimit(e_, z_) == 0) {
+            OUT(e_, z_);
+            e_.S[0].count = min_[0];
+        }
+        for (int k = tailFirst_; k <= last_; ++k) e_.S[k].count = min_[k];
+    }
+
     const Enumeration& e_;
     int z_;
     int last_;
@@ -143,6 +296,16 @@ private:
     std::vector<int> max_;
     std::vector<double> minRest_;
     std::vector<double> maxRest_;
+    double leastTotal_ = 0.0;
+    double margin_ = 0.0;
+    int tailFirst_ = 0;
+    std::vector<std::uint32_t> tailSize_;
+    std::vector<TailEntry> tailEntries_;
+    std::vector<std::uint32_t> groupStart_;
+    int groupCount_ = 1;
+    double groupWidth_ = 1.0;
+    double windowWidth_ = 0.0;
+    std::vector<std::uint32_t> candidates_;
 };
 
 }  // namespace
