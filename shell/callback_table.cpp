@@ -1,6 +1,7 @@
 #include "shell/callback_table.h"
 
 #include "elements/element_callbacks.h"
+#include "results/results_panel.h"
 #include "search/go.h"
 #include "shell/navigation.h"
 
@@ -8,6 +9,7 @@ CallbackTable MorvexCallbacks() {
     CallbackTable table;
     addSearchCallbacks(table);
     addNavigationCallbacks(table);
+    addResultsCallbacks(table);
     addElementCallbacks(table);
     return table;
 }

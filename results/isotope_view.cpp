@@ -1,0 +1,117 @@
+#include "results/isotope_view.h"
+
+#include <string>
+#include <vector>
+
+#include "results/composition.h"
+#include "results/isotope_view_rows.h"
+#include "search/go.h"
+#include "shell/navigation.h"
+#include "shell/panel_registry.h"
+#include "shell/toolkit.h"
+#include "ui/morvex_ids.h"
+
+namespace {
+
+namespace results_ids = ids::RESULTS;
+namespace view_ids = ids::DRESULTS;
+
+// Columns of the view's table once it is set up; element row r has column 3 + r.
+enum ViewColumn { kLabel = 1, kFormulaMass, kDbe, kFirstCount };
+// Columns of the results table; element row r has column 4 + r.
+enum ResultsColumn { kResultsDbe = 3, kResultsFormulaMass, kResultsFirstCount };
+
+// Wide enough for "M+10  100.00 %" and "Selected hit".
+constexpr int kLabelColumnWidth = 110;
+
+// Count columns are 10 pixels a character of the element's name, plus 5, as in
+// the results table.
+void setUpCountColumn(int view, int column, const std::string& name) {
+    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_COLUMN_WIDTH, 10 * static_cast<int>(name.size()) + 5);
+    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_USE_LABEL_TEXT, 1);
+    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_COLUMN_LABEL_TEXT, name);
+    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_CELL_TYPE, VAL_CELL_NUMERIC);
+    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_DATA_TYPE, VAL_INTEGER);
+}
+
+// A leading column for the row labels before the resource's "Formula Mass" and
+// "DBE", then one count column per element row.
+void setUpColumns(int view, const std::vector<ElementRow>& elements) {
+    InsertTableColumns(view, view_ids::TABLE, 1, 1, VAL_USE_MASTER_CELL_TYPE);
+    // The leading column holds words ("Monoisotopic", "M+1  8.72 %"), so it is text.
+    SetTableColumnAttribute(view, view_ids::TABLE, kLabel, ATTR_CELL_TYPE, VAL_CELL_STRING);
+    SetTableColumnAttribute(view, view_ids::TABLE, kLabel, ATTR_COLUMN_WIDTH, kLabelColumnWidth);
+    const int n = static_cast<int>(elements.size());
+    InsertTableColumns(view, view_ids::TABLE, -1, n, VAL_CELL_NUMERIC);
+    for (int r = 1; r <= n; ++r) setUpCountColumn(view, kFirstCount + r - 1, elements[static_cast<std::size_t>(r - 1)].name);
+}
+
+// The hit in row `row` of the results table, with the element table's rows.
+std::vector<results::CompositionRow> hitComposition(int results, int row, const std::vector<ElementRow>& elements) {
+    std::vector<results::CompositionRow> hit;
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        int count = 0;
+        GetTableCellVal(results, results_ids::TABLE, MakePoint(kResultsFirstCount + static_cast<int>(i), row), &count);
+        hit.push_back({elements[i].name, elements[i].valence, elements[i].exactMass, count});
+    }
+    return hit;
+}
+
+results::IsotopeViewRows rowsForHit(int results, int row, const std::vector<ElementRow>& elements) {
+    double formulaMass = 0.0, dbe = 0.0;
+    GetTableCellVal(results, results_ids::TABLE, MakePoint(kResultsFormulaMass, row), &formulaMass);
+    GetTableCellVal(results, results_ids::TABLE, MakePoint(kResultsDbe, row), &dbe);
+    return results::isotopeViewRows(hitComposition(results, row, elements), formulaMass, dbe,
+                                    ReadSearchSettings().charge);
+}
+
+void writeRows(int view, const std::vector<results::IsotopeViewRow>& rows) {
+    InsertTableRows(view, view_ids::TABLE, -1, static_cast<int>(rows.size()), VAL_USE_MASTER_CELL_TYPE);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int y = static_cast<int>(i) + 1;
+        const results::IsotopeViewRow& row = rows[i];
+        SetTableCellVal(view, view_ids::TABLE, MakePoint(kLabel, y), row.label);
+        SetTableCellVal(view, view_ids::TABLE, MakePoint(kFormulaMass, y), row.formulaMass);
+        SetTableCellVal(view, view_ids::TABLE, MakePoint(kDbe, y), row.dbe);
+        for (std::size_t c = 0; c < row.counts.size(); ++c)
+            SetTableCellVal(view, view_ids::TABLE, MakePoint(kFirstCount + static_cast<int>(c), y), row.counts[c]);
+    }
+}
+
+}  // namespace
+
+int Deisotope_Callback(int panel, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    Point active{};
+    if (GetActiveTableCell(panel, results_ids::TABLE, &active) < 0) return 0;
+
+    const int view = LoadPanel(0, kResourceFile, DRESULTS);
+    if (view < 0) {
+        // Hiding the results first would leave no window on screen.
+        MessagePopup("Error", "The isotope manipulation panel could not be loaded.");
+        return 0;
+    }
+    HidePanel(panel);
+    registry::setIsotopeViewPanel(view);
+
+    const std::vector<ElementRow> elements = ReadElementTable(registry::mainPanel());
+    setUpColumns(view, elements);
+    const results::IsotopeViewRows content = rowsForHit(panel, active.y, elements);
+    writeRows(view, content.rows);
+    DisplayPanel(view);
+    if (!content.patternError.empty()) MessagePopup("Isotope Pattern", content.patternError);
+    return 0;
+}
+
+int Return_Callback(int panel, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    SwitchPanels(panel, registry::resultsPanel());
+    DiscardPanel(panel);
+    if (panel == registry::isotopeViewPanel()) registry::setIsotopeViewPanel(0);
+    return 0;
+}
+
+void addIsotopeViewCallbacks(CallbackTable& table) {
+    table.controls["Deisotope_Callback"] = Deisotope_Callback;
+    table.controls["Return_Callback"] = Return_Callback;
+}
