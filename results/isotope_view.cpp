@@ -5,6 +5,7 @@
 
 #include "results/composition.h"
 #include "results/isotope_view_rows.h"
+#include "results/results_panel.h"
 #include "search/go.h"
 #include "shell/navigation.h"
 #include "shell/panel_registry.h"
@@ -106,8 +107,7 @@ int Deisotope_Callback(int panel, int, int event, void*, int, int) {
 int Return_Callback(int panel, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     SwitchPanels(panel, registry::resultsPanel());
-    DiscardPanel(panel);
-    if (panel == registry::isotopeViewPanel()) registry::setIsotopeViewPanel(0);
+    discardViewPanel(panel);
     return 0;
 }
 

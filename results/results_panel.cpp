@@ -34,13 +34,6 @@ void setLabelBold(int panel, int table, int column, bool bold) {
     SetTableColumnAttribute(panel, table, column, ATTR_COLUMN_LABEL_BOLD, bold ? 1 : 0);
 }
 
-// Discards a panel of the results views and forgets its handle.
-void discardViewPanel(int panel) {
-    DiscardPanel(panel);
-    if (panel == registry::resultsPanel()) registry::setResultsPanel(0);
-    if (panel == registry::isotopeViewPanel()) registry::setIsotopeViewPanel(0);
-}
-
 // A results panel left by Back or Mini keeps its hit count and mass but no rows;
 // it is never shown again, since the next search makes a new one.
 void emptyResultsTable() { DeleteTableRows(registry::resultsPanel(), results_ids::TABLE, 1, -1); }
@@ -71,6 +64,12 @@ void recalculate(int results) {
 }
 
 }  // namespace
+
+void discardViewPanel(int panel) {
+    DiscardPanel(panel);
+    if (panel == registry::resultsPanel()) registry::setResultsPanel(0);
+    if (panel == registry::isotopeViewPanel()) registry::setIsotopeViewPanel(0);
+}
 
 int GetClickedColumnLabel(int panel, int table, int x, int y) {
     Rect strip{};

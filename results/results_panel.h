@@ -27,5 +27,8 @@ int Results_Callback(int panel, int event, void* callbackData, int eventData1, i
 void BackCallback(int menuBar, int menuItem, void* callbackData, int panel);
 void GoMini(int menuBar, int menuItem, void* callbackData, int panel);
 
+// Discards the results panel or the isotope view and forgets its handle.
+void discardViewPanel(int panel);
+
 // Binds the results panel's and the isotope manipulation view's callbacks.
 void addResultsCallbacks(CallbackTable& table);
