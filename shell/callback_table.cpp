@@ -1,6 +1,7 @@
 #include "shell/callback_table.h"
 
 #include "elements/element_callbacks.h"
+#include "refbuilder/ref_builder_panel.h"
 #include "results/results_panel.h"
 #include "search/go.h"
 #include "shell/navigation.h"
@@ -11,5 +12,6 @@ CallbackTable MorvexCallbacks() {
     addNavigationCallbacks(table);
     addResultsCallbacks(table);
     addElementCallbacks(table);
+    refbuilder::addRefBuilderCallbacks(table);
     return table;
 }

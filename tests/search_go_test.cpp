@@ -1,0 +1,151 @@
+// The Go command on the real panels: the empty-table message, the settings read
+// from the main panel whichever Go was pressed, and the results panel it builds.
+#include <cstdio>
+
+#include "search/go.h"
+#include "tests/morvex_app_fixture.h"
+
+namespace {
+
+using toolkit_testing::IsPanelVisible;
+using toolkit_testing::UserCommitCtrlVal;
+
+std::string cellText(int panel, int column, int row, int decimals) {
+    double value = 0;
+    GetTableCellVal(panel, ids::RESULTS::TABLE, MakePoint(column, row), &value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+TEST_F(MorvexApp, GoOnAnEmptyTableSaysSoAndStays) {
+    for (int panel : {mainPanel, miniPanel}) {
+        messages.clear();
+        DisplayPanel(panel);
+        pressGo(panel);
+        EXPECT_EQ(messages, std::vector<std::string>{"Error: There are no items in table. Please enter values and try again."});
+        EXPECT_TRUE(IsPanelVisible(panel));
+        EXPECT_EQ(registry::resultsPanel(), 0);
+    }
+}
+
+TEST_F(MorvexApp, TwentyPpmExampleFillsTheResultsPanel) {
+    addChno();
+    typeSettings(195.08765, 20, 1);
+    SetPanelPos(mainPanel, 120, 160);
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    EXPECT_TRUE(IsPanelVisible(results));
+    EXPECT_FALSE(IsPanelVisible(mainPanel));
+    int top = 0, left = 0;
+    GetPanelAttribute(results, ATTR_TOP, &top);
+    GetPanelAttribute(results, ATTR_LEFT, &left);
+    EXPECT_EQ(top, 120);
+    EXPECT_EQ(left, 160);
+
+    int total = 0, rows = 0, columns = 0;
+    GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
+    GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
+    GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
+    EXPECT_EQ(total, 3);
+    EXPECT_EQ(rows, 3);
+    EXPECT_EQ(columns, 8);
+    EXPECT_EQ(ResultsColumnCount, 8);
+    double newMass = 0;
+    GetCtrlVal(results, ids::RESULTS::NEWMASS, &newMass);
+    EXPECT_EQ(newMass, 195.08765);
+
+    const char* labels[] = {"Measured Mass", "Error (ppm)", "DBE", "Formula Mass", "Carbon", "Hydrogen", "Nitrogen", "Oxygen"};
+    const int widths[] = {65, 85, 85, 65};
+    for (int c = 1; c <= 8; ++c) {
+        std::string label;
+        GetTableColumnAttribute(results, ids::RESULTS::TABLE, c, ATTR_COLUMN_LABEL_TEXT, &label);
+        EXPECT_EQ(label, labels[c - 1]);
+        if (c > 4) {
+            int width = 0, dataType = 0;
+            GetTableColumnAttribute(results, ids::RESULTS::TABLE, c, ATTR_COLUMN_WIDTH, &width);
+            GetTableColumnAttribute(results, ids::RESULTS::TABLE, c, ATTR_DATA_TYPE, &dataType);
+            EXPECT_EQ(width, widths[c - 5]) << labels[c - 1];
+            EXPECT_EQ(dataType, VAL_INTEGER);
+        }
+    }
+    struct Row {
+        int counts[4];
+        const char* dbe;
+        const char* error;
+    } want[] = {{{8, 11, 4, 2}, "6.00", "-0.01466"}, {{7, 15, 0, 6}, "1.00", "6.83272"}, {{4, 7, 10, 0}, "7.00", "13.75433"}};
+    for (int r = 1; r <= 3; ++r) {
+        SCOPED_TRACE(r);
+        EXPECT_EQ(cellText(results, 1, r, 6), "195.087650");
+        EXPECT_EQ(cellText(results, 2, r, 5), want[r - 1].error);
+        EXPECT_EQ(cellText(results, 3, r, 2), want[r - 1].dbe);
+        for (int e = 0; e < 4; ++e) {
+            int count = -1;
+            GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(5 + e, r), &count);
+            EXPECT_EQ(count, want[r - 1].counts[e]);
+        }
+    }
+}
+
+TEST_F(MorvexApp, GoOnTheCompactPanelSearchesWithTheMainPanelsSettings) {
+    addChno();
+    // Settings committed on the compact panel reach the main panel; the search
+    // reads them there.
+    UserCommitCtrlVal(miniPanel, ids::PANEL::MASS, 195.08765);
+    UserCommitCtrlVal(miniPanel, ids::PANEL::ERROR, 5.0);
+    UserCommitCtrlVal(miniPanel, ids::PANEL::POS, 1);
+    toolkit_testing::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::MINI);
+    SetPanelPos(miniPanel, 77, 88);
+    pressGo(miniPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    EXPECT_FALSE(IsPanelVisible(miniPanel));
+    int total = 0, top = 0, left = 0;
+    GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
+    GetPanelAttribute(results, ATTR_TOP, &top);
+    GetPanelAttribute(results, ATTR_LEFT, &left);
+    EXPECT_EQ(total, 1);
+    EXPECT_EQ(top, 77);
+    EXPECT_EQ(left, 88);
+}
+
+TEST_F(MorvexApp, SearchWithoutHitsShowsAnEmptyResultsPanel) {
+    addChno();
+    typeSettings(195.5, 1, 1);
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    int total = -1, rows = -1, columns = 0;
+    double newMass = 0;
+    GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
+    GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
+    GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
+    GetCtrlVal(results, ids::RESULTS::NEWMASS, &newMass);
+    EXPECT_EQ(total, 0);
+    EXPECT_EQ(rows, 0);
+    EXPECT_EQ(columns, 8);
+    EXPECT_EQ(newMass, 195.5);
+}
+
+TEST_F(MorvexApp, ElementWithoutPositiveMassIsRefusedByName) {
+    addChno();
+    addElement({"Ghost", 1, 0.0, 0, -1});
+    pressGo(mainPanel);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"Ghost\""), std::string::npos);
+    EXPECT_TRUE(IsPanelVisible(mainPanel));
+    EXPECT_EQ(registry::resultsPanel(), 0);
+}
+
+TEST_F(MorvexApp, EditedMaxReachesTheNextSearch) {
+    addChno();
+    typeSettings(195.08765, 20, 1);
+    SetTableCellVal(mainPanel, ids::PANEL::TABLE, MakePoint(5, 3), 3);  // at most 3 nitrogens
+    pressGo(mainPanel);
+    int total = 0;
+    GetCtrlVal(registry::resultsPanel(), ids::RESULTS::TOTAL, &total);
+    EXPECT_EQ(total, 1);  // only C7H15O6 is left
+}
+
+}  // namespace
