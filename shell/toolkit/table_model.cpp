@@ -3,6 +3,7 @@
 #include <QFont>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -100,7 +101,7 @@ void TableModel::setNumber(int row, int column, double value) {
     if (c.format.numeric)
         c.numbers[row] = storedNumber(c.format, value);
     else
-        c.texts[row] = formatNumber(c.format, value);
+        c.texts[row] = shortestText(value);
     cellChanged(row, column);
 }
 
@@ -211,6 +212,12 @@ std::string TableModel::formatNumber(const ColumnFormat& format, double value) {
     std::snprintf(buffer, sizeof buffer, "%.*f", format.integer ? 0 : std::clamp(format.precision, 0, 15),
                   value);
     return buffer;
+}
+
+std::string TableModel::shortestText(double value) {
+    char buffer[64];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
+    return std::string(buffer, end);
 }
 
 double TableModel::storedNumber(const ColumnFormat& format, double value) {

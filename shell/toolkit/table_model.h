@@ -39,8 +39,8 @@ public:
     bool insertColumnsAt(int index, int count, const ColumnFormat& format);
     bool removeColumnsAt(int index, int count);
 
-    // Cells. Numbers written into a text column are stored as their text, text written
-    // into a number column as its number (leading number, 0 when none).
+    // Cells. Numbers written into a text column are stored as their shortest text, text
+    // written into a number column as its number (leading number, 0 when none).
     void setNumber(int row, int column, double value);
     void setText(int row, int column, const std::string& value);
     double number(int row, int column) const;
@@ -90,6 +90,8 @@ private:
     static void insertDefaults(std::deque<T>& cells, int index, int count);
     static std::string formatNumber(const ColumnFormat& format, double value);
     static double parseNumber(const std::string& text);
+    // A number written into a text column: its shortest exact text ("12.5").
+    static std::string shortestText(double value);
     static double storedNumber(const ColumnFormat& format, double value);
     void cellChanged(int row, int column);
 

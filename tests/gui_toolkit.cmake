@@ -1,0 +1,8 @@
+# The toolkit layer and the resource, driven headless through real Qt input and the
+# toolkit's own functions.
+morvex_add_test(toolkit_test
+  SOURCES toolkit_test_env.cpp toolkit_resource_test.cpp toolkit_controls_test.cpp toolkit_table_test.cpp
+  LIBS morvex_toolkit Qt6::Test)
+morvex_add_test(toolkit_helpers_test
+  SOURCES toolkit_helpers_test.cpp
+  LIBS morvex_toolkit)

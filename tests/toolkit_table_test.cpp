@@ -1,0 +1,410 @@
+// Table controls: rows at the top, deletes, sorting, column attributes, the active
+// cell, the geometry the column-label hit test relies on, the user's edits and clicks,
+// and copying rows.
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+#include <QTest>
+
+#include "tests/toolkit_fixture.h"
+
+namespace {
+
+constexpr int kTable = ids::RESULTS::TABLE;
+
+class TableTest : public ToolkitTest {
+protected:
+    void SetUp() override {
+        ToolkitTest::SetUp();
+        panel = load(RESULTS);
+    }
+    // Rows whose first cell is each value, in this order, written the way a search writes
+    // (every row inserted at the top).
+    void fillNewestFirst(const std::vector<double>& firstColumn) {
+        for (auto v = firstColumn.rbegin(); v != firstColumn.rend(); ++v) {
+            InsertTableRows(panel, kTable, 1, 1, VAL_USE_MASTER_CELL_TYPE);
+            SetTableCellVal(panel, kTable, MakePoint(1, 1), *v);
+        }
+    }
+    std::vector<double> column(int c) {
+        int rows = 0;
+        GetNumTableRows(panel, kTable, &rows);
+        std::vector<double> out;
+        for (int r = 1; r <= rows; ++r) {
+            double v = 0;
+            GetTableCellVal(panel, kTable, MakePoint(c, r), &v);
+            out.push_back(v);
+        }
+        return out;
+    }
+    QTableView* view() { return static_cast<QTableView*>(toolkit_testing::CtrlWidget(panel, kTable)); }
+
+    int panel = 0;
+};
+
+TEST_F(TableTest, RowsInsertedAtTheTopComeFirst) {
+    for (double v : {1.0, 2.0, 3.0}) {
+        ASSERT_EQ(InsertTableRows(panel, kTable, 1, 1, VAL_USE_MASTER_CELL_TYPE), 0);
+        SetTableCellVal(panel, kTable, MakePoint(1, 1), v);
+    }
+    EXPECT_EQ(column(1), (std::vector<double>{3, 2, 1}));
+    EXPECT_EQ(column(2), (std::vector<double>{0, 0, 0})) << "new cells start at 0";
+    InsertTableRows(panel, kTable, -1, 1, VAL_USE_MASTER_CELL_TYPE);
+    SetTableCellVal(panel, kTable, MakePoint(1, 4), 9.0);
+    InsertTableRows(panel, kTable, 2, 2, VAL_USE_MASTER_CELL_TYPE);
+    EXPECT_EQ(column(1), (std::vector<double>{3, 0, 0, 2, 1, 9}));
+    InsertTableRows(panel, kTable, 7, 1, VAL_USE_MASTER_CELL_TYPE);  // just after the last row
+    EXPECT_EQ(column(1).size(), 7u);
+    EXPECT_EQ(InsertTableRows(panel, kTable, 0, 1, VAL_USE_MASTER_CELL_TYPE), TK_ERR_BAD_CELL);
+    EXPECT_EQ(InsertTableRows(panel, kTable, 9, 1, VAL_USE_MASTER_CELL_TYPE), TK_ERR_BAD_CELL);
+    EXPECT_EQ(InsertTableRows(panel, ids::RESULTS::TOTAL, 1, 1, VAL_USE_MASTER_CELL_TYPE), TK_ERR_BAD_CONTROL);
+}
+
+TEST_F(TableTest, DeletingRows) {
+    struct Case {
+        int index, count;
+        int result;
+        std::vector<double> left;
+    };
+    const Case cases[] = {
+        {1, -1, 0, {}},           {1, 1, 0, {2, 3, 4, 5}}, {2, 2, 0, {1, 4, 5}}, {3, -1, 0, {1, 2}},
+        {5, 1, 0, {1, 2, 3, 4}},  {4, 3, TK_ERR_BAD_CELL, {1, 2, 3, 4, 5}},
+        {0, 1, TK_ERR_BAD_CELL, {1, 2, 3, 4, 5}}, {6, -1, TK_ERR_BAD_CELL, {1, 2, 3, 4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("index " + std::to_string(c.index) + " count " + std::to_string(c.count));
+        DeleteTableRows(panel, kTable, 1, -1);
+        fillNewestFirst({1, 2, 3, 4, 5});
+        EXPECT_EQ(DeleteTableRows(panel, kTable, c.index, c.count), c.result);
+        EXPECT_EQ(column(1), c.left);
+    }
+    DeleteTableRows(panel, kTable, 1, -1);
+    EXPECT_EQ(DeleteTableRows(panel, kTable, 1, -1), 0) << "emptying an empty table";
+}
+
+TEST_F(TableTest, SortingIsNumericStableAndEitherWay) {
+    // Column 1 is the key, column 2 tells the rows apart.
+    const std::vector<double> keys = {10, 9, 100, 9.5, 9, -1};
+    struct Case {
+        const char* what;
+        Rect range;
+        int key;
+        int descending;
+        std::vector<double> tags;  // column 2 afterwards
+        std::vector<double> untouched;  // column 3 afterwards
+    };
+    const Case cases[] = {
+        {"ascending", VAL_TABLE_ENTIRE_RANGE, 1, 0, {6, 2, 5, 4, 1, 3}, {6, 2, 5, 4, 1, 3}},
+        {"descending keeps equal keys in order", VAL_TABLE_ENTIRE_RANGE, 1, 1, {3, 1, 4, 2, 5, 6}, {3, 1, 4, 2, 5, 6}},
+        {"rows 2 to 4 only", MakeRect(2, 1, 3, -1), 1, 0, {1, 2, 4, 3, 5, 6}, {1, 2, 4, 3, 5, 6}},
+        {"columns 1 and 2 only", MakeRect(1, 1, -1, 2), 1, 0, {6, 2, 5, 4, 1, 3}, {1, 2, 3, 4, 5, 6}},
+        {"by a column outside the moved ones", MakeRect(1, 2, -1, 1), 1, 0, {6, 2, 5, 4, 1, 3}, {1, 2, 3, 4, 5, 6}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteTableRows(panel, kTable, 1, -1);
+        fillNewestFirst(keys);
+        for (int r = 1; r <= 6; ++r) {
+            SetTableCellVal(panel, kTable, MakePoint(2, r), double(r));
+            SetTableCellVal(panel, kTable, MakePoint(3, r), double(r));
+        }
+        ASSERT_EQ(SortTableCells(panel, kTable, c.range, VAL_ROW_MAJOR, c.key, c.descending), 0);
+        EXPECT_EQ(column(2), c.tags);
+        EXPECT_EQ(column(3), c.untouched);
+    }
+    EXPECT_EQ(SortTableCells(panel, kTable, VAL_TABLE_ENTIRE_RANGE, VAL_ROW_MAJOR, 9, 0), TK_ERR_BAD_CELL);
+}
+
+TEST_F(TableTest, TextColumnsSortByTheirText) {
+    const int main = load(PANEL);
+    const char* names[] = {"Oxygen", "Carbon", "Nitrogen", "Carbon"};
+    InsertTableRows(main, ids::PANEL::TABLE, -1, 4, VAL_USE_MASTER_CELL_TYPE);
+    for (int r = 1; r <= 4; ++r) {
+        SetTableCellVal(main, ids::PANEL::TABLE, MakePoint(1, r), names[r - 1]);
+        SetTableCellVal(main, ids::PANEL::TABLE, MakePoint(2, r), r);
+    }
+    SortTableCells(main, ids::PANEL::TABLE, VAL_TABLE_ENTIRE_RANGE, VAL_ROW_MAJOR, 1, 0);
+    std::vector<std::string> order;
+    std::vector<int> tags;
+    for (int r = 1; r <= 4; ++r) {
+        std::string name;
+        int tag = 0;
+        GetTableCellVal(main, ids::PANEL::TABLE, MakePoint(1, r), &name);
+        GetTableCellVal(main, ids::PANEL::TABLE, MakePoint(2, r), &tag);
+        order.push_back(name);
+        tags.push_back(tag);
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"Carbon", "Carbon", "Nitrogen", "Oxygen"}));
+    EXPECT_EQ(tags, (std::vector<int>{2, 4, 3, 1}));
+}
+
+TEST_F(TableTest, CellsKeepTheirColumnsTypes) {
+    const int main = load(PANEL);
+    const int t = ids::PANEL::TABLE;
+    InsertTableRows(main, t, -1, 1, VAL_USE_MASTER_CELL_TYPE);
+    SetTableCellVal(main, t, MakePoint(1, 1), 12.5);     // a number into the text column Name
+    SetTableCellVal(main, t, MakePoint(2, 1), 2.6);      // into the integer column Valence
+    SetTableCellVal(main, t, MakePoint(3, 1), "15.9949146abc");  // text into Exact Mass
+    std::string name, valenceText, massText;
+    int valence = 0;
+    double mass = 0;
+    GetTableCellVal(main, t, MakePoint(1, 1), &name);
+    GetTableCellVal(main, t, MakePoint(2, 1), &valence);
+    GetTableCellVal(main, t, MakePoint(2, 1), &valenceText);
+    GetTableCellVal(main, t, MakePoint(3, 1), &mass);
+    GetTableCellVal(main, t, MakePoint(3, 1), &massText);
+    EXPECT_EQ(name, "12.5");
+    EXPECT_EQ(valence, 3);
+    EXPECT_EQ(valenceText, "3");
+    EXPECT_DOUBLE_EQ(mass, 15.9949146) << "kept in full";
+    EXPECT_EQ(massText, "15.99491") << "shown with the column's decimals";
+    EXPECT_EQ(SetTableCellVal(main, t, MakePoint(7, 1), 1.0), TK_ERR_BAD_CELL);
+    EXPECT_EQ(GetTableCellVal(main, t, MakePoint(1, 2), &mass), TK_ERR_BAD_CELL);
+    EXPECT_EQ(GetTableCellVal(main, t, MakePoint(0, 1), &mass), TK_ERR_BAD_CELL);
+}
+
+TEST_F(TableTest, ColumnsAreInsertedWithTheirTypesAndAttributesSet) {
+    // As the isotope view does: a leading default column, then element columns at the end.
+    ASSERT_EQ(InsertTableColumns(panel, kTable, 1, 1, VAL_USE_MASTER_CELL_TYPE), 0);
+    ASSERT_EQ(InsertTableColumns(panel, kTable, -1, 2, VAL_CELL_NUMERIC), 0);
+    int columns = 0;
+    GetNumTableColumns(panel, kTable, &columns);
+    EXPECT_EQ(columns, 7);
+    std::string title;
+    GetTableColumnAttribute(panel, kTable, 2, ATTR_COLUMN_LABEL_TEXT, &title);
+    EXPECT_EQ(title, "Measured Mass");
+    int use = 1;
+    GetTableColumnAttribute(panel, kTable, 1, ATTR_USE_LABEL_TEXT, &use);
+    EXPECT_EQ(use, 0);
+    struct Case {
+        int attribute, value;
+    };
+    const Case cases[] = {{ATTR_COLUMN_WIDTH, 65},        {ATTR_USE_LABEL_TEXT, 1},
+                          {ATTR_COLUMN_LABEL_BOLD, 1},    {ATTR_CELL_TYPE, VAL_CELL_NUMERIC},
+                          {ATTR_DATA_TYPE, VAL_INTEGER},  {ATTR_COLUMN_WIDTH, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.attribute);
+        ASSERT_EQ(SetTableColumnAttribute(panel, kTable, 6, c.attribute, c.value), 0);
+        int v = -1;
+        GetTableColumnAttribute(panel, kTable, 6, c.attribute, &v);
+        EXPECT_EQ(v, c.value);
+    }
+    SetTableColumnAttribute(panel, kTable, 6, ATTR_COLUMN_LABEL_TEXT, std::string("Carbon"));
+    GetTableColumnAttribute(panel, kTable, 6, ATTR_COLUMN_LABEL_TEXT, &title);
+    EXPECT_EQ(title, "Carbon");
+    const QAbstractItemModel* model = view()->model();
+    EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), "Carbon");
+    EXPECT_TRUE(model->headerData(5, Qt::Horizontal, Qt::FontRole).value<QFont>().bold());
+    EXPECT_EQ(model->headerData(0, Qt::Horizontal).toString(), "") << "label not shown";
+    SetTableColumnAttribute(panel, kTable, 6, ATTR_USE_LABEL_TEXT, 0);
+    EXPECT_EQ(model->headerData(5, Qt::Horizontal).toString(), "");
+    EXPECT_EQ(view()->horizontalHeader()->sectionSize(5), 0);
+    EXPECT_EQ(SetTableColumnAttribute(panel, kTable, 8, ATTR_COLUMN_WIDTH, 10), TK_ERR_BAD_CELL);
+    EXPECT_EQ(SetTableColumnAttribute(panel, kTable, 6, ATTR_DATA_TYPE, 9), TK_ERR_BAD_ATTRIBUTE);
+    // Deleting columns from the end.
+    EXPECT_EQ(DeleteTableColumns(panel, kTable, 6, -1), 0);
+    GetNumTableColumns(panel, kTable, &columns);
+    EXPECT_EQ(columns, 5);
+}
+
+TEST_F(TableTest, NumbersShowTheColumnsDecimalsAndIntegersNone) {
+    fillNewestFirst({1.23456789});
+    struct Case {
+        int attribute, value;
+        const char* shown;
+    };
+    const Case cases[] = {{ATTR_COLUMN_PRECISION, 2, "1.23"},
+                          {ATTR_COLUMN_PRECISION, 4, "1.2346"},
+                          {ATTR_DATA_TYPE, VAL_INTEGER, "1"},
+                          {ATTR_DATA_TYPE, VAL_DOUBLE, "1.2346"},
+                          {ATTR_CELL_TYPE, VAL_CELL_STRING, "1.2346"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.shown);
+        SetTableColumnAttribute(panel, kTable, 1, c.attribute, c.value);
+        std::string shown;
+        GetTableCellVal(panel, kTable, MakePoint(1, 1), &shown);
+        EXPECT_EQ(shown, c.shown);
+        EXPECT_EQ(view()->model()->index(0, 0).data().toString().toStdString(), c.shown);
+    }
+}
+
+TEST_F(TableTest, ActiveCellIsNegativeWithoutRowsOrCurrentCell) {
+    Point cell{5, 5};
+    EXPECT_EQ(GetActiveTableCell(panel, kTable, &cell), TK_ERR_NO_ACTIVE_CELL);
+    EXPECT_EQ(cell.x, 0);
+    fillNewestFirst({1, 2, 3});
+    EXPECT_LT(GetActiveTableCell(panel, kTable, &cell), 0);
+    ASSERT_EQ(SetActiveTableCell(panel, kTable, MakePoint(2, 3)), 0);
+    ASSERT_EQ(GetActiveTableCell(panel, kTable, &cell), 0);
+    EXPECT_EQ(cell.x, 2);
+    EXPECT_EQ(cell.y, 3);
+    EXPECT_EQ(SetActiveTableCell(panel, kTable, MakePoint(2, 4)), TK_ERR_BAD_CELL);
+    // The user's click makes a cell the active one.
+    DisplayPanel(panel);
+    const QRect cellRect = view()->visualRect(view()->model()->index(1, 3));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cellRect.center());
+    GetActiveTableCell(panel, kTable, &cell);
+    EXPECT_EQ(cell.x, 4);
+    EXPECT_EQ(cell.y, 2);
+    DeleteTableRows(panel, kTable, 1, -1);
+    EXPECT_LT(GetActiveTableCell(panel, kTable, &cell), 0);
+}
+
+// The column-label strip as the results panel computes it from the toolkit's answers.
+Rect labelStrip(int panel, int control) {
+    Rect cells{};
+    EXPECT_EQ(GetTableCellRangeRect(panel, control, VAL_TABLE_ENTIRE_RANGE, &cells), 0);
+    int top = 0, offset = 0, labels = 0;
+    GetCtrlAttribute(panel, control, ATTR_CTRL_TOP, &top);
+    GetCtrlAttribute(panel, control, ATTR_GRID_TOP_OFFSET, &offset);
+    GetCtrlAttribute(panel, control, ATTR_COLUMN_LABELS_HEIGHT, &labels);
+    EXPECT_GT(labels, 0);
+    return MakeRect(top + offset - labels, cells.left, labels, cells.width);
+}
+
+// The column (from 1) whose label holds x, walking the displayed widths; 0 for none.
+int columnAt(int panel, int control, const Rect& strip, int x) {
+    int columns = 0;
+    GetNumTableColumns(panel, control, &columns);
+    int left = strip.left;
+    for (int c = 1; c <= columns; ++c) {
+        int w = 0;
+        GetTableColumnAttribute(panel, control, c, ATTR_COLUMN_WIDTH, &w);
+        if (left <= x && x <= left + w) return c;
+        left += w;
+    }
+    return 0;
+}
+
+TEST_F(TableTest, AClickOnAColumnLabelFallsInTheLabelStripOverThatColumn) {
+    Rect cells{};
+    EXPECT_LT(GetTableCellRangeRect(panel, kTable, VAL_TABLE_ENTIRE_RANGE, &cells), 0) << "no rows, no cell area";
+    fillNewestFirst({3, 1, 2});
+    DisplayPanel(panel);
+    const Rect strip = labelStrip(panel, kTable);
+    int widths = 0;
+    for (int c = 1; c <= 4; ++c) {
+        int w = 0;
+        GetTableColumnAttribute(panel, kTable, c, ATTR_COLUMN_WIDTH, &w);
+        widths += w;
+    }
+    EXPECT_EQ(strip.width, widths) << "the cell area spans the columns";
+    GetTableCellRangeRect(panel, kTable, VAL_TABLE_ENTIRE_RANGE, &cells);
+    int rowHeight = view()->rowHeight(0);
+    EXPECT_EQ(cells.top, strip.top + strip.height) << "the first row starts under the labels";
+    EXPECT_EQ(cells.height, 3 * rowHeight);
+    QHeaderView* header = view()->horizontalHeader();
+    for (int c = 1; c <= 4; ++c) {
+        SCOPED_TRACE("column " + std::to_string(c));
+        recordedEvents().clear();
+        const QPoint at(header->sectionViewportPosition(c - 1) + header->sectionSize(c - 1) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        const std::vector<RecordedEvent> events = controlEvents();
+        ASSERT_EQ(events.size(), 1u);
+        EXPECT_EQ(events[0].event, EVENT_LEFT_CLICK);
+        const int y = events[0].data1, x = events[0].data2;
+        EXPECT_TRUE(RectContainsPoint(strip, MakePoint(x, y)));
+        EXPECT_EQ(columnAt(panel, kTable, strip, x), c);
+    }
+    EXPECT_EQ(column(1), (std::vector<double>{3, 1, 2})) << "a label click alone does not sort";
+    // A click on a cell reports a point below the strip.
+    recordedEvents().clear();
+    const QRect cell = view()->visualRect(view()->model()->index(0, 1));
+    QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cell.center());
+    ASSERT_EQ(controlEvents().size(), 1u);
+    EXPECT_FALSE(RectContainsPoint(strip, MakePoint(controlEvents()[0].data2, controlEvents()[0].data1)));
+    EXPECT_TRUE(RectContainsPoint(cells, MakePoint(controlEvents()[0].data2, controlEvents()[0].data1)));
+}
+
+TEST_F(TableTest, TheUsersCellEditRaisesValueChangedOnThatCell) {
+    const int main = load(PANEL);
+    const int t = ids::PANEL::TABLE;
+    InsertTableRows(main, t, -1, 2, VAL_USE_MASTER_CELL_TYPE);
+    DisplayPanel(main);
+    auto* table = static_cast<QTableView*>(toolkit_testing::CtrlWidget(main, t));
+    auto typeInto = [&](int row, int column, const char* text) {
+        const QModelIndex index = table->model()->index(row - 1, column - 1);
+        table->setCurrentIndex(index);
+        table->edit(index);
+        QLineEdit* editor = nullptr;
+        for (QLineEdit* e : table->viewport()->findChildren<QLineEdit*>())
+            if (!e->isHidden()) editor = e;
+        if (!editor) return false;
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The view commits the editor's text from the event loop.
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return true;
+    };
+    ASSERT_TRUE(typeInto(2, 5, "25"));
+    const std::vector<RecordedEvent> expected = {{RecordedEvent::Control, main, t, EVENT_VAL_CHANGED, 2, 5}};
+    EXPECT_EQ(controlEvents(), expected);
+    int max = 0;
+    GetTableCellVal(main, t, MakePoint(5, 2), &max);
+    EXPECT_EQ(max, 25);
+    Point active{};
+    GetActiveTableCell(main, t, &active);
+    EXPECT_EQ(active.x, 5);
+    EXPECT_EQ(active.y, 2);
+    // A number column takes no letters.
+    ASSERT_TRUE(typeInto(1, 3, "x1.5y"));
+    double mass = 0;
+    GetTableCellVal(main, t, MakePoint(3, 1), &mass);
+    EXPECT_EQ(mass, 1.5);
+    // The stand-in does the same.
+    recordedEvents().clear();
+    toolkit_testing::UserEditTableCell(main, t, MakePoint(1, 1), std::string("Carbon"));
+    const std::vector<RecordedEvent> edited = {{RecordedEvent::Control, main, t, EVENT_VAL_CHANGED, 1, 1}};
+    EXPECT_EQ(controlEvents(), edited);
+    // A display-only table cannot be edited.
+    SetCtrlAttribute(main, t, ATTR_CTRL_MODE, VAL_INDICATOR);
+    recordedEvents().clear();
+    EXPECT_FALSE(typeInto(2, 4, "7"));
+    toolkit_testing::UserEditTableCell(main, t, MakePoint(4, 2), 7);
+    EXPECT_TRUE(controlEvents().empty());
+}
+
+TEST_F(TableTest, CtrlCCopiesTheSelectedRowsUnderTheColumnTitles) {
+    fillNewestFirst({101.5, 102.25, 103.125});
+    SetTableCellVal(panel, kTable, MakePoint(3, 1), 4.0);
+    DisplayPanel(panel);
+    QTableView* table = view();
+    auto* selection = table->selectionModel();
+    selection->select(table->model()->index(0, 1), QItemSelectionModel::Select);
+    selection->select(table->model()->index(2, 3), QItemSelectionModel::Select);
+    QApplication::clipboard()->clear();
+    QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              "Measured Mass\tError (ppm)\tDBE\tFormula Mass\n"
+              "101.500000\t0.00000\t4.00\t0.000000\n"
+              "103.125000\t0.00000\t0.00\t0.000000\n");
+}
+
+TEST_F(TableTest, AMillionRowsAtTheTopStayInOrder) {
+    // The search's workload: every hit becomes the new first row.
+    constexpr int kRows = 1000000;
+    for (int i = 0; i < kRows; ++i) {
+        InsertTableRows(panel, kTable, 1, 1, VAL_USE_MASTER_CELL_TYPE);
+        SetTableCellVal(panel, kTable, MakePoint(1, 1), double(i));
+    }
+    int rows = 0;
+    GetNumTableRows(panel, kTable, &rows);
+    ASSERT_EQ(rows, kRows);
+    double first = 0, last = 0;
+    GetTableCellVal(panel, kTable, MakePoint(1, 1), &first);
+    GetTableCellVal(panel, kTable, MakePoint(1, kRows), &last);
+    EXPECT_EQ(first, kRows - 1);
+    EXPECT_EQ(last, 0);
+    SortTableCells(panel, kTable, VAL_TABLE_ENTIRE_RANGE, VAL_ROW_MAJOR, 1, 0);
+    GetTableCellVal(panel, kTable, MakePoint(1, 1), &first);
+    EXPECT_EQ(first, 0);
+    EXPECT_EQ(DeleteTableRows(panel, kTable, 1, -1), 0);
+    GetNumTableRows(panel, kTable, &rows);
+    EXPECT_EQ(rows, 0);
+}
+
+}  // namespace
