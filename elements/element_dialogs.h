@@ -5,6 +5,8 @@
 // main panel's top-left corner.
 #pragma once
 
+#include <cstddef>
+
 #include "search/search_setup.h"
 #include "shell/toolkit.h"
 

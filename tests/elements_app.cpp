@@ -1,0 +1,131 @@
+#include "tests/elements_app.h"
+
+#include <filesystem>
+
+namespace elements_test {
+
+namespace tt = toolkit_testing;
+
+void ElementsApp::SetUp() {
+    static char name[] = "morvex";
+    static char* argv[] = {name, nullptr};
+    tt::PopupResponder responder;
+    responder.message = [this](const std::string& title, const std::string& text) {
+        messages.push_back({title, text});
+    };
+    responder.fileSelect = [this](const FileSelectRequest& request, std::string* path) {
+        fileRequests.push_back(request);
+        if (nextFile.empty()) return static_cast<int>(VAL_NO_FILE_SELECTED);
+        *path = nextFile;
+        return std::filesystem::exists(nextFile) ? static_cast<int>(VAL_EXISTING_FILE_SELECTED)
+                                                 : static_cast<int>(VAL_NEW_FILE_SELECTED);
+    };
+    tt::SetPopupResponder(responder);
+    ASSERT_EQ(StartMorvex(argv), 0);
+    mainPanel = registry::mainPanel();
+    miniPanel = registry::miniPanel();
+    elementPanel = registry::elementPanel();
+    insertPanel = registry::insertElementPanel();
+    isotopePanel = registry::isotopePanel();
+    ASSERT_GT(elementPanel, 0);
+    ASSERT_GT(insertPanel, 0);
+    ASSERT_GT(isotopePanel, 0);
+}
+
+void ElementsApp::TearDown() {
+    ShutDownMorvex();
+    tt::ResetPopupResponder();
+    tt::ResetToolkit();
+}
+
+void ElementsApp::enterElement(int button, int min, int max) {
+    press(mainPanel, button);
+    tt::UserCommitCtrlVal(elementPanel, ids::ELEMENT::MIN, min);
+    tt::UserCommitCtrlVal(elementPanel, ids::ELEMENT::MAX, max);
+    press(elementPanel, ids::ELEMENT::OK);
+}
+
+void ElementsApp::enterUserElement(const std::string& name, const std::string& mass, const std::string& valence,
+                                   int min, int max) {
+    press(mainPanel, ids::PANEL::UNKNOWN);
+    tt::UserCommitCtrlVal(insertPanel, ids::INSRTELEM::ELEMTITLE, name);
+    tt::UserCommitCtrlVal(insertPanel, ids::INSRTELEM::ELEMMASS, mass);
+    tt::UserCommitCtrlVal(insertPanel, ids::INSRTELEM::ELEMVAL, valence);
+    tt::UserCommitCtrlVal(insertPanel, ids::INSRTELEM::ELEMMIN, min);
+    tt::UserCommitCtrlVal(insertPanel, ids::INSRTELEM::ELEMMAX, max);
+    press(insertPanel, ids::INSRTELEM::ELEMOK);
+}
+
+void ElementsApp::deleteRow(int panel, int row) {
+    SetActiveTableCell(panel, ids::PANEL::TABLE, MakePoint(1, row));
+    press(panel, panel == mainPanel ? ids::PANEL::DELETE : ids::MINI_PANEL::DELETE);
+}
+
+std::vector<TableRow> ElementsApp::tableRows(int panel) const {
+    std::vector<TableRow> rows;
+    const std::vector<ElementRow> elements = ReadElementTable(panel);
+    for (std::size_t i = 0; i < elements.size(); ++i) {
+        TableRow row{elements[i], {}};
+        GetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(6, static_cast<int>(i) + 1), &row.isotope);
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::vector<ElementRow> ElementsApp::listElements() {
+    std::vector<ElementRow> elements;
+    for (Position p = Header(L); p != nullptr; p = Advance(p)) {
+        if (p == L && IsBlankFirstNode(L)) continue;
+        elements.push_back({p->name, p->valence, p->exactMass, p->min, p->max});
+    }
+    return elements;
+}
+
+void expectSameRow(const ElementRow& actual, const ElementRow& expected) {
+    EXPECT_EQ(actual.name, expected.name);
+    EXPECT_EQ(actual.valence, expected.valence);
+    EXPECT_EQ(actual.exactMass, expected.exactMass);
+    EXPECT_EQ(actual.min, expected.min);
+    EXPECT_EQ(actual.max, expected.max);
+}
+
+void ElementsApp::expectElementSet(const std::vector<ElementRow>& expected) const {
+    for (int panel : {mainPanel, miniPanel}) {
+        SCOPED_TRACE(panel == mainPanel ? "main table" : "compact table");
+        const std::vector<TableRow> rows = tableRows(panel);
+        ASSERT_EQ(rows.size(), expected.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            SCOPED_TRACE("row " + std::to_string(i + 1));
+            expectSameRow(rows[i].element, expected[i]);
+            EXPECT_EQ(rows[i].isotope, "");
+        }
+    }
+    SCOPED_TRACE("element list");
+    const std::vector<ElementRow> list = listElements();
+    ASSERT_EQ(list.size(), expected.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        SCOPED_TRACE("element " + std::to_string(i + 1));
+        expectSameRow(list[i], expected[i]);
+    }
+    EXPECT_EQ(Pos, LastNode(L)) << "the cursor must stay on the list's last node";
+}
+
+int ElementsApp::intValue(int panel, int control) const {
+    int value = 0;
+    EXPECT_GE(GetCtrlVal(panel, control, &value), 0);
+    return value;
+}
+
+double ElementsApp::realValue(int panel, int control) const {
+    double value = 0;
+    EXPECT_GE(GetCtrlVal(panel, control, &value), 0);
+    return value;
+}
+
+std::string ElementsApp::textValue(int panel, int control) const {
+    std::string value;
+    EXPECT_GE(GetCtrlVal(panel, control, &value), 0);
+    return value;
+}
+
+}  // namespace elements_test

@@ -1,0 +1,226 @@
+// File > Save and File > Load on both menu bars: the dialogs, the bytes written,
+// loading back and over existing rows, and the problems the user is told about.
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "elements/element_files_menu.h"
+#include "tests/elements_app.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tt = toolkit_testing;
+using elements_test::ElementsApp;
+
+const char* const kChonsFile =
+    "Carbon,4,12.000000,0,-1\n"
+    "Hydrogen,1,1.007825,0,-1\n"
+    "Oxygen,2,15.994915,0,10\n"
+    "Nitrogen,3,14.003074,0,5\n"
+    "Sulphur,2,31.972071,0,3\n"
+    "C13,4,13.003350,0,2\n"
+    "S34,2,33.967861,0,2\n";
+
+class ElementFiles : public ElementsApp {
+protected:
+    void SetUp() override {
+        ElementsApp::SetUp();
+        dir_ = fs::temp_directory_path() / ("morvex_elements_" + std::to_string(::getpid()) + "_" +
+                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir_);
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        fs::remove_all(dir_);
+        ElementsApp::TearDown();
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void write(const std::string& name, const std::string& text) const {
+        std::ofstream(path(name), std::ios::binary) << text;
+    }
+    std::string read(const std::string& name) const {
+        std::ifstream in(path(name), std::ios::binary);
+        std::ostringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    // File > Save or Load on the main panel's menu bar, answering the dialog with `file`.
+    void save(const std::string& file) {
+        nextFile = file.empty() ? "" : path(file);
+        tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::SAVE);
+    }
+    void load(const std::string& file) {
+        nextFile = file.empty() ? "" : path(file);
+        tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::LOAD);
+    }
+    void deleteAll() {
+        while (!ReadElementTable(mainPanel).empty()) deleteRow(mainPanel, 1);
+    }
+
+    fs::path dir_;
+};
+
+TEST_F(ElementFiles, BothMenuBarsAskWithTheDialogsSettings) {
+    const int compactBar = GetPanelMenuBar(miniPanel);
+    struct Case {
+        const char* what;
+        int menuBar;
+        int item;
+        const char* title;
+        int button;
+        bool newDirectories;
+    };
+    const Case cases[] = {
+        {"main Save", registry::mainMenuBar(), ids::MENUBAR::SAVE, "Save data table", VAL_SAVE_BUTTON, true},
+        {"main Load", registry::mainMenuBar(), ids::MENUBAR::LOAD, "Load data table", VAL_LOAD_BUTTON, false},
+        {"compact Save", compactBar, ids::MENUBAR_2::ITEM1, "Save data table", VAL_SAVE_BUTTON, true},
+        {"compact Load", compactBar, ids::MENUBAR_2::ITEM2, "Load data table", VAL_LOAD_BUTTON, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fileRequests.clear();
+        tt::FireMenuItem(c.menuBar, c.item);
+        ASSERT_EQ(fileRequests.size(), 1u);
+        const FileSelectRequest& r = fileRequests[0];
+        EXPECT_EQ(r.title, c.title);
+        EXPECT_EQ(r.defaultFileSpec, "*.csv");
+        EXPECT_EQ(r.defaultDirectory, UserDesktopFolder());
+        EXPECT_FALSE(r.defaultDirectory.empty());
+        EXPECT_EQ(r.buttonLabel, c.button);
+        EXPECT_TRUE(r.restrictExtension);
+        EXPECT_FALSE(r.restrictDirectory);
+        EXPECT_EQ(r.allowMakeDirectory, c.newDirectories);
+    }
+    EXPECT_TRUE(messages.empty()) << "cancelled dialogs say nothing";
+    expectElementSet({});
+}
+
+TEST_F(ElementFiles, SavingTheChonsSetWritesItsSevenLines) {
+    press(mainPanel, ids::PANEL::COMMANDBUTTON);
+    nextFile = path("chons.csv");
+    tt::FireMenuItem(GetPanelMenuBar(miniPanel), ids::MENUBAR_2::ITEM1);
+    EXPECT_EQ(read("chons.csv"), kChonsFile);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(fs::directory_iterator(dir_)->path().filename(), "chons.csv") << "no temporary file left";
+}
+
+TEST_F(ElementFiles, SaveDeleteAllAndLoadBackGivesTheSameRows) {
+    press(mainPanel, ids::PANEL::COMMANDBUTTON);
+    tt::UserEditTableCell(mainPanel, ids::PANEL::TABLE, MakePoint(6, 1), std::string("12C"));
+    save("set.csv");
+    deleteAll();
+    expectElementSet({});
+    load("set.csv");
+    // Masses come back in six decimals; the Isotope column is not stored.
+    expectElementSet({{"Carbon", 4, 12.0, 0, -1},
+                      {"Hydrogen", 1, 1.007825, 0, -1},
+                      {"Oxygen", 2, 15.994915, 0, 10},
+                      {"Nitrogen", 3, 14.003074, 0, 5},
+                      {"Sulphur", 2, 31.972071, 0, 3},
+                      {"C13", 4, 13.00335, 0, 2},
+                      {"S34", 2, 33.967861, 0, 2}});
+    // Loaded into an empty table, the first row sits in the list's first node.
+    EXPECT_FALSE(IsBlankFirstNode(L));
+    EXPECT_STREQ(Header(L)->name, "Carbon");
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ElementFiles, SavedFileReflectsCellEditsAndLeavesTheCursorAtTheEnd) {
+    enterElement(ids::PANEL::C, 0, -1);
+    enterElement(ids::PANEL::H, 0, -1);
+    tt::UserEditTableCell(miniPanel, ids::PANEL::TABLE, MakePoint(5, 2), 8);
+    save("edited.csv");
+    EXPECT_EQ(read("edited.csv"), "Carbon,4,12.000000,0,-1\nHydrogen,1,1.007825,0,8\n");
+    enterElement(ids::PANEL::N, 0, 2);
+    expectElementSet({{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, 8}, {"Nitrogen", 3, 14.003074, 0, 2}});
+}
+
+TEST_F(ElementFiles, LoadAddsAfterExistingRowsAndPassesOverPresentNames) {
+    enterElement(ids::PANEL::C, 1, 9);
+    write("more.csv", "Carbon,4,12.000000,0,-1\r\nBoron,3,11.009310,0,2\r\nBoron,3,99.0,0,0\r\nX, 2, 7.5, 1, 3\r\n");
+    load("more.csv");
+    expectElementSet({{"Carbon", 4, 12.0, 1, 9}, {"Boron", 3, 11.00931, 0, 2}, {"X", 2, 7.5, 1, 3}});
+    EXPECT_TRUE(messages.empty());
+    // The cursor is on the last node: a later entry lands at the end.
+    enterElement(ids::PANEL::FE, 0, 1);
+    EXPECT_EQ(listElements().back().name, "Iron");
+    EXPECT_EQ(ReadElementTable(miniPanel).back().name, "Iron");
+}
+
+TEST_F(ElementFiles, EmptyTableSavesAnEmptyFileThatLoadsNothing) {
+    write("old.csv", "Carbon,4,12.000000,0,-1\n");
+    save("old.csv");
+    EXPECT_EQ(read("old.csv"), "");
+    enterElement(ids::PANEL::H, 0, -1);
+    load("old.csv");
+    expectElementSet({{"Hydrogen", 1, 1.00782504, 0, -1}});
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ElementFiles, RefusedLinesAreReportedInOneMessageAndTheOthersAdded) {
+    const std::string tooLong = "Long" + std::string(90, 'g') + ",1,2.0,0,1";
+    write("mixed.csv", "Carbon,4,12.000000,0,-1\n" + tooLong + "\nOnlyName,3\nBoron,3,11.009310,0,2\n");
+    load("mixed.csv");
+    expectElementSet({{"Carbon", 4, 12.0, 0, -1}, {"Boron", 3, 11.00931, 0, 2}});
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Error");
+    const std::string& text = messages[0].text;
+    EXPECT_NE(text.find(path("mixed.csv")), std::string::npos) << text;
+    EXPECT_NE(text.find("line 2"), std::string::npos) << text;
+    EXPECT_NE(text.find("line 3"), std::string::npos) << text;
+    EXPECT_EQ(text.find("line 1"), std::string::npos) << text;
+    EXPECT_EQ(text.find("line 4"), std::string::npos) << text;
+}
+
+TEST_F(ElementFiles, FileThatCannotBeOpenedIsReported) {
+    enterElement(ids::PANEL::C, 0, -1);
+    load("missing.csv");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Error");
+    EXPECT_NE(messages[0].text.find(path("missing.csv")), std::string::npos) << messages[0].text;
+    expectElementSet({{"Carbon", 4, 12.0, 0, -1}});
+}
+
+TEST_F(ElementFiles, LoadedNamesLongerThanTheListHoldsAreCut) {
+    const std::string name(70, 'q');
+    write("long.csv", name + ",1,2.5,0,1\n" + std::string(51, 'q') + "zz,1,3.5,0,1\n");
+    load("long.csv");
+    expectElementSet({{std::string(51, 'q'), 1, 2.5, 0, 1}});
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(ElementFiles, FailedSaveIsReportedAndKeepsTheOldFile) {
+    enterElement(ids::PANEL::C, 0, -1);
+    save("no such folder/set.csv");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Error");
+    EXPECT_NE(messages[0].text.find("set.csv"), std::string::npos) << messages[0].text;
+
+    // A folder standing where the file should go cannot be replaced.
+    fs::create_directory(path("taken.csv"));
+    messages.clear();
+    save("taken.csv");
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_TRUE(fs::is_directory(path("taken.csv")));
+}
+
+TEST_F(ElementFiles, SaveRefusesRowsThatWouldNotReadBackAsThemselves) {
+    write("good.csv", kChonsFile);
+    enterElement(ids::PANEL::C, 0, -1);
+    enterUserElement("Iso,topes", "5", "1", 0, -1);
+    enterUserElement("Heavy", "1e80", "1", 0, -1);  // its mass fills more than a line holds
+    save("good.csv");
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].title, "Error");
+    const std::string& text = messages[0].text;
+    EXPECT_NE(text.find("row 2 (\"Iso,topes\")"), std::string::npos) << text;
+    EXPECT_NE(text.find("row 3 (\"Heavy\")"), std::string::npos) << text;
+    EXPECT_EQ(text.find("row 1"), std::string::npos) << text;
+    EXPECT_EQ(read("good.csv"), kChonsFile);
+}
+
+}  // namespace
