@@ -183,7 +183,8 @@ TEST_F(TableTest, ColumnsAreInsertedWithTheirTypesAndAttributesSet) {
     };
     const Case cases[] = {{ATTR_COLUMN_WIDTH, 65},        {ATTR_USE_LABEL_TEXT, 1},
                           {ATTR_COLUMN_LABEL_BOLD, 1},    {ATTR_CELL_TYPE, VAL_CELL_NUMERIC},
-                          {ATTR_DATA_TYPE, VAL_INTEGER},  {ATTR_COLUMN_WIDTH, 0}};
+                          {ATTR_DATA_TYPE, VAL_INTEGER},  {ATTR_COLUMN_WIDTH, 15},
+                          {ATTR_COLUMN_WIDTH, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.attribute);
         ASSERT_EQ(SetTableColumnAttribute(panel, kTable, 6, c.attribute, c.value), 0);

@@ -71,6 +71,8 @@ TableView::TableView(TableModel* model, QWidget* parent) : QTableView(parent), m
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setStretchLastSection(false);
+    // The program gives narrow columns (15 pixels for a one-letter element).
+    horizontalHeader()->setMinimumSectionSize(0);
     horizontalHeader()->setDefaultAlignment(Qt::AlignCenter);
     // Column widths are the program's; a slightly smaller label font lets titles such
     // as "Formula Mass" fit the narrow columns it gives them.
