@@ -25,16 +25,6 @@ enum ResultsColumn { kResultsDbe = 3, kResultsFormulaMass, kResultsFirstCount };
 // Wide enough for "M+10  100.00 %" and "Selected hit".
 constexpr int kLabelColumnWidth = 110;
 
-// Count columns are 10 pixels a character of the element's name, plus 5, as in
-// the results table.
-void setUpCountColumn(int view, int column, const std::string& name) {
-    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_COLUMN_WIDTH, 10 * static_cast<int>(name.size()) + 5);
-    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_USE_LABEL_TEXT, 1);
-    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_COLUMN_LABEL_TEXT, name);
-    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_CELL_TYPE, VAL_CELL_NUMERIC);
-    SetTableColumnAttribute(view, view_ids::TABLE, column, ATTR_DATA_TYPE, VAL_INTEGER);
-}
-
 // A leading column for the row labels before the resource's "Formula Mass" and
 // "DBE", then one count column per element row.
 void setUpColumns(int view, const std::vector<ElementRow>& elements) {
@@ -44,7 +34,7 @@ void setUpColumns(int view, const std::vector<ElementRow>& elements) {
     SetTableColumnAttribute(view, view_ids::TABLE, kLabel, ATTR_COLUMN_WIDTH, kLabelColumnWidth);
     const int n = static_cast<int>(elements.size());
     InsertTableColumns(view, view_ids::TABLE, -1, n, VAL_CELL_NUMERIC);
-    for (int r = 1; r <= n; ++r) setUpCountColumn(view, kFirstCount + r - 1, elements[static_cast<std::size_t>(r - 1)].name);
+    for (int r = 1; r <= n; ++r) SetUpCountColumn(view, view_ids::TABLE, kFirstCount + r - 1, elements[static_cast<std::size_t>(r - 1)].name);
 }
 
 // The hit in row `row` of the results table, with the element table's rows.

@@ -23,21 +23,11 @@ int tableRows(int panel) {
     return rows;
 }
 
-// The width of an element's count column: 10 pixels a character, plus 5.
-int countColumnWidth(const std::string& name) { return 10 * static_cast<int>(name.size()) + 5; }
-
 // Adds the search's element columns after the four fixed ones, in table-row order.
 void addElementColumns(int results, const std::vector<SearchElement>& elements) {
     InsertTableColumns(results, results_ids::TABLE, -1, static_cast<int>(elements.size()), VAL_CELL_NUMERIC);
-    for (const SearchElement& element : elements) {
-        const int column = element.row + 4;
-        const std::string name = element.name;
-        SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_COLUMN_WIDTH, countColumnWidth(name));
-        SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_USE_LABEL_TEXT, 1);
-        SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_COLUMN_LABEL_TEXT, name);
-        SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_CELL_TYPE, VAL_CELL_NUMERIC);
-        SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_DATA_TYPE, VAL_INTEGER);
-    }
+    for (const SearchElement& element : elements)
+        SetUpCountColumn(results, results_ids::TABLE, element.row + 4, element.name);
 }
 
 // Writes one hit as the new top row of the results table and counts it.
@@ -56,6 +46,14 @@ void writeHit(int results, const HitView& hit) {
 }
 
 }  // namespace
+
+void SetUpCountColumn(int panel, int table, int column, const std::string& name) {
+    SetTableColumnAttribute(panel, table, column, ATTR_COLUMN_WIDTH, 10 * static_cast<int>(name.size()) + 5);
+    SetTableColumnAttribute(panel, table, column, ATTR_USE_LABEL_TEXT, 1);
+    SetTableColumnAttribute(panel, table, column, ATTR_COLUMN_LABEL_TEXT, name);
+    SetTableColumnAttribute(panel, table, column, ATTR_CELL_TYPE, VAL_CELL_NUMERIC);
+    SetTableColumnAttribute(panel, table, column, ATTR_DATA_TYPE, VAL_INTEGER);
+}
 
 std::vector<ElementRow> ReadElementTable(int panel) {
     std::vector<ElementRow> rows;

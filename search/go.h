@@ -3,6 +3,7 @@
 // that panel where the calling panel stood.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "search/search_setup.h"
@@ -20,6 +21,11 @@ void RebuildElementList();
 
 // The rows of an element table (main or compact panel), columns 1 to 5.
 std::vector<ElementRow> ReadElementTable(int panel);
+
+// Sets up a table column that shows one element's counts: labelled with the name,
+// integer cells, 10 pixels a character of the name plus 5. The results table and
+// the isotope manipulation table use the same rule.
+void SetUpCountColumn(int panel, int table, int column, const std::string& name);
 
 // The search settings as the main panel holds them.
 SearchSettings ReadSearchSettings();
