@@ -19,9 +19,14 @@ std::optional<int> DerivedMaximum(double M, double ppm, int z, double exactMass)
 
 namespace {
 
+// No ion that is weighed is this heavy. Below it, every sum of counts times masses
+// the search forms stays finite and the pruning margins stay narrow; a mass such
+// as 1e308 from a damaged file is refused rather than searched.
+constexpr double kMaxElementMass = 1000000.0;
+
 std::string formatMass(double value) {
     char text[64];
-    std::snprintf(text, sizeof text, "%.6f", value);
+    std::snprintf(text, sizeof text, std::fabs(value) < 1e12 ? "%.6f" : "%g", value);
     return text;
 }
 
@@ -32,6 +37,9 @@ std::string checkElement(const ElementRow& row) {
     if (!(row.exactMass > 0.0) || !std::isfinite(row.exactMass))
         return "Element \"" + row.name + "\" has the exact mass " + formatMass(row.exactMass) +
                ". Every element of a search needs a positive exact mass.";
+    if (row.exactMass > kMaxElementMass)
+        return "Element \"" + row.name + "\" has the exact mass " + formatMass(row.exactMass) +
+               ". The exact mass of an element can be at most " + formatMass(kMaxElementMass) + ".";
     return {};
 }
 
