@@ -13,6 +13,9 @@
 
 #include "cli/hill_formula.h"
 #include "elements/element_file.h"
+#include "fileio/bounded_line.h"
+#include "search/element_list.h"
+#include "search/name_field.h"
 #include "search/search_setup.h"
 
 namespace {
@@ -56,19 +59,28 @@ struct FindOptions {
     bool exact = false;
 };
 
+// A peak list line holds a mass and perhaps an intensity and a note; a longer line
+// is refused without being held whole.
+constexpr std::size_t kMaxPeakLineLength = 4096;
+
 std::vector<double> readPeakList(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw InputError{"--peaks " + path + ": cannot be opened"};
     std::vector<double> masses;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
+    fileio::BoundedLine bounded;
+    for (int number = 1; fileio::ReadBoundedLine(in, kMaxPeakLineLength, bounded); ++number) {
+        const std::string where = path + " line " + std::to_string(number) + ":";
+        if (bounded.tooLong)
+            throw InputError{where + " longer than " + std::to_string(kMaxPeakLineLength) + " characters"};
+        const std::string& line = bounded.text;
         const std::size_t start = line.find_first_not_of(" \t");
         if (start == std::string::npos || line[start] == '#') continue;
         // The first field is the mass; intensities and other columns may follow.
         std::string field = line.substr(start, line.find_first_of(" \t,;", start) - start);
-        masses.push_back(measuredMass(path + " line " + std::to_string(number) + ":", field));
+        masses.push_back(measuredMass(where, field));
     }
+    // A read that failed part-way would search only the first peaks of the list.
+    if (in.bad()) throw InputError{"--peaks " + path + ": could not be read to its end"};
     return masses;
 }
 
@@ -115,8 +127,12 @@ std::vector<ElementRow> readElementSet(const std::string& path) {
     }
     std::vector<ElementRow> rows;
     std::set<std::string> seen;
-    for (const ElementRow& row : contents.rows)
-        if (seen.insert(row.name).second) rows.push_back(row);
+    for (ElementRow row : contents.rows) {
+        // Load keeps as much of a name as the element list holds; so does find, so
+        // that one file gives the same set in both.
+        row.name = search::fitNameField(row.name, kElementNodeNameSize);
+        if (seen.insert(row.name).second) rows.push_back(std::move(row));
+    }
     if (rows.empty()) throw InputError{path + ": holds no elements"};
     return rows;
 }

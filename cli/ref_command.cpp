@@ -11,6 +11,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "fileio/bounded_line.h"
 #include "refbuilder/formula_text.h"
 #include "refbuilder/reference_file.h"
 
@@ -118,14 +119,13 @@ bool parseArgs(const std::vector<std::string>& args, RefOptions& options, std::s
     return true;
 }
 
-// All lines of in, without line ends ("\n" or "\r\n").
+// All lines of in, without line ends ("\n" or "\r\n"). A line is kept up to one
+// character beyond the longest a formula line may be, enough for the check to
+// refuse it as too long, so no input can fill the memory with one line.
 std::vector<std::string> readLines(std::istream& in) {
     std::vector<std::string> lines;
-    std::string line;
-    while (std::getline(in, line)) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        lines.push_back(line);
-    }
+    fileio::BoundedLine line;
+    while (fileio::ReadBoundedLine(in, refbuilder::kMaxLineLength + 1, line)) lines.push_back(std::move(line.text));
     return lines;
 }
 

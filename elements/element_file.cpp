@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include "fileio/atomic_write.h"
+#include "fileio/bounded_line.h"
 
 namespace elements {
 
@@ -73,14 +74,14 @@ std::string withoutLineEnd(std::string line) {
     return line;
 }
 
+std::string tooLongReason() {
+    return "it is longer than " + std::to_string(kMaxElementLineLength) + " characters";
+}
+
 // Reads one line into a row, or says why not.
 std::optional<ElementRow> parseLine(const std::string& line, std::string* reason) {
     if (line.find('\0') != std::string::npos) {
         *reason = "it contains a NUL byte";
-        return std::nullopt;
-    }
-    if (line.size() > kMaxElementLineLength) {
-        *reason = "it is longer than " + std::to_string(kMaxElementLineLength) + " characters";
         return std::nullopt;
     }
     Pieces pieces(line);
@@ -98,6 +99,11 @@ std::optional<ElementRow> parseLine(const std::string& line, std::string* reason
         *reason = "a whole number in it is too large";
         return std::nullopt;
     }
+    // A negative Min would let a search report formulas with negative atom counts.
+    if (*lo < 0) {
+        *reason = "its Min is below 0, and an atom count cannot be negative";
+        return std::nullopt;
+    }
     return ElementRow{std::string(*name), *v, readReal(*mass), *lo, *hi};
 }
 
@@ -105,13 +111,14 @@ std::optional<ElementRow> parseLine(const std::string& line, std::string* reason
 
 ElementFileContents ReadElementLines(std::istream& in) {
     ElementFileContents contents;
-    std::string line;
+    fileio::BoundedLine line;
     int number = 0;
-    while (std::getline(in, line)) {
+    while (fileio::ReadBoundedLine(in, kMaxElementLineLength, line)) {
         ++number;
-        line = withoutLineEnd(std::move(line));
         std::string reason;
-        if (auto row = parseLine(line, &reason)) {
+        if (line.tooLong) {
+            contents.refused.push_back({number, tooLongReason()});
+        } else if (auto row = parseLine(withoutLineEnd(std::move(line.text)), &reason)) {
             contents.rows.push_back(std::move(*row));
         } else {
             contents.refused.push_back({number, reason});

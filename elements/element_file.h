@@ -35,7 +35,8 @@ struct ElementFileContents {
 // the fields, a run of commas counts as one, blanks before numbers are skipped,
 // the Max field ends at a blank; numbers take their longest numeric prefix (0 when
 // there is none). Refused: lines longer than the limit, lines with fewer than five
-// fields, lines with a NUL byte, and integers outside the range of a count.
+// fields, lines with a NUL byte, integers outside the range of a count, and a Min
+// below 0. Lines are read without holding more than the limit of any of them.
 ElementFileContents ReadElementLines(std::istream& in);
 
 // Reads the file at `path`; `error` is set (and nothing read) when it cannot be opened.

@@ -74,7 +74,7 @@ TEST(ElementFile, ReadsLinesAsTheFormatSays) {
         {"CRLF line end", "Carbon,4,12.0,0,-1\r", {"Carbon", 4, 12.0, 0, -1}},
         {"leading commas", ",,Carbon,4,12.0,0,-1", {"Carbon", 4, 12.0, 0, -1}},
         {"numeric prefix", "Carbon,4x,12.5abc,0,-1", {"Carbon", 4, 12.5, 0, -1}},
-        {"negative Min and Min above Max", "Carbon,4,12.0,-3,-9", {"Carbon", 4, 12.0, -3, -9}},
+        {"Min above Max, negative Max", "Carbon,4,12.0,3,-9", {"Carbon", 4, 12.0, 3, -9}},
     };
     for (const LineCase& c : cases) {
         SCOPED_TRACE(c.what);
