@@ -34,7 +34,7 @@ enum ToolkitError {
 enum ToolkitEvent {
     EVENT_NONE = 0,
     EVENT_COMMIT = 1,
-    EVENT_VAL_CHANGED = 2,
+    EVENT_VAL_CHANGED = 2,  // tables: the user edited a cell; eventData1 = row, eventData2 = column
     EVENT_LEFT_CLICK = 3,  // eventData1 = vertical, eventData2 = horizontal position, panel coordinates
     EVENT_CLOSE = 11,
 };

@@ -2,6 +2,7 @@
 // the callback table they are bound through.
 #include <QApplication>
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QWidget>
 
 #include <set>
@@ -144,6 +145,7 @@ int SetPanelAttribute(int panel, int attribute, int value) {
         if (value < 0) return TK_ERR_BAD_ATTRIBUTE;
         w->setFixedSize(value, w->height());
         p->client->resize(value, p->client->height());
+        if (const MenuBar* bar = findMenuBar(p->menuBar); bar && bar->bar) bar->bar->resize(value, bar->bar->height());
         return 0;
     case ATTR_VISIBLE: return value ? DisplayPanel(panel) : HidePanel(panel);
     default: return TK_ERR_BAD_ATTRIBUTE;
