@@ -25,13 +25,22 @@ struct InputError {
     std::string message;
 };
 
-std::optional<double> parseReal(const std::string& text) {
-    if (text.empty()) return std::nullopt;
+// The number text stands for, or why it is refused, in words for the user.
+struct ParsedReal {
+    double value = 0.0;
+    const char* fault = nullptr;
+};
+
+ParsedReal parseReal(const std::string& text) {
+    if (text.empty()) return {0.0, "not a finite number"};
     errno = 0;
     char* end = nullptr;
     const double value = std::strtod(text.c_str(), &end);
-    if (*end != '\0' || errno == ERANGE || !std::isfinite(value)) return std::nullopt;
-    return value;
+    if (*end != '\0') return {0.0, "not a finite number"};
+    // 1e400 and 1e-400 are numbers, but none that a double holds.
+    if (errno == ERANGE) return {0.0, "out of the range of numbers that can be computed with"};
+    if (!std::isfinite(value)) return {0.0, "not a finite number"};
+    return {value, nullptr};
 }
 
 std::optional<int> parseInteger(const std::string& text) {
@@ -42,8 +51,9 @@ std::optional<int> parseInteger(const std::string& text) {
 }
 
 double realOption(const std::string& option, const std::string& text) {
-    if (auto value = parseReal(text)) return *value;
-    throw InputError{option + " " + text + ": not a finite number"};
+    const ParsedReal parsed = parseReal(text);
+    if (parsed.fault) throw InputError{option + " " + text + ": " + parsed.fault};
+    return parsed.value;
 }
 
 double measuredMass(const std::string& where, const std::string& text) {

@@ -22,7 +22,7 @@ namespace {
 // No ion that is weighed is this heavy. Below it, every sum of counts times masses
 // the search forms stays finite and the pruning margins stay narrow; a mass such
 // as 1e308 from a damaged file is refused rather than searched.
-constexpr double kMaxElementMass = 1000000.0;
+constexpr double kMaxElementMass = 1000000.0;  // the message below gives it in words
 
 std::string formatMass(double value) {
     char text[64];
@@ -39,7 +39,7 @@ std::string checkElement(const ElementRow& row) {
                ". Every element of a search needs a positive exact mass.";
     if (row.exactMass > kMaxElementMass)
         return "Element \"" + row.name + "\" has the exact mass " + formatMass(row.exactMass) +
-               ". The exact mass of an element can be at most " + formatMass(kMaxElementMass) + ".";
+               ". The exact mass of an element can be at most 1000000.";
     return {};
 }
 

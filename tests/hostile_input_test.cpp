@@ -1,0 +1,233 @@
+// Hostile and broken input, end to end: each file or argument goes through the
+// reader that takes it and on into the search or the reference file, as morvex-cli
+// runs them. Every row is either read as the file format says, with the result that
+// reading implies, or refused with a message that names the line (or the element,
+// or the argument). Under the sanitizer build the same rows also prove that none
+// of them overruns a buffer.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/find_command.h"
+#include "cli/ref_command.h"
+#include "elements/element_file.h"
+#include "scratch_folder.h"
+
+namespace {
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun find(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = runFindCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+CliRun ref(const std::vector<std::string>& args) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int status = runRefCommand(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A refusal is a message on stderr, status 2 and nothing on stdout; a success
+// prints nothing on stderr.
+void expectOutcome(const CliRun& run, int status, const std::string& outHas, const std::string& errHas) {
+    EXPECT_EQ(run.status, status) << run.err;
+    if (status == 0) {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_NE(run.out.find(outHas), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(errHas), std::string::npos) << run.err;
+}
+
+const std::string kCarbon = "Carbon,4,12.0,0,-1\n";
+const std::string kHydrogen = "Hydrogen,1,1.00782504,0,-1\n";
+const std::string kNitrogen = "Nitrogen,3,14.003074,0,-1\n";
+const std::string kOxygen = "Oxygen,2,15.994915,0,-1\n";
+const std::string kChno = kCarbon + kHydrogen + kNitrogen + kOxygen;
+const std::string kHeader = "Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula\n";
+// Caffeine's [M+H]+ at 5 ppm: the one hit of the CHNO set.
+const std::vector<std::string> kQuery{"--mass", "195.08765", "--ppm", "5", "--charge", "1"};
+const std::string kHit = "195.087650,-0.01466,6.00,195.087653,8,11,4,2,";
+
+struct ElementFileCase {
+    const char* what;
+    std::string text;
+    std::size_t rowsRead;  // by the reader
+    int refusedLine;       // the line the reader refuses, 0 for none
+    int status;            // of morvex-cli find
+    std::string outHas;
+    std::string errHas;
+};
+
+class HostileElementFile : public ScratchFolder {};
+
+TEST_F(HostileElementFile, EachFileIsReadAsTheFormatSaysOrRefusedByLine) {
+    const std::string longName(60, 'Q');
+    const std::string name51(51, 'Q');
+    const ElementFileCase cases[] = {
+        {"a 10,000-character line", kChno + std::string(10000, 'X') + ",1,1.0,0,0\n", 4, 5, 2, "",
+         "line 5: it is longer than 91 characters"},
+        {"a megabyte without a line end", kChno + std::string(1 << 20, 'X'), 4, 5, 2, "",
+         "line 5: it is longer than 91 characters"},
+        {"a NUL byte", kCarbon + std::string("Hydro\0gen,1,1.00782504,0,-1\n", 28) + kNitrogen + kOxygen, 3, 2, 2,
+         "", "line 2: it contains a NUL byte"},
+        {"CRLF and LF line ends mixed",
+         "Carbon,4,12.0,0,-1\r\nHydrogen,1,1.00782504,0,-1\nNitrogen,3,14.003074,0,-1\r\nOxygen,2,15.994915,0,-1\n", 4,
+         0, 0, kHeader + kHit + "C8H11N4O2\n", ""},
+        {"no final newline", kChno.substr(0, kChno.size() - 1), 4, 0, 0, kHeader + kHit + "C8H11N4O2\n", ""},
+        // A name without a known symbol stands in the formula as it is.
+        {"a UTF-8 name", kCarbon + kHydrogen + kNitrogen + "Oxyg\xC3\xA8ne,2,15.994915,0,-1\n", 4, 0, 0,
+         "Nitrogen,Oxyg\xC3\xA8ne,Formula\n" + kHit + "C8H11N4Oxyg\xC3\xA8ne2\n", ""},
+        // Read whole; the search keeps what the element list holds, as Load does.
+        {"a name of 60 characters", kChno + longName + ",2,15.0,0,0\n", 5, 0, 0,
+         "Oxygen," + name51 + ",Formula\n" + kHit + "0,C8H11N4O2\n", ""},
+        {"a missing Max field", kCarbon + kHydrogen + "Nitrogen,3,14.003074,0\n" + kOxygen, 3, 3, 2, "",
+         "line 3: it has fewer than five fields"},
+        {"a negative Min", kCarbon + kHydrogen + "Nitrogen,3,14.003074,-1,-1\n" + kOxygen, 3, 3, 2, "",
+         "line 3: its Min is below 0"},
+        // No count lies in the range, so no composition holds Nitrogen: no hit.
+        {"a Min above Max", kCarbon + kHydrogen + "Nitrogen,3,14.003074,5,4\n" + kOxygen, 4, 0, 0, kHeader, ""},
+        {"a mass of 0", kChno + "Ghost,1,0,0,-1\n", 5, 0, 2, "",
+         "Element \"Ghost\" has the exact mass 0.000000. Every element of a search needs a positive exact mass."},
+        {"a mass of NaN", kChno + "Ghost,1,nan,0,-1\n", 5, 0, 2, "", "Element \"Ghost\" has the exact mass nan."},
+        {"a mass of 1e308", kChno + "Ghost,1,1e308,0,2\n", 5, 0, 2, "",
+         "Element \"Ghost\" has the exact mass 1e+308. The exact mass of an element can be at most 1000000."},
+        {"a mass beyond a double", kChno + "Ghost,1,1e400,0,2\n", 5, 0, 2, "", "Element \"Ghost\" has the exact mass inf."},
+        {"a valence of 2^31", kCarbon + "Ghost,2147483648,1.0,0,1\n" + kHydrogen, 2, 2, 2, "",
+         "line 2: a whole number in it is too large"},
+    };
+    for (const ElementFileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = write("set.csv", c.text);
+
+        std::string error;
+        const elements::ElementFileContents contents = elements::ReadElementFile(file, &error);
+        EXPECT_EQ(error, "");
+        EXPECT_EQ(contents.rows.size(), c.rowsRead);
+        if (c.refusedLine == 0) {
+            EXPECT_TRUE(contents.refused.empty());
+        } else {
+            ASSERT_EQ(contents.refused.size(), 1u);
+            EXPECT_EQ(contents.refused[0].lineNumber, c.refusedLine);
+        }
+
+        std::vector<std::string> args{"--elements", file};
+        args.insert(args.end(), kQuery.begin(), kQuery.end());
+        const CliRun run = find(args);
+        expectOutcome(run, c.status, c.outHas, c.errHas);
+        if (c.refusedLine != 0) {
+            EXPECT_NE(run.err.find(file + " line "), std::string::npos) << "the file is named with the line";
+        }
+    }
+}
+
+// The reader keeps names byte for byte, the 60-character one whole: cutting it is
+// the element list's business, not the file format's.
+TEST_F(HostileElementFile, NamesAreReadByteForByte) {
+    const std::string longName(60, 'Q');
+    const std::string file = write("names.csv", "Oxyg\xC3\xA8ne,2,15.994915,0,-1\n" + longName + ",2,15.0,0,0");
+    std::string error;
+    const elements::ElementFileContents contents = elements::ReadElementFile(file, &error);
+    ASSERT_EQ(contents.rows.size(), 2u);
+    EXPECT_EQ(contents.rows[0].name, "Oxyg\xC3\xA8ne");
+    EXPECT_EQ(contents.rows[1].name, longName);
+}
+
+// The formula lines of `morvex-cli ref`, a file each.
+struct FormulaListCase {
+    const char* what;
+    std::string text;
+    int status;
+    std::string errHas;
+};
+
+class HostileFormulaList : public ScratchFolder {};
+
+std::vector<double> parseValues(const std::string& text) {
+    std::vector<double> values;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) values.push_back(std::strtod(line.c_str(), nullptr));
+    return values;
+}
+
+TEST_F(HostileFormulaList, HundredThousandLinesAreAllWrittenSorted) {
+    std::string text;
+    for (int i = 0; i < 100000; ++i)
+        text += "C" + std::to_string(1 + i % 60) + ",H" + std::to_string(1 + i % 121) + ",O" + std::to_string(i % 9) +
+                "\n";
+    text += "C6,H12,O6\n";
+    const CliRun run = ref({"--mode", "neutral", write("big.txt", text)});
+    ASSERT_EQ(run.status, 0) << run.err.substr(0, 500);
+    const std::vector<double> values = parseValues(run.out);
+    EXPECT_EQ(values.size(), 100001u);
+    EXPECT_TRUE(std::is_sorted(values.begin(), values.end()));
+    EXPECT_NE(run.out.find("\n180.063390\n"), std::string::npos) << "glucose is among them";
+}
+
+TEST_F(HostileFormulaList, FaultyListsAreRefusedNamingTheLine) {
+    std::string hundredThousand;
+    for (int i = 1; i < 100000; ++i) hundredThousand += "C6,H12,O6\n";
+    hundredThousand += "C6,H12,Q6\n";
+    std::string line300;
+    while (line300.size() < 300) line300 += "C1,";
+    line300 += "H1";
+    const FormulaListCase cases[] = {
+        {"100,000 lines, the last with an unknown symbol", hundredThousand, 2,
+         "Line 100000, \"Q6\": \"Q\" is not a symbol of the mass table"},
+        {"a 300-character line", "C6,H12,O6\n" + line300 + "\n", 2,
+         "Line 2: the line is longer than 271 characters"},
+        {"a megabyte without a line end", std::string(1 << 20, 'C'), 2,
+         "Line 1: the line is longer than 271 characters"},
+        {"unknown symbols", "C6,H12,O6\nC6,D12,O6\nXx1,Na1\n", 2, "Line 3, \"Xx1\": \"Xx\" is not a symbol"},
+        {"deuterium is not in the table", "C6,D12,O6\n", 2, "Line 1, \"D12\": \"D\" is not a symbol"},
+    };
+    for (const FormulaListCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = write("list.txt", c.text);
+        expectOutcome(ref({"--mode", "esi+", file}), c.status, "", c.errHas);
+    }
+}
+
+// Measured masses that are not a positive finite number, on the command line and
+// in a peak list.
+class HostileMass : public ScratchFolder {};
+
+TEST_F(HostileMass, EveryMassThatIsNotPositiveAndFiniteIsRefused) {
+    const std::string set = write("chno.csv", kChno);
+    const struct Case {
+        const char* mass;
+        const char* errHas;
+    } cases[] = {
+        {"nan", "--mass nan: not a finite number"},
+        {"inf", "--mass inf: not a finite number"},
+        {"-inf", "--mass -inf: not a finite number"},
+        {"-5", "--mass -5: a measured mass must be above 0"},
+        {"0", "--mass 0: a measured mass must be above 0"},
+        {"1e400", "--mass 1e400: out of the range of numbers that can be computed with"},
+        {"1e-400", "--mass 1e-400: out of the range of numbers that can be computed with"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mass);
+        // A good mass before it changes nothing: the command refuses as a whole.
+        const CliRun run = find({"--elements", set, "--mass", "195.08765", "--mass", c.mass});
+        expectOutcome(run, 2, "", c.errHas);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line";
+
+        const std::string peaks = write("peaks.txt", std::string("195.08765 100\n") + c.mass + " 20\n");
+        const std::string inList = peaks + " line 2: " + c.mass + ":";
+        expectOutcome(find({"--elements", set, "--peaks", peaks}), 2, "", inList);
+    }
+}
+
+}  // namespace
