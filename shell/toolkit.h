@@ -227,6 +227,19 @@ int FileSelectPopup(const FileSelectRequest& request, std::string* path);
 // folder when there is no desktop folder.
 std::string UserDesktopFolder();
 
+// ---- long operations -----------------------------------------------------------------
+
+// A callback that may run for long (a wide search) brackets its work with BeginBusy and
+// EndBusy and calls BusyCancelled often. Once `delayMs` have passed, a modal window with
+// `title`, the progress text and a Cancel button appears; while it is up the program's
+// other windows take no input, so nothing can change under the running work.
+// BusyCancelled keeps that window responsive, shows `progress`, and returns 1 once the
+// user has pressed Cancel (0 otherwise). Cheap to call: it looks at the clock and does
+// real work only every few tens of milliseconds.
+void BeginBusy(const std::string& title, int delayMs);
+int BusyCancelled(const std::string& progress);
+void EndBusy();
+
 // ---- rounding and sorting --------------------------------------------------------------
 
 int RoundRealToNearestInteger(double value);  // halves away from zero

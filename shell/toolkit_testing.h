@@ -47,6 +47,9 @@ QWidget* CtrlWidget(int panel, int control);
 struct PopupResponder {
     std::function<void(const std::string& title, const std::string& message)> message;
     std::function<int(const FileSelectRequest& request, std::string* path)> fileSelect;
+    // Stands in for the busy window: called on every BusyCancelled with the progress
+    // text, at once (no delay); returning true presses Cancel.
+    std::function<bool(const std::string& progress)> busy;
 };
 // Replaces the real dialogs until ResetPopupResponder.
 void SetPopupResponder(PopupResponder responder);
