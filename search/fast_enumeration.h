@@ -4,12 +4,18 @@
 //
 // It walks the enumerated levels in the plain order, but each level only runs
 // over the counts whose branch can still land in the tolerance window (the plain
-// walk cuts at the upper edge only), and at the innermost level it tests the
-// fill element's reachable counts with running sums before doing any exact work.
+// walk cuts at the upper edge only). When the trailing levels are few enough
+// combinations to list, and the leading levels repeat them often, they become a
+// table grouped by the remainder of their mass modulo the fill mass: for each
+// leading combination only the groups on the window's arc are read, so the work
+// follows the number of hits rather than the size of the search space. Otherwise
+// the innermost level is stepped and the fill element's reachable counts are
+// tested with running sums.
+//
 // Those estimates carry a safety margin far above their rounding error, so they
 // only ever drop combinations that cannot be hits; every combination that
-// survives is judged by CheckMassLimit and OUT themselves, on the counts in S,
-// so no decision at a boundary can differ from the plain walk.
+// survives is judged by CheckMassLimit and OUT themselves, on the counts in S and
+// in the plain walk's order, so no decision at a boundary can differ from it.
 #pragma once
 
 #include "search/enumeration.h"
