@@ -25,7 +25,7 @@ void EnumerateCounts(const Enumeration& e, int k) {
     // overflowing it.
     for (std::int64_t c = e.B[k].min; c <= e.B[k].max; ++c) {
         e.S[k].count = static_cast<int>(c);
-        if (CheckMassLimit(e, z) == -1) {
+        if (StopRequested(e) || CheckMassLimit(e, z) == -1) {
             e.S[k].count = e.B[k].min;
             return;
         }

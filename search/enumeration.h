@@ -5,6 +5,7 @@
 // reference every faster search path is compared against.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <span>
 
@@ -31,6 +32,25 @@ struct HitView {
 };
 using HitSink = std::function<void(const HitView&)>;
 
+// Lets a long search be stopped from outside (a Cancel button, Ctrl+C). The
+// enumeration asks `requested` every `stepsPerPoll` steps; once it answers yes, the
+// walk winds down at once, leaving every count at its minimum, and `stopped` stays
+// true. The hits reported until then are exactly the plain walk's first hits.
+struct SearchStop {
+    std::function<bool()> requested;
+    std::uint32_t stepsPerPoll = 1u << 14;  // often enough for a responsive Cancel, rare enough to cost nothing
+    std::uint32_t steps = 0;
+    bool stopped = false;
+
+    bool poll() {
+        if (!stopped && ++steps >= stepsPerPoll) {
+            steps = 0;
+            stopped = requested && requested();
+        }
+        return stopped;
+    }
+};
+
 // Everything the enumeration works on: the paired, mass-sorted arrays, the
 // measured mass, the tolerance, the acceptance settings and the hit sink.
 struct Enumeration {
@@ -42,7 +62,11 @@ struct Enumeration {
     AcceptanceSettings settings;
     HitSink sink;
     std::span<int> rowCounts;  // scratch of n entries for the hit's counts in row order
+    SearchStop* stop;          // null: the search runs to its end
 };
+
+// True once the search has been asked to stop (see SearchStop).
+inline bool StopRequested(const Enumeration& e) { return e.stop != nullptr && e.stop->poll(); }
 
 // m/z of mass x at signed charge z.
 double MassToCharge(double x, int z);

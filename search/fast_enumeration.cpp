@@ -109,12 +109,13 @@ private:
         const double m = mass_[k];
         if (k == last_) {
             for (std::int64_t c = first; c <= lastCount; ++c) {
+                if (StopRequested(e_)) return;
                 const double enumerated = prefix + m * static_cast<double>(c);
                 if (fillCanComplete(enumerated)) judge(k, c);
             }
             return;
         }
-        for (std::int64_t c = first; c <= lastCount; ++c) {
+        for (std::int64_t c = first; c <= lastCount && !StopRequested(e_); ++c) {
             e_.S[k].count = static_cast<int>(c);
             walk(k + 1, prefix + m * static_cast<double>(c));
         }
@@ -266,7 +267,10 @@ private:
                 if (fillCanComplete(prefix + it->mass)) candidates_.push_back(it->index);
         }
         std::sort(candidates_.begin(), candidates_.end());
-        for (std::uint32_t index : candidates_) judgeTail(index);
+        for (std::uint32_t index : candidates_) {
+            if (StopRequested(e_)) return;
+            judgeTail(index);
+        }
     }
 
     void judgeTail(std::uint32_t index) {

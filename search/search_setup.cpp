@@ -131,12 +131,12 @@ namespace {
 // Runs a plan with the given walk over the enumerated levels; both walks see the
 // same arrays and report hits to the sink in the order they are found.
 void runPlan(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink,
-             void (*walk)(const Enumeration&)) {
+             void (*walk)(const Enumeration&), SearchStop* stop) {
     const int n = static_cast<int>(plan.elements.size());
     if (!plan.ok() || n == 0) return;
     std::vector<int> rowCounts(static_cast<std::size_t>(n), 0);
     const Enumeration e{plan.elements.data(), plan.bounds.data(), n, settings.mass, settings.ppm,
-                        settings.acceptance, sink, rowCounts};
+                        settings.acceptance, sink, rowCounts, stop};
     if (n == 1) {
         // A single element has no level to enumerate: its count is solved from the
         // mass alone, with the same two candidates and acceptance rules.
@@ -152,24 +152,46 @@ void plainWalk(const Enumeration& e) { EnumerateCounts(e, 1); }
 }  // namespace
 
 void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink) {
-    runPlan(plan, settings, sink, FastEnumerateCounts);
+    runPlan(plan, settings, sink, FastEnumerateCounts, nullptr);
+}
+
+void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink, SearchStop& stop) {
+    runPlan(plan, settings, sink, FastEnumerateCounts, &stop);
 }
 
 void RunPlainSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink) {
-    runPlan(plan, settings, sink, plainWalk);
+    runPlan(plan, settings, sink, plainWalk, nullptr);
 }
 
-SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings) {
+void RunPlainSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink, SearchStop& stop) {
+    runPlan(plan, settings, sink, plainWalk, &stop);
+}
+
+namespace {
+
+SearchResult findHits(const std::vector<ElementRow>& rows, const SearchSettings& settings, SearchStop* stop) {
     SearchResult result;
     SearchPlan plan = PlanSearch(rows, settings);
     if (!plan.ok()) {
         result.error = plan.error;
         return result;
     }
-    RunSearch(plan, settings, [&](const HitView& hit) {
+    const HitSink collect = [&](const HitView& hit) {
         result.hits.push_back(Hit{hit.measuredMass, hit.errorPpm, hit.dbe, hit.formulaMass,
                                   std::vector<int>(hit.counts.begin(), hit.counts.end())});
-    });
+    };
+    runPlan(plan, settings, collect, FastEnumerateCounts, stop);
+    result.stopped = stop != nullptr && stop->stopped;
     std::reverse(result.hits.begin(), result.hits.end());
     return result;
+}
+
+}  // namespace
+
+SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings) {
+    return findHits(rows, settings, nullptr);
+}
+
+SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings, SearchStop& stop) {
+    return findHits(rows, settings, &stop);
 }

@@ -63,14 +63,20 @@ SearchPlan PlanSearch(const std::vector<ElementRow>& rows, const SearchSettings&
 void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink);
 // The same with the plain enumeration, the reference the fast walk is held to.
 void RunPlainSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink);
+// Both, stoppable from outside: they end early once `stop` says so (stop.stopped
+// then tells), having reported the first hits of the full search.
+void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink, SearchStop& stop);
+void RunPlainSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink, SearchStop& stop);
 
 // Every hit of a search in the results table's order (newest hit first), or the
 // plan's error.
 struct SearchResult {
     std::vector<Hit> hits;
     std::string error;
+    bool stopped = false;  // ended early by a stop request: `hits` are those found until then
 };
 SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings);
+SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings, SearchStop& stop);
 
 // Replaces the list's contents by the rows, in row order (InsertFirst for the
 // first row, Insert after the last node for the others). Returns the new first

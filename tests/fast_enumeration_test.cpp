@@ -208,7 +208,7 @@ TEST(FastEnumeration, MatchesThePlainEnumerationOnUnusualSearches) {
         ASSERT_TRUE(plan.ok());
         std::vector<int> scratch(plan.elements.size());
         const Enumeration e{plan.elements.data(), plan.bounds.data(), static_cast<int>(plan.elements.size()),
-                            s.settings.mass, s.settings.ppm, s.settings.acceptance, [](const HitView&) {}, scratch};
+                            s.settings.mass, s.settings.ppm, s.settings.acceptance, [](const HitView&) {}, scratch, nullptr};
         EXPECT_EQ(FastEnumerationApplies(e), k.fastApplies);
         const Outcome plain = run(s, RunPlainSearch);
         const Outcome fast = run(s, RunSearch);

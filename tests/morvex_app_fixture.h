@@ -28,7 +28,8 @@ protected:
                                                 fileRequests.push_back(request);
                                                 *path = nextFile;
                                                 return nextFile.empty() ? 0 : 2;
-                                            }});
+                                            },
+                                            nullptr});
         ASSERT_EQ(StartMorvex(argv), 0);
         mainPanel = registry::mainPanel();
         miniPanel = registry::miniPanel();

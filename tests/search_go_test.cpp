@@ -149,3 +149,54 @@ TEST_F(MorvexApp, EditedMaxReachesTheNextSearch) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MorvexApp, CancelledSearchShowsTheHitsFoundSoFar) {
+    const ElementRow chnops[] = {{"Carbon", 4, 12.0, 0, -1},        {"Hydrogen", 1, 1.00782504, 0, -1},
+                                 {"Nitrogen", 3, 14.003074, 0, -1},  {"Oxygen", 2, 15.994915, 0, -1},
+                                 {"Phosphorus", 3, 30.9737634, 0, -1}, {"Sulphur", 2, 31.972074, 0, -1}};
+    for (const ElementRow& row : chnops) addElement(row);
+    typeSettings(1254.63, 5, 0);
+    toolkit_testing::UserCommitCtrlVal(mainPanel, ids::PANEL::ALL, 1);
+    std::vector<std::string> progress;
+    toolkit_testing::SetPopupResponder({[this](const std::string& t, const std::string& m) { messages.push_back(t + ": " + m); },
+                                        nullptr,
+                                        [&progress](const std::string& text) {
+                                            progress.push_back(text);
+                                            return progress.size() == 2;  // the user presses Cancel
+                                        }});
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    EXPECT_TRUE(IsPanelVisible(results));
+    ASSERT_EQ(progress.size(), 2u);
+    EXPECT_NE(progress[1].find("hits so far"), std::string::npos);
+
+    int total = 0, rows = 0;
+    GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
+    GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
+    const SearchResult full = FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
+    EXPECT_GT(total, 0);
+    EXPECT_EQ(rows, total);
+    EXPECT_LT(static_cast<std::size_t>(total), full.hits.size());
+    std::string title;
+    GetPanelAttribute(results, ATTR_TITLE, &title);
+    EXPECT_EQ(title, "Results (search cancelled: " + std::to_string(total) + " hits found)");
+    // The hits shown are the first ones the full search finds (the bottom rows of
+    // its table).
+    double bottom = 0;
+    GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(4, rows), &bottom);
+    EXPECT_EQ(bottom, full.hits.back().formulaMass);
+}
+
+TEST_F(MorvexApp, SearchThatRunsToItsEndKeepsTheTitle) {
+    addChno();
+    typeSettings(195.08765, 5, 1);
+    pressGo(mainPanel);
+    std::string title;
+    GetPanelAttribute(registry::resultsPanel(), ATTR_TITLE, &title);
+    EXPECT_EQ(title, "Results");
+}
+
+}  // namespace

@@ -61,7 +61,8 @@ protected:
                  fileRequests.push_back(request);
                  *path = nextFile;
                  return nextFile.empty() ? VAL_NO_FILE_SELECTED : VAL_NEW_FILE_SELECTED;
-             }});
+             },
+             nullptr});
     }
     void TearDown() override {
         duringControlCallback() = nullptr;
