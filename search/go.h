@@ -12,6 +12,10 @@
 // panel's column hit test reads it.
 extern int ResultsColumnCount;
 
+// Writes one hit as the new top row of a results panel's table and counts it in
+// TOTAL, as the search does for every hit it finds.
+void WriteResultsHit(int results, const HitView& hit);
+
 // Control callback of GO on the main and the compact panel.
 int Go(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
