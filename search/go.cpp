@@ -1,5 +1,6 @@
 #include "search/go.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -45,6 +46,22 @@ void WriteResultsHit(int results, const HitView& hit) {
     for (std::size_t i = 0; i < hit.counts.size(); ++i)
         SetTableCellVal(results, results_ids::TABLE, MakePoint(static_cast<int>(i) + 5, 1), hit.counts[i]);
 }
+
+namespace {
+
+constexpr int kBusyDelayMs = 500;
+
+std::string searchProgressText(const SearchSettings& settings, int hits) {
+    char text[160];
+    std::snprintf(text, sizeof text, "Searching %.5f at %.2f ppm: %d hits so far.", settings.mass, settings.ppm, hits);
+    return text;
+}
+
+std::string cancelledTitle(int hits) {
+    return "Results (search cancelled: " + std::to_string(hits) + (hits == 1 ? " hit" : " hits") + " found)";
+}
+
+}  // namespace
 
 void SetUpCountColumn(int panel, int table, int column, const std::string& name) {
     SetTableColumnAttribute(panel, table, column, ATTR_COLUMN_WIDTH, 10 * static_cast<int>(name.size()) + 5);
@@ -125,7 +142,20 @@ int Go(int panel, int, int event, void*, int, int) {
     SetCtrlVal(results, results_ids::NEWMASS, mass);
     addElementColumns(results, plan.elements);
 
-    RunSearch(plan, settings, [results](const HitView& hit) { WriteResultsHit(results, hit); });
+    // A wide search can run for minutes: past half a second a busy window offers
+    // Cancel, and a cancelled search still shows what it found.
+    int hits = 0;
+    SearchStop stop;
+    stop.requested = [&hits, &settings] {
+        return BusyCancelled(searchProgressText(settings, hits)) != 0;
+    };
+    BeginBusy("Searching", kBusyDelayMs);
+    RunSearch(plan, settings, [results, &hits](const HitView& hit) {
+        WriteResultsHit(results, hit);
+        ++hits;
+    }, stop);
+    EndBusy();
+    if (stop.stopped) SetPanelAttribute(results, ATTR_TITLE, cancelledTitle(hits));
 
     HidePanel(panel);
     SetPanelPos(results, top, left);
