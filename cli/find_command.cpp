@@ -170,34 +170,49 @@ void writeHeader(std::ostream& out, const std::vector<ElementRow>& rows) {
     out << "Formula\n";
 }
 
-void writeHit(std::ostream& out, const Hit& hit, const std::vector<ElementRow>& rows, const RealFormat& real) {
+void writeHit(std::ostream& out, const Hit& hit, const cli::HillFormulaWriter& formula, const RealFormat& real) {
     out << real(hit.measuredMass, 6) << ',' << real(hit.errorPpm, 5) << ',' << real(hit.dbe, 2) << ','
         << real(hit.formulaMass, 6) << ',';
-    std::vector<cli::NamedCount> composition;
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-        out << hit.counts[i] << ',';
-        composition.push_back({rows[i].name, hit.counts[i]});
-    }
-    out << cli::HillFormula(composition) << '\n';
+    for (int count : hit.counts) out << count << ',';
+    out << formula(hit.counts) << '\n';
+}
+
+std::vector<std::string> namesOf(const std::vector<ElementRow>& rows) {
+    std::vector<std::string> names;
+    for (const ElementRow& row : rows) names.push_back(row.name);
+    return names;
 }
 
 }  // namespace
 
 int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return runFindCommand(args, out, err, {});
+}
+
+int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::function<bool()>& interrupted) {
     try {
         const FindOptions options = parseOptions(args);
         const std::vector<ElementRow> rows = readElementSet(options.elementFile);
         const RealFormat real(options.exact);
+        const cli::HillFormulaWriter formula(namesOf(rows));
         // Every query runs before anything is printed, so a refused search leaves
         // stdout empty.
         std::ostringstream csv;
         writeHeader(csv, rows);
+        SearchStop stop;
+        stop.requested = interrupted;
         for (double mass : options.masses) {
             SearchSettings settings = options.settings;
             settings.mass = mass;
-            const SearchResult result = FindHits(rows, settings);
+            const SearchResult result = FindHits(rows, settings, stop);
             if (!result.error.empty()) throw InputError{result.error};
-            for (const Hit& hit : result.hits) writeHit(csv, hit, rows, real);
+            for (const Hit& hit : result.hits) writeHit(csv, hit, formula, real);
+            if (result.stopped) {
+                out << csv.str();
+                err << "morvex-cli find: interrupted at --mass " << real(mass, 6) << "; the hits found until then are printed\n";
+                return 130;
+            }
         }
         out << csv.str();
         return 0;

@@ -3,7 +3,7 @@
 // the results table's order.
 #pragma once
 
-#include <atomic>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <vector>
@@ -11,6 +11,10 @@
 // args are the words after "find". Prints the CSV on out and returns 0; on bad
 // input prints one line on err, nothing on out, and returns 2.
 int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The same, stoppable: once `interrupted` says so (Ctrl+C), the search ends, the hits
+// found so far are printed and the status is 130.
+int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+                   const std::function<bool()>& interrupted);
 
 // The usage text of `find`, with an example, for --help.
 const char* findCommandHelp();

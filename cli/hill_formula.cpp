@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <vector>
 
 #include "elements/element_symbols.h"
 #include "results/isotope_fold.h"
@@ -11,32 +10,24 @@ namespace cli {
 
 namespace {
 
-struct Term {
-    std::string symbol;  // element symbol, or the name itself when it has none
-    int massNumber;      // 0 for the element at natural composition
+struct Identity {
+    std::string symbol;
+    int massNumber;
     bool known;
-    int count;
-    std::size_t order;  // first row it came from, for names without a symbol
 };
 
-std::optional<Term> termFor(std::string_view name) {
-    if (const auto symbol = elements::symbolForName(name)) return Term{std::string(*symbol), 0, true, 0, 0};
+Identity identify(std::string_view name) {
+    if (const auto symbol = elements::symbolForName(name)) return {std::string(*symbol), 0, true};
     for (const results::HeavyIsotope& heavy : results::heavyIsotopeTable()) {
         if (heavy.name != name) continue;
-        if (const auto symbol = elements::symbolForName(heavy.parent))
-            return Term{std::string(*symbol), heavy.massNumber, true, 0, 0};
+        if (const auto symbol = elements::symbolForName(heavy.parent)) return {std::string(*symbol), heavy.massNumber, true};
     }
-    return std::nullopt;
-}
-
-std::string label(const Term& t) {
-    if (!t.known || t.massNumber == 0) return t.symbol;
-    return "[" + std::to_string(t.massNumber) + t.symbol + "]";
+    return {std::string(name), 0, false};
 }
 
 // Hill rank of a symbol: C, then H, then alphabetical; without carbon, all alphabetical.
-int rank(const std::string& symbol, bool hasCarbon) {
-    if (!hasCarbon) return 2;
+int rank(const std::string& symbol, bool carbon) {
+    if (!carbon) return 2;
     if (symbol == "C") return 0;
     if (symbol == "H") return 1;
     return 2;
@@ -44,39 +35,71 @@ int rank(const std::string& symbol, bool hasCarbon) {
 
 }  // namespace
 
-std::string HillFormula(std::span<const NamedCount> composition) {
-    std::vector<Term> terms;
-    for (std::size_t i = 0; i < composition.size(); ++i) {
-        const NamedCount& part = composition[i];
-        if (part.count == 0) continue;
-        Term term = termFor(part.name).value_or(Term{std::string(part.name), 0, false, 0, 0});
-        term.order = i;
-        const auto same = std::find_if(terms.begin(), terms.end(), [&](const Term& t) {
-            return t.known == term.known && t.symbol == term.symbol && t.massNumber == term.massNumber;
+HillFormulaWriter::HillFormulaWriter(std::span<const std::string> names) {
+    for (std::size_t row = 0; row < names.size(); ++row) {
+        Identity id = identify(names[row]);
+        const auto same = std::find_if(terms_.begin(), terms_.end(), [&](const Term& t) {
+            return t.known == id.known && t.symbol == id.symbol && t.massNumber == id.massNumber;
         });
-        if (same != terms.end()) {
-            same->count += part.count;
+        if (same != terms_.end()) {
+            same->rows.push_back(row);
         } else {
-            term.count = part.count;
-            terms.push_back(term);
+            terms_.push_back(Term{std::move(id.symbol), id.massNumber, id.known, {row}});
         }
     }
-    const bool hasCarbon = std::any_of(terms.begin(), terms.end(),
-                                       [](const Term& t) { return t.known && t.symbol == "C"; });
-    std::stable_sort(terms.begin(), terms.end(), [hasCarbon](const Term& a, const Term& b) {
+    for (std::size_t i = 0; i < terms_.size(); ++i)
+        if (terms_[i].known && terms_[i].symbol == "C") carbonTerms_.push_back(i);
+    orderWithCarbon_ = hillOrder(true);
+    orderWithout_ = hillOrder(false);
+}
+
+std::vector<std::size_t> HillFormulaWriter::hillOrder(bool carbon) const {
+    std::vector<std::size_t> order(terms_.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
+        const Term& a = terms_[i];
+        const Term& b = terms_[j];
         if (a.known != b.known) return a.known;
-        if (!a.known) return a.order < b.order;
-        const int ra = rank(a.symbol, hasCarbon), rb = rank(b.symbol, hasCarbon);
+        if (!a.known) return false;  // names without a symbol keep their row order
+        const int ra = rank(a.symbol, carbon), rb = rank(b.symbol, carbon);
         if (ra != rb) return ra < rb;
         if (a.symbol != b.symbol) return a.symbol < b.symbol;
         return a.massNumber < b.massNumber;
     });
+    return order;
+}
+
+long long HillFormulaWriter::count(const Term& term, std::span<const int> counts) {
+    long long total = 0;
+    for (std::size_t row : term.rows) total += counts[row];
+    return total;
+}
+
+std::string HillFormulaWriter::operator()(std::span<const int> counts) const {
+    bool carbon = false;
+    for (std::size_t i : carbonTerms_) carbon = carbon || count(terms_[i], counts) != 0;
     std::string formula;
-    for (const Term& t : terms) {
-        formula += label(t);
-        if (t.count != 1) formula += std::to_string(t.count);
+    for (std::size_t i : carbon ? orderWithCarbon_ : orderWithout_) {
+        const Term& t = terms_[i];
+        const long long n = count(t, counts);
+        if (n == 0) continue;
+        if (t.known && t.massNumber != 0)
+            formula += "[" + std::to_string(t.massNumber) + t.symbol + "]";
+        else
+            formula += t.symbol;
+        if (n != 1) formula += std::to_string(n);
     }
     return formula;
+}
+
+std::string HillFormula(std::span<const NamedCount> composition) {
+    std::vector<std::string> names;
+    std::vector<int> counts;
+    for (const NamedCount& part : composition) {
+        names.emplace_back(part.name);
+        counts.push_back(part.count);
+    }
+    return HillFormulaWriter(names)(counts);
 }
 
 }  // namespace cli

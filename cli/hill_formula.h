@@ -6,8 +6,33 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 namespace cli {
+
+// Formulas for many hits over one element set: the names are looked up and put in
+// Hill order once, so each hit costs only its digits.
+class HillFormulaWriter {
+public:
+    explicit HillFormulaWriter(std::span<const std::string> names);
+    // counts: one per name, in the names' order.
+    std::string operator()(std::span<const int> counts) const;
+
+private:
+    struct Term {
+        std::string symbol;  // element symbol, or the name itself when it has none
+        int massNumber;      // 0 for the element at natural composition
+        bool known;
+        std::vector<std::size_t> rows;  // the names that add to this term
+    };
+    std::vector<std::size_t> hillOrder(bool carbon) const;
+    static long long count(const Term& term, std::span<const int> counts);
+
+    std::vector<Term> terms_;
+    std::vector<std::size_t> carbonTerms_;     // the terms of carbon (at natural composition or heavy)
+    std::vector<std::size_t> orderWithCarbon_;  // Hill order when the hit holds carbon
+    std::vector<std::size_t> orderWithout_;     // alphabetical order when it does not
+};
 
 struct NamedCount {
     std::string_view name;  // the element table's name: "Carbon", "13C", "Foo"

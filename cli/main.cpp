@@ -1,4 +1,5 @@
 // morvex-cli: the formula search and the reference file builder for batch work.
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -7,6 +8,10 @@
 #include "cli/ref_command.h"
 
 namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void onInterrupt(int) { interrupted = 1; }
 
 void printHelp(std::ostream& out) {
     out << "morvex-cli: Morvex molecular formula calculator, for batch work\n\n"
@@ -24,7 +29,11 @@ int main(int argc, char** argv) {
         return args.empty() ? 2 : 0;
     }
     const std::vector<std::string> rest(args.begin() + 1, args.end());
-    if (args[0] == "find") return runFindCommand(rest, std::cout, std::cerr);
+    if (args[0] == "find") {
+        // Ctrl+C ends a long search with the hits found so far instead of losing them.
+        std::signal(SIGINT, onInterrupt);
+        return runFindCommand(rest, std::cout, std::cerr, [] { return interrupted != 0; });
+    }
     if (args[0] == "ref") return runRefCommand(rest, std::cin, std::cout, std::cerr);
     std::cerr << "morvex-cli: unknown command \"" << args[0] << "\" (see morvex-cli --help)\n";
     return 2;

@@ -1,3 +1,9 @@
 morvex_add_test(cli_find_tests
   SOURCES cli_find_test.cpp hill_formula_test.cpp
   LIBS morvex_cli_commands)
+
+morvex_add_test(cli_interrupt_tests
+  SOURCES cli_interrupt_test.cpp
+  LIBS morvex_cli_commands)
+target_compile_definitions(cli_interrupt_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
+add_dependencies(cli_interrupt_tests morvex-cli)

@@ -1,0 +1,67 @@
+// Ctrl+C during morvex-cli find: the hits found until then are printed and the
+// status is 130, in process and through a real SIGINT.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "cli/find_command.h"
+
+namespace {
+
+// A search wide enough to run for minutes.
+std::string wideElementSet() {
+    const auto path = std::filesystem::temp_directory_path() / "morvex-wide-set.csv";
+    std::ofstream(path) << "Carbon,4,12.0,0,-1\nHydrogen,1,1.00782504,0,-1\nNitrogen,3,14.003074,0,-1\n"
+                           "Oxygen,2,15.994915,0,-1\nPhosphorus,3,30.9737634,0,-1\nSulphur,2,31.972074,0,-1\n"
+                           "Fluorine,1,18.998405,0,-1\nChlorine,1,34.968849182,0,-1\nSilicon,4,27.976930618,0,-1\n"
+                           "Sodium,1,22.9897995,0,-1\n";
+    return path.string();
+}
+
+std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
+
+TEST(CliInterrupt, StopsWithTheHitsSoFar) {
+    std::ostringstream out, err;
+    int asked = 0;
+    const int status = runFindCommand({"--elements", wideElementSet(), "--mass", "3000", "--ppm", "5", "--all"}, out, err,
+                                      [&asked] { return ++asked == 5; });
+    EXPECT_EQ(status, 130);
+    EXPECT_GT(lines(out.str()), 1u);  // the header and the hits so far
+    EXPECT_EQ(out.str().rfind("Measured Mass,", 0), 0u);
+    EXPECT_NE(err.str().find("interrupted"), std::string::npos);
+}
+
+TEST(CliInterrupt, RealSigintEndsTheSearch) {
+    int pipeFds[2];
+    ASSERT_EQ(pipe(pipeFds), 0);
+    const std::string set = wideElementSet();
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        dup2(pipeFds[1], STDOUT_FILENO);
+        close(pipeFds[0]);
+        execl(MORVEX_CLI, MORVEX_CLI, "find", "--elements", set.c_str(), "--mass", "3000", "--ppm", "5", "--all",
+              static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(pipeFds[1]);
+    usleep(400 * 1000);
+    kill(child, SIGINT);
+    std::string output;
+    char buffer[65536];
+    for (ssize_t n; (n = read(pipeFds[0], buffer, sizeof buffer)) > 0;) output.append(buffer, static_cast<std::size_t>(n));
+    close(pipeFds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 130);
+    EXPECT_EQ(output.rfind("Measured Mass,", 0), 0u);
+}
+
+}  // namespace
