@@ -75,7 +75,7 @@ TEST_F(IsotopeView, ColumnsAreALeadingColumnFormulaMassDbeAndOneCountColumnPerEl
         EXPECT_EQ(columnText(view, view_ids::TABLE, 1, ATTR_COLUMN_LABEL_TEXT), "");
         EXPECT_EQ(columnText(view, view_ids::TABLE, 2, ATTR_COLUMN_LABEL_TEXT), "Formula Mass");
         EXPECT_EQ(columnText(view, view_ids::TABLE, 3, ATTR_COLUMN_LABEL_TEXT), "DBE");
-        EXPECT_EQ(columnInt(view, view_ids::TABLE, 2, ATTR_COLUMN_WIDTH), 75);
+        EXPECT_EQ(columnInt(view, view_ids::TABLE, 2, ATTR_COLUMN_WIDTH), 111);
         EXPECT_EQ(columnInt(view, view_ids::TABLE, 3, ATTR_COLUMN_WIDTH), 54);
         for (int r = 1; r <= n; ++r) {
             SCOPED_TRACE(c.elements[r - 1].name);

@@ -325,8 +325,8 @@ TEST_F(ResourceTest, TablesStartEmptyWithTheirColumns) {
         {RESULTS, 1, "Measured Mass", VAL_CELL_NUMERIC, VAL_DOUBLE, 6, 111},
         {RESULTS, 2, "Error (ppm)", VAL_CELL_NUMERIC, VAL_DOUBLE, 5, 91},
         {RESULTS, 3, "DBE", VAL_CELL_NUMERIC, VAL_DOUBLE, 2, 54},
-        {RESULTS, 4, "Formula Mass", VAL_CELL_NUMERIC, VAL_DOUBLE, 6, 75},
-        {DRESULTS, 1, "Formula Mass", VAL_CELL_NUMERIC, VAL_DOUBLE, 6, 75},
+        {RESULTS, 4, "Formula Mass", VAL_CELL_NUMERIC, VAL_DOUBLE, 6, 111},  // wide enough for 6 decimals above 1000 u
+        {DRESULTS, 1, "Formula Mass", VAL_CELL_NUMERIC, VAL_DOUBLE, 6, 111},
         {DRESULTS, 2, "DBE", VAL_CELL_NUMERIC, VAL_DOUBLE, 2, 54},
     };
     const std::pair<int, int> counts[] = {{PANEL, 6}, {MINI_PANEL, 6}, {RESULTS, 4}, {DRESULTS, 2}};

@@ -71,6 +71,8 @@ int BusyCancelled(const std::string& progress) {
     // Only the dialog takes input while it is up (application modal); events for the
     // other windows wait, and callbacks they would raise are queued behind this one.
     QApplication::processEvents(QEventLoop::AllEvents, 20);
+    // Cancel pressed, Escape, or the window closed: all of them cancel.
+    if (b.dialog && b.dialog->wasCanceled()) b.cancelled = true;
     return b.cancelled ? 1 : 0;
 }
 
