@@ -13,6 +13,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
+#include <unordered_map>
 
 #include "shell/toolkit.h"
 #include "shell/toolkit/panel_builder.h"
@@ -30,6 +32,60 @@ bool holdsValue(ControlKind kind) {
 }
 
 QString numberText(double value) { return QString::number(value, 'g', 15); }
+
+// A hidden integer numeric keeps a written value aside and lays it out only when it
+// is shown: a spin box's text layout costs microseconds, and a search counts every
+// one of a million hits in one (TOTAL) while its panel is hidden. Reads see the value
+// kept aside, so nothing but the painting is deferred.
+class DeferredSpinValues : public QObject {
+public:
+    static DeferredSpinValues& instance() {
+        static auto* values = new DeferredSpinValues;  // outlives every widget
+        return *values;
+    }
+
+    // Writes `value` (already within the box's range) now or when the box is shown.
+    void write(QSpinBox* spin, int value) {
+        if (spin->isVisible()) {
+            forget(spin);
+            spin->setValue(value);
+            return;
+        }
+        auto [it, added] = pending_.try_emplace(spin);
+        if (added) {
+            spin->installEventFilter(this);
+            connect(spin, &QObject::destroyed, this, [this, spin] { pending_.erase(spin); });
+        }
+        it->second = value;
+    }
+    std::optional<int> pending(const QSpinBox* spin) const {
+        const auto it = pending_.find(spin);
+        return it == pending_.end() ? std::nullopt : it->second;
+    }
+    // Lays out a value kept aside now (before its text is read).
+    void apply(QSpinBox* spin) {
+        const auto it = pending_.find(spin);
+        if (it == pending_.end() || !it->second) return;
+        const int value = *it->second;
+        it->second.reset();
+        const QSignalBlocker block(spin);
+        spin->setValue(value);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) apply(static_cast<QSpinBox*>(watched));
+        return false;
+    }
+
+private:
+    void forget(const QSpinBox* spin) {
+        const auto it = pending_.find(spin);
+        if (it != pending_.end()) it->second.reset();
+    }
+
+    std::unordered_map<const QObject*, std::optional<int>> pending_;
+};
 
 void writeText(Control& c, const QString& text) {
     QWidget* body = c.body;
@@ -50,6 +106,7 @@ QString readText(const Control& c) {
     if (auto* line = qobject_cast<QLineEdit*>(body)) return line->text();
     if (auto* box = qobject_cast<QPlainTextEdit*>(body)) return box->toPlainText();
     if (auto* label = qobject_cast<QLabel*>(body)) return label->text();
+    if (auto* spin = qobject_cast<QSpinBox*>(body)) DeferredSpinValues::instance().apply(spin);
     if (auto* spin = qobject_cast<QAbstractSpinBox*>(body)) return spin->text();
     if (auto* button = qobject_cast<QAbstractButton*>(body)) return button->isChecked() ? "1" : "0";
     return {};
@@ -63,7 +120,7 @@ int writeNumber(Control& c, double value) {
         if (auto* spin = qobject_cast<QSpinBox*>(body)) {
             // Out of range values are held at the nearest limit, as the user's typing is.
             const double clamped = std::clamp(std::round(value), double(spin->minimum()), double(spin->maximum()));
-            spin->setValue(static_cast<int>(clamped));
+            DeferredSpinValues::instance().write(spin, static_cast<int>(clamped));
         } else if (auto* real = qobject_cast<QDoubleSpinBox*>(body)) {
             real->setValue(value);
         }
@@ -84,7 +141,7 @@ int writeNumber(Control& c, double value) {
 
 double readNumber(const Control& c) {
     QWidget* body = c.body;
-    if (auto* spin = qobject_cast<QSpinBox*>(body)) return spin->value();
+    if (auto* spin = qobject_cast<QSpinBox*>(body)) return DeferredSpinValues::instance().pending(spin).value_or(spin->value());
     if (auto* real = qobject_cast<QDoubleSpinBox*>(body)) return real->value();
     if (auto* button = qobject_cast<QAbstractButton*>(body)) return button->isChecked() ? 1 : 0;
     return std::atof(readText(c).toStdString().c_str());

@@ -72,8 +72,13 @@ public:
 
     void setEditable(bool editable) { editable_ = editable; }
     // The widget showing the cells. While it is hidden, changed cells are not announced
-    // one by one (a search writes millions): it paints them all when it is shown.
+    // one by one (a search writes millions): it paints them all when it is shown. Rows
+    // put in at the top while it is hidden are announced together, at the next other
+    // change, when it is shown, or when announcePendingRows is called.
     void setView(const QWidget* view) { view_ = view; }
+    // Tells the views about rows put in at the top and not announced yet; call before
+    // using model indexes or the view's geometry.
+    void announcePendingRows();
     // The column labels' font; bold labels are shown in its bold face.
     void setLabelFont(const QFont& font) { labelFont_ = font; }
 
@@ -94,9 +99,13 @@ private:
     static std::string shortestText(double value);
     static double storedNumber(const ColumnFormat& format, double value);
     void cellChanged(int row, int column);
+    bool viewHidden() const { return view_ && !view_->isVisible(); }
+    // Storage row of a row as the views count it (they do not see the pending rows).
+    int storageRow(int viewRow) const { return viewRow + pendingTop_; }
 
     std::vector<Column> columns_;
     int rowCount_ = 0;
+    int pendingTop_ = 0;  // rows at the top the views have not been told about
     bool editable_ = true;
     const QWidget* view_ = nullptr;
     QFont labelFont_;

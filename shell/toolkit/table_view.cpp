@@ -98,9 +98,19 @@ void TableView::applyColumnWidths() {
     }
 }
 
-void TableView::syncGeometry() { updateGeometries(); }
+void TableView::syncGeometry() {
+    model_->announcePendingRows();
+    updateGeometries();
+}
+
+void TableView::showEvent(QShowEvent* event) {
+    // Rows a search put in while the table was hidden are shown from here on.
+    model_->announcePendingRows();
+    QTableView::showEvent(event);
+}
 
 std::vector<int> TableView::selectedRowsForCopy() const {
+    model_->announcePendingRows();
     std::vector<int> rows;
     for (const QModelIndex& i : selectionModel()->selectedIndexes()) rows.push_back(i.row());
     if (rows.empty() && currentIndex().isValid()) rows.push_back(currentIndex().row());

@@ -164,6 +164,7 @@ int GetActiveTableCell(int panel, int control, Point* cell) {
     Control* c = tableControl(panel, control, &error);
     *cell = Point{0, 0};
     if (!c) return error;
+    c->model->announcePendingRows();
     const QModelIndex current = c->table->currentIndex();
     if (!current.isValid() || c->model->rows() == 0) return TK_ERR_NO_ACTIVE_CELL;
     *cell = Point{current.column() + 1, current.row() + 1};
@@ -176,6 +177,7 @@ int SetActiveTableCell(int panel, int control, Point cell) {
     if (!c) return error;
     int row = 0, column = 0;
     if (!modelCell(*c->model, cell, &row, &column)) return TK_ERR_BAD_CELL;
+    c->model->announcePendingRows();
     c->table->setCurrentIndex(c->model->index(row, column));
     return 0;
 }
