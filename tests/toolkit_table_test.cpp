@@ -1,12 +1,17 @@
 // Table controls: rows at the top, deletes, sorting, column attributes, the active
 // cell, the geometry the column-label hit test relies on, the user's edits and clicks,
 // and copying rows.
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTest>
+
+#include <cmath>
+#include <limits>
+#include <random>
 
 #include "tests/toolkit_fixture.h"
 
@@ -406,6 +411,79 @@ TEST_F(TableTest, AMillionRowsAtTheTopStayInOrder) {
     EXPECT_EQ(DeleteTableRows(panel, kTable, 1, -1), 0);
     GetNumTableRows(panel, kTable, &rows);
     EXPECT_EQ(rows, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// Ascending order of the sort keys as the table defines it: numeric, -0 equal to 0,
+// NaN after every number; descending is the reverse, and equal keys keep their
+// order either way.
+bool keyBefore(double a, double b, bool descending) {
+    const bool aNan = std::isnan(a), bNan = std::isnan(b);
+    if (aNan || bNan) return descending ? (aNan && !bNan) : (!aNan && bNan);
+    return descending ? a > b : a < b;
+}
+
+TEST_F(TableTest, SortMatchesAStableNumericSortOnAwkwardValues) {
+    const double awkward[] = {0.0, -0.0, 1.0, -1.0, std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN(),
+                              std::numeric_limits<double>::denorm_min(), -std::numeric_limits<double>::denorm_min(),
+                              195.087653, std::nextafter(195.087653, 1e9), std::nextafter(195.087653, 0.0), 1e308};
+    std::mt19937 random(20261231);
+    for (int round = 0; round < 40; ++round) {
+        std::vector<double> keys;
+        const int n = 1 + static_cast<int>(random() % 60);
+        for (int i = 0; i < n; ++i)
+            keys.push_back(random() % 3 == 0 ? std::uniform_real_distribution<double>(-5, 5)(random)
+                                             : awkward[random() % std::size(awkward)]);
+        for (int descending : {0, 1}) {
+            SCOPED_TRACE("round " + std::to_string(round) + (descending ? " descending" : " ascending"));
+            DeleteTableRows(panel, kTable, 1, -1);
+            fillNewestFirst(keys);
+            for (int r = 1; r <= n; ++r) SetTableCellVal(panel, kTable, MakePoint(2, r), double(r));
+            std::vector<int> want(static_cast<std::size_t>(n));
+            for (int i = 0; i < n; ++i) want[static_cast<std::size_t>(i)] = i + 1;
+            std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+                return keyBefore(keys[static_cast<std::size_t>(a - 1)], keys[static_cast<std::size_t>(b - 1)], descending);
+            });
+            ASSERT_EQ(SortTableCells(panel, kTable, VAL_TABLE_ENTIRE_RANGE, VAL_ROW_MAJOR, 1, descending), 0);
+            const std::vector<double> tags = column(2);
+            for (int r = 0; r < n; ++r) EXPECT_EQ(tags[static_cast<std::size_t>(r)], want[static_cast<std::size_t>(r)]) << "row " << r + 1;
+        }
+    }
+}
+
+TEST_F(TableTest, HitCountWrittenWhileHiddenReadsBackAndShows) {
+    // A search writes the hit count once per hit on the hidden results panel.
+    for (int i = 1; i <= 1000; ++i) SetCtrlVal(panel, ids::RESULTS::TOTAL, i);
+    int asInt = 0;
+    double asReal = 0;
+    std::string asText;
+    GetCtrlVal(panel, ids::RESULTS::TOTAL, &asInt);
+    GetCtrlVal(panel, ids::RESULTS::TOTAL, &asReal);
+    GetCtrlVal(panel, ids::RESULTS::TOTAL, &asText);
+    EXPECT_EQ(asInt, 1000);
+    EXPECT_EQ(asReal, 1000.0);
+    EXPECT_EQ(asText, "1000");
+    DisplayPanel(panel);
+    auto* box = qobject_cast<QAbstractSpinBox*>(toolkit_testing::CtrlWidget(panel, ids::RESULTS::TOTAL));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->text(), "1000");
+}
+
+TEST_F(TableTest, RowsAddedWhileHiddenAppearInOrderWhenShown) {
+    fillNewestFirst({1, 2, 3, 4, 5});
+    SetActiveTableCell(panel, kTable, MakePoint(1, 2));
+    fillNewestFirst({0});  // the active cell moves down with its row
+    Point active{};
+    ASSERT_GE(GetActiveTableCell(panel, kTable, &active), 0);
+    EXPECT_EQ(active.y, 3);
+    DisplayPanel(panel);
+    QApplication::processEvents();
+    ASSERT_EQ(view()->model()->rowCount(), 6);
+    for (int r = 0; r < 6; ++r) EXPECT_EQ(view()->model()->index(r, 0).data(Qt::EditRole).toDouble(), double(r)) << r;
 }
 
 }  // namespace
