@@ -28,8 +28,8 @@ namespace {
 
 QStringList nameFilters(const FileSelectRequest& request) {
     QStringList filters;
-    const QString spec = QString::fromStdString(request.defaultFileSpec);
-    if (!spec.isEmpty()) filters << spec;
+    const QString pattern = QString::fromStdString(request.defaultFileSpec);
+    if (!pattern.isEmpty()) filters << pattern;
     if (!request.restrictExtension || filters.isEmpty()) filters << "All files (*)";
     return filters;
 }
