@@ -251,11 +251,15 @@ private:
         // The window's arc on the circle of remainders modulo m_0, widened.
         const double start = remainder(lowEdge_ - prefix) - slack;
         const double width = windowWidth_ + 2.0 * slack;
-        std::int64_t firstGroup = static_cast<std::int64_t>(std::floor(start / groupWidth_));
-        std::int64_t lastGroup = static_cast<std::int64_t>(std::floor((start + width) / groupWidth_));
-        if (lastGroup - firstGroup + 1 >= groupCount_) {
-            firstGroup = 0;
-            lastGroup = groupCount_ - 1;
+        // In doubles first: with a fill mass far below the slack (2e-30 u) the arc
+        // spans more groups than an integer holds, and then every group is in it.
+        const double firstArc = std::floor(start / groupWidth_);
+        const double lastArc = std::floor((start + width) / groupWidth_);
+        std::int64_t firstGroup = 0;
+        std::int64_t lastGroup = groupCount_ - 1;
+        if (lastArc - firstArc + 1 < groupCount_ && std::fabs(firstArc) < 1e15 && std::fabs(lastArc) < 1e15) {
+            firstGroup = static_cast<std::int64_t>(firstArc);
+            lastGroup = static_cast<std::int64_t>(lastArc);
         }
         for (std::int64_t g = firstGroup; g <= lastGroup; ++g) {
             const std::int64_t wrapped = ((g % groupCount_) + groupCount_) % groupCount_;

@@ -16,6 +16,7 @@
 #include "cli/ref_command.h"
 #include "elements/element_file.h"
 #include "scratch_folder.h"
+#include "search/search_setup.h"
 
 namespace {
 
@@ -227,6 +228,39 @@ TEST_F(HostileMass, EveryMassThatIsNotPositiveAndFiniteIsRefused) {
         const std::string peaks = write("peaks.txt", std::string("195.08765 100\n") + c.mass + " 20\n");
         const std::string inList = peaks + " line 2: " + c.mass + ":";
         expectOutcome(find({"--elements", set, "--peaks", peaks}), 2, "", inList);
+    }
+}
+
+// Inputs the fuzz targets found faults with, kept in tests/data: each runs through
+// morvex-cli, and the fast search must agree with the plain one on it.
+TEST(FuzzFindings, EachInputRunsCleanAndBothSearchesAgree) {
+    const std::string data = MORVEX_TEST_DATA;
+    const struct Case {
+        const char* what;
+        std::string elementFile;
+        SearchSettings settings;
+    } cases[] = {
+        // A fill element of 2e-30 u: the fast walk's window arc, in groups of a
+        // fraction of that mass, no longer fitted a 64-bit integer.
+        {"a fill mass far below any atom's", data + "/fuzz_tiny_fill_mass.csv", {30.0, 10.0, 0, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CliRun run = find({"--elements", c.elementFile, "--mass", std::to_string(c.settings.mass), "--ppm",
+                                 std::to_string(c.settings.ppm), "--charge", std::to_string(c.settings.charge)});
+        EXPECT_EQ(run.status, 0) << run.err;
+
+        std::string error;
+        const std::vector<ElementRow> rows = elements::ReadElementFile(c.elementFile, &error).rows;
+        ASSERT_EQ(error, "");
+        const auto hitsOf = [&](void (*search)(SearchPlan&, const SearchSettings&, const HitSink&)) {
+            SearchPlan plan = PlanSearch(rows, c.settings);
+            EXPECT_TRUE(plan.ok()) << plan.error;
+            std::vector<std::vector<int>> hits;
+            search(plan, c.settings, [&](const HitView& hit) { hits.emplace_back(hit.counts.begin(), hit.counts.end()); });
+            return hits;
+        };
+        EXPECT_EQ(hitsOf(RunSearch), hitsOf(RunPlainSearch));
     }
 }
 

@@ -22,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <system_error>
 #include <string>
 #include <thread>
 #include <vector>
@@ -192,6 +193,9 @@ TEST_P(SaveFailure, NoTemporaryFileKeepsTheOldFile) {
     const fs::path file = target();
     writeFile(file, kOldText);
     expectChildReport(inChild([&]() -> std::string {
+        // The sanitizer build checks the error category's type through a pipe, the
+        // first time only; out of descriptors, that check would fail on its own.
+        (void)std::error_code(EMFILE, std::generic_category()).message();
         rlimit saved{};
         ::getrlimit(RLIMIT_NOFILE, &saved);
         const rlimit none{0, saved.rlim_max};
