@@ -240,7 +240,10 @@ private:
 
     std::uint32_t group(double remainderOfMass) const {
         const double g = std::floor(remainderOfMass / groupWidth_);
-        return static_cast<std::uint32_t>(std::clamp(g, 0.0, static_cast<double>(groupCount_ - 1)));
+        // A subnormal fill mass (2e-315 u) has no finite inverse, and the remainder
+        // is then not a number; such a mass has one group only.
+        if (!(g >= 0.0)) return 0;
+        return static_cast<std::uint32_t>(std::min(g, static_cast<double>(groupCount_ - 1)));
     }
 
     void searchTail(double prefix) {

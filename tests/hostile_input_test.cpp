@@ -243,6 +243,9 @@ TEST(FuzzFindings, EachInputRunsCleanAndBothSearchesAgree) {
         // A fill element of 2e-30 u: the fast walk's window arc, in groups of a
         // fraction of that mass, no longer fitted a 64-bit integer.
         {"a fill mass far below any atom's", data + "/fuzz_tiny_fill_mass.csv", {30.0, 10.0, 0, {}}},
+        // A fill element of 2e-315 u, a subnormal number with no finite inverse: the
+        // remainders the fast walk groups its table by were not numbers.
+        {"a subnormal fill mass", data + "/fuzz_subnormal_fill_mass.csv", {6.0, 10.0, 0, {}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
