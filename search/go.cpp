@@ -135,6 +135,12 @@ int Go(int panel, int, int event, void*, int, int) {
         DisplayPanel(panel);
         return 0;
     }
+    // The results panel of the previous search is never shown again once Back or
+    // Mini has hidden it; release it rather than keep one per search.
+    const int previous = registry::resultsPanel();
+    int previousVisible = 1;
+    if (previous > 0 && GetPanelAttribute(previous, ATTR_VISIBLE, &previousVisible) == 0 && previousVisible == 0)
+        DiscardPanel(previous);
     registry::setResultsPanel(results);
     SetCtrlVal(results, results_ids::TOTAL, 0);
     double mass = 0.0;

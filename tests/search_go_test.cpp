@@ -200,3 +200,20 @@ TEST_F(MorvexApp, SearchThatRunsToItsEndKeepsTheTitle) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MorvexApp, ANewSearchReleasesTheResultsPanelThatBackLeftHidden) {
+    addChno();
+    typeSettings(195.08765, 5, 1);
+    pressGo(mainPanel);
+    const int first = registry::resultsPanel();
+    toolkit_testing::FireCtrlEvent(first, ids::RESULTS::BACK, EVENT_COMMIT);
+    ASSERT_TRUE(toolkit_testing::IsPanelLoaded(first));
+    pressGo(mainPanel);
+    EXPECT_FALSE(toolkit_testing::IsPanelLoaded(first));
+    EXPECT_TRUE(toolkit_testing::IsPanelVisible(registry::resultsPanel()));
+    EXPECT_EQ(toolkit_testing::LoadedPanels(RESULTS).size(), 1u);
+}
+
+}  // namespace
