@@ -25,7 +25,7 @@ enum ToolkitError {
     TK_ERR_BAD_ATTRIBUTE = -6,    // attribute or value not valid for this control
     TK_ERR_BAD_CELL = -7,         // cell, row, column or range outside the table
     TK_ERR_BAD_MENU = -8,         // not a menu bar handle, or no such menu
-    TK_ERR_NO_ACTIVE_CELL = -9,   // the table has no rows or no current cell
+    TK_ERR_NO_ACTIVE_CELL = -9,   // the table has no rows
     TK_ERR_NOT_STARTED = -10,     // InitCVIRTE has not run
 };
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +38,21 @@ TEST(CliInterrupt, StopsWithTheHitsSoFar) {
     EXPECT_NE(err.str().find("interrupted"), std::string::npos);
 }
 
+// Whether the process has a handler for SIGINT, from the caught-signals mask in
+// /proc; waits up to ten seconds for it.
+bool waitUntilCatchesSigint(pid_t pid) {
+    for (int tries = 0; tries < 1000; ++tries) {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+            if (caught & (1ull << (SIGINT - 1))) return true;
+        }
+        usleep(10 * 1000);
+    }
+    return false;
+}
+
 TEST(CliInterrupt, RealSigintEndsTheSearch) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
@@ -51,7 +67,10 @@ TEST(CliInterrupt, RealSigintEndsTheSearch) {
         _exit(127);
     }
     close(pipeFds[1]);
-    usleep(400 * 1000);
+    // Interrupt only once the program catches SIGINT (a loaded machine may take a
+    // while to start it), and while its search runs.
+    ASSERT_TRUE(waitUntilCatchesSigint(child));
+    usleep(200 * 1000);
     kill(child, SIGINT);
     std::string output;
     char buffer[65536];

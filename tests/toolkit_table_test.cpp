@@ -236,12 +236,15 @@ TEST_F(TableTest, NumbersShowTheColumnsDecimalsAndIntegersNone) {
     }
 }
 
-TEST_F(TableTest, ActiveCellIsNegativeWithoutRowsOrCurrentCell) {
+TEST_F(TableTest, ActiveCellIsNegativeWithoutRowsAndTheFirstCellUntilOneIsPicked) {
     Point cell{5, 5};
     EXPECT_EQ(GetActiveTableCell(panel, kTable, &cell), TK_ERR_NO_ACTIVE_CELL);
     EXPECT_EQ(cell.x, 0);
     fillNewestFirst({1, 2, 3});
-    EXPECT_LT(GetActiveTableCell(panel, kTable, &cell), 0);
+    // Rows but no cell picked yet: the first cell is the active one.
+    ASSERT_EQ(GetActiveTableCell(panel, kTable, &cell), 0);
+    EXPECT_EQ(cell.x, 1);
+    EXPECT_EQ(cell.y, 1);
     ASSERT_EQ(SetActiveTableCell(panel, kTable, MakePoint(2, 3)), 0);
     ASSERT_EQ(GetActiveTableCell(panel, kTable, &cell), 0);
     EXPECT_EQ(cell.x, 2);

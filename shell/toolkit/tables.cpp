@@ -165,9 +165,11 @@ int GetActiveTableCell(int panel, int control, Point* cell) {
     *cell = Point{0, 0};
     if (!c) return error;
     c->model->announcePendingRows();
+    if (c->model->rows() == 0) return TK_ERR_NO_ACTIVE_CELL;
+    // Until the user picks a cell, the first one is the active cell, as in any
+    // table control: commands that act on "the selected row" then take row 1.
     const QModelIndex current = c->table->currentIndex();
-    if (!current.isValid() || c->model->rows() == 0) return TK_ERR_NO_ACTIVE_CELL;
-    *cell = Point{current.column() + 1, current.row() + 1};
+    *cell = current.isValid() ? Point{current.column() + 1, current.row() + 1} : Point{1, 1};
     return 0;
 }
 
