@@ -17,7 +17,8 @@ namespace {
 
 // A search wide enough to run for minutes.
 std::string wideElementSet() {
-    const auto path = std::filesystem::temp_directory_path() / "morvex-wide-set.csv";
+    // One file per process: ctest runs the tests of this file side by side.
+    const auto path = std::filesystem::temp_directory_path() / ("morvex-wide-set-" + std::to_string(getpid()) + ".csv");
     std::ofstream(path) << "Carbon,4,12.0,0,-1\nHydrogen,1,1.00782504,0,-1\nNitrogen,3,14.003074,0,-1\n"
                            "Oxygen,2,15.994915,0,-1\nPhosphorus,3,30.9737634,0,-1\nSulphur,2,31.972074,0,-1\n"
                            "Fluorine,1,18.998405,0,-1\nChlorine,1,34.968849182,0,-1\nSilicon,4,27.976930618,0,-1\n"

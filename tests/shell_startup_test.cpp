@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <unistd.h>
+
 #include "tests/morvex_app_fixture.h"
 
 namespace {
@@ -85,7 +87,7 @@ TEST(MorvexExit, ResourceWithoutTheMainPanelEndsWithMinusOne) {
         if (panel.toObject()["id"].toInt() != PANEL) panels.append(panel);
     ASSERT_EQ(panels.size(), 7);
     resource["panels"] = panels;
-    const auto path = std::filesystem::temp_directory_path() / "morvex-no-main.uir";
+    const auto path = std::filesystem::temp_directory_path() / ("morvex-no-main-" + std::to_string(getpid()) + ".uir");
     std::ofstream(path) << QJsonDocument(resource).toJson().toStdString();
     SetResourceFile(path.string());
     EXPECT_EQ(MorvexMain(1, argv), -1);
