@@ -72,13 +72,9 @@ int DeleteElement(int panel, int, int event, void*, int, int) {
     const int row = std::min(activeRow(panel), rows);
     std::string name;
     GetTableCellVal(panel, kTable, MakePoint(elements::kNameColumn, row), &name);
-    Delete(elements::fitElementName(name), L);
+    elements::RemoveElementOfRow(row, name);
     DeleteTableRows(registry::mainPanel(), kTable, row, 1);
     DeleteTableRows(registry::miniPanel(), kTable, row, 1);
-    // A name edited in a cell since the list last saw the table would leave the
-    // row's old element behind (still refusing that name) or take another row's
-    // element; rebuilding puts the list back in step with the table.
-    if (!elements::ListMatchesMainTable()) RebuildElementList();
     return 0;
 }
 

@@ -65,8 +65,11 @@ std::string rowsThatWouldNotReadBack(const std::vector<ElementRow>& rows) {
         const bool same = back.refused.empty() && back.rows.size() == 1 && back.rows[0].name == rows[i].name &&
                           back.rows[0].valence == rows[i].valence && back.rows[0].min == rows[i].min &&
                           back.rows[0].max == rows[i].max;
-        if (!same)
-            problems += "row " + std::to_string(i + 1) + " (\"" + rows[i].name + "\")\n";
+        if (same) continue;
+        const std::string why = !back.refused.empty()
+                                    ? back.refused.front().reason
+                                    : "it would read back as other values (a name must not be empty or hold a comma)";
+        problems += "row " + std::to_string(i + 1) + " (\"" + rows[i].name + "\"): " + why + "\n";
     }
     return problems;
 }
@@ -80,9 +83,8 @@ void SAVE(int, int, void*, int) {
     const std::vector<ElementRow> rows = listElements(L);
     if (const std::string problems = rowsThatWouldNotReadBack(rows); !problems.empty()) {
         MessagePopup(elements::kFileErrorTitle,
-                     "\"" + *path + "\" was not saved: these rows could not be read back from an element file "
-                     "(a name must not be empty or hold a comma, and a line must stay within " +
-                         std::to_string(elements::kMaxElementLineLength) + " characters):\n" + problems);
+                     "\"" + *path + "\" was not saved: these rows could not be read back from an element file:\n" +
+                         problems);
         return;
     }
     if (const std::string error = elements::SaveElementFile(*path, rows); !error.empty())

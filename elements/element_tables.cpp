@@ -58,17 +58,34 @@ bool AddElementIfNew(ElementRow row, ListPlacement placement) {
     return true;
 }
 
-bool ListMatchesMainTable() {
-    const int main = registry::mainPanel();
-    const int rows = ElementTableRows(main);
+namespace {
+
+// The list's element for table row `row`, or none.
+Position elementOfRow(int row) {
     Position p = Header(L);
     if (p != nullptr && IsBlankFirstNode(L)) p = Advance(p);
-    for (int r = 1; r <= rows; ++r, p = Advance(p)) {
-        std::string name;
-        GetTableCellVal(main, kTable, MakePoint(kNameColumn, r), &name);
-        if (p == nullptr || fitElementName(name) != p->name) return false;
+    for (int r = 1; p != nullptr && r < row; ++r) p = Advance(p);
+    return p;
+}
+
+}  // namespace
+
+void RemoveElementOfRow(int row, const std::string& cellName) {
+    const std::string name = fitElementName(cellName);
+    const Position element = elementOfRow(row);
+    if (element == nullptr) return;
+    if (name == element->name && Find(name, L) == element) {
+        Delete(name, L);
+        return;
     }
-    return p == nullptr;
+    std::vector<ElementRow> kept;
+    int r = 0;
+    for (Position p = Header(L); p != nullptr; p = Advance(p)) {
+        if (p == L && IsBlankFirstNode(L)) continue;
+        if (++r != row) kept.push_back({p->name, p->valence, p->exactMass, p->min, p->max});
+    }
+    L = FillListFromRows(L, kept);
+    Pos = LastNode(L);
 }
 
 }  // namespace elements

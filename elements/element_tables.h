@@ -35,7 +35,10 @@ bool AddElementIfNew(ElementRow row, ListPlacement placement = ListPlacement::Af
 // The number of rows of an element table.
 int ElementTableRows(int panel);
 
-// True when the list's elements carry the main table's names, row for row.
-bool ListMatchesMainTable();
+// Takes the element of table row `row` (from 1), whose Name cell reads `cellName`,
+// out of the list. Normally that is Delete by name; when the cell was renamed since
+// the list last saw it (or an earlier element has the same name), the element goes
+// by its position instead, so the other rows' elements stay as they were added.
+void RemoveElementOfRow(int row, const std::string& cellName);
 
 }  // namespace elements

@@ -57,10 +57,9 @@ void recalculate(int results) {
 
     HidePanel(results);
     Go(mini, ids::MINI_PANEL::GO, EVENT_COMMIT, nullptr, 0, 0);
-    if (registry::resultsPanel() != results)
-        DiscardPanel(results);
-    else if (!isVisible(mini))
-        DisplayPanel(results);
+    // A search that ran has released this panel already (Go lets go of the hidden
+    // panel it replaces); one that did not run leaves it to be shown again.
+    if (registry::resultsPanel() == results && !isVisible(mini)) DisplayPanel(results);
 }
 
 }  // namespace

@@ -162,6 +162,15 @@ TEST_F(ElementEditing, DeletingARenamedRowLeavesNoStaleElementBehind) {
     expectElementSet({kHydrogen, kOxygen, kCarbon});
 }
 
+TEST_F(ElementEditing, DeletingAnotherRowKeepsARenamedRowsOldNameUntilTheNextRebuild) {
+    tt::UserEditTableCell(mainPanel, ids::PANEL::TABLE, MakePoint(1, 1), std::string("Foo"));
+    deleteRow(mainPanel, 3);  // Oxygen, untouched by the rename
+    enterElement(ids::PANEL::C, 0, -1);
+    EXPECT_EQ(ReadElementTable(mainPanel).size(), 2u) << "Carbon still counts as present";
+    enterElement(ids::PANEL::O, 0, -1);
+    EXPECT_EQ(ReadElementTable(mainPanel).back().name, "Oxygen");
+}
+
 TEST_F(ElementEditing, EditsReachTheNextSearch) {
     // C2H6O: 2 x 12 + 6 x 1.00782504 + 15.994915.
     const double ethanol = 46.04186524;

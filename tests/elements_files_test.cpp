@@ -213,12 +213,14 @@ TEST_F(ElementFiles, SaveRefusesRowsThatWouldNotReadBackAsThemselves) {
     enterElement(ids::PANEL::C, 0, -1);
     enterUserElement("Iso,topes", "5", "1", 0, -1);
     enterUserElement("Heavy", "1e80", "1", 0, -1);  // its mass fills more than a line holds
+    enterUserElement("Antiatom", "5", "1", -1, 3);   // a negative Min does not read back
     save("good.csv");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].title, "Error");
     const std::string& text = messages[0].text;
     EXPECT_NE(text.find("row 2 (\"Iso,topes\")"), std::string::npos) << text;
-    EXPECT_NE(text.find("row 3 (\"Heavy\")"), std::string::npos) << text;
+    EXPECT_NE(text.find("row 3 (\"Heavy\"): it is longer than 91 characters"), std::string::npos) << text;
+    EXPECT_NE(text.find("row 4 (\"Antiatom\"): its Min is below 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("row 1"), std::string::npos) << text;
     EXPECT_EQ(read("good.csv"), kChonsFile);
 }
