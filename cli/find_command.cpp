@@ -45,7 +45,9 @@ ParsedReal parseReal(const std::string& text) {
 
 std::optional<int> parseInteger(const std::string& text) {
     int value = 0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    // "+1" is how a charge is usually written.
+    const char* first = text.data() + (text.size() > 1 && text[0] == '+' && text[1] != '-' ? 1 : 0);
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);
     if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
     return value;
 }
@@ -183,6 +185,15 @@ std::vector<std::string> namesOf(const std::vector<ElementRow>& rows) {
     return names;
 }
 
+// Writes the CSV; a full disk or a closed pipe is said, not passed over as success.
+bool printed(std::ostream& out, const std::string& text, std::ostream& err) {
+    out << text;
+    out.flush();
+    if (out) return true;
+    err << "morvex-cli find: the results could not be written to standard output\n";
+    return false;
+}
+
 }  // namespace
 
 int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -209,13 +220,12 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
             if (!result.error.empty()) throw InputError{result.error};
             for (const Hit& hit : result.hits) writeHit(csv, hit, formula, real);
             if (result.stopped) {
-                out << csv.str();
+                if (!printed(out, csv.str(), err)) return 1;
                 err << "morvex-cli find: interrupted at --mass " << real(mass, 6) << "; the hits found until then are printed\n";
                 return 130;
             }
         }
-        out << csv.str();
-        return 0;
+        return printed(out, csv.str(), err) ? 0 : 1;
     } catch (const InputError& e) {
         err << "morvex-cli find: " << e.message << '\n';
         return 2;

@@ -72,6 +72,9 @@ int ReplaceFileWhole(const fs::path& path, std::string_view contents) {
     // Checked first so that no temporary file is made for a save that cannot end
     // in a rename.
     if (fs::is_directory(target, ec)) return EISDIR;
+    // A file the user may not write stays as it is, as it would with a plain write:
+    // the rename below needs only the folder's permission.
+    if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return errno;
 
     fs::path temporary;
     const int fd = createTemporaryBeside(target, temporary);

@@ -63,13 +63,14 @@ void OUT(const Enumeration& e, int z) {
     const double quotient = std::floor(z != 0 ? remaining / (m0 / q) : remaining / m0);
     // Both candidates (k and k + 1) lie outside any int bound when the quotient is
     // beyond the int range; testing first keeps the conversion defined.
-    if (!(quotient >= static_cast<double>(INT_MIN) && quotient <= static_cast<double>(INT_MAX) - 1.0)) return;
+    if (!(quotient >= static_cast<double>(INT_MIN) && quotient <= static_cast<double>(INT_MAX))) return;
     int k = static_cast<int>(quotient);
     if (k < 0) k = k + 1;
 
     double F = z != 0 ? partial + k * m0 / q : partial + k * m0;
     const double tolerance = e.M * e.ppm / kPpmScale;
     if (!(std::fabs(F - e.M) < tolerance && fill.min <= k && k <= fill.max)) {
+        if (k == INT_MAX) return;  // the second candidate lies above every bound
         k = k + 1;
         if (k > fill.max || k < fill.min) return;
         F = z != 0 ? F + m0 / q : F + m0;

@@ -332,6 +332,9 @@ bool FastEnumerationApplies(const Enumeration& e) {
 }
 
 void FastEnumerateCounts(const Enumeration& e) {
+    // No composition lies strictly within a window of no width: such a search
+    // finds nothing, however long the plain walk would take to say so.
+    if (!(e.M * e.ppm / kPpmScale > 0.0)) return;
     if (!FastEnumerationApplies(e)) {
         EnumerateCounts(e, 1);
         return;

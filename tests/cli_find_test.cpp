@@ -66,6 +66,16 @@ TEST(CliFind, ExactPrintsShortestRoundTrip) {
     EXPECT_NE(row.find(",6,"), std::string::npos);
 }
 
+TEST(CliFind, PlusSignedChargeAndFailedOutput) {
+    const std::vector<std::string> args{"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5",
+                                        "--charge", "+1"};
+    EXPECT_EQ(find(args).out, slurp(kData + "/find_195_08765.golden.csv"));
+    std::ostringstream out, err;
+    out.setstate(std::ios::badbit);  // a full disk or a closed pipe
+    EXPECT_EQ(runFindCommand(args, out, err), 1);
+    EXPECT_NE(err.str().find("could not be written"), std::string::npos);
+}
+
 TEST(CliFind, BadInputIsOneLineOnStderrAndStatusTwo) {
     const std::string chno = kData + "/chno_exact.csv";
     const std::string weightless = writeTemp("morvex-weightless.csv", "Carbon,4,12.0,0,-1\nGhost,1,0,0,-1\n");

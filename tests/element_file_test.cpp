@@ -6,6 +6,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "elements/element_file.h"
 
 namespace {
@@ -153,6 +156,36 @@ TEST_F(ElementFileOnDisk, MissingFileIsReported) {
     const ElementFileContents got = elements::ReadElementFile((dir / "absent.csv").string(), &error);
     EXPECT_NE(error.find("absent.csv"), std::string::npos);
     EXPECT_TRUE(got.rows.empty());
+}
+
+}  // namespace
+
+namespace {
+
+// A file the user may not write is not replaced by a save, although the folder
+// would allow the rename. Run as an unprivileged user (root may write anything).
+TEST(ElementFileProtection, ReadOnlyFileIsNotReplaced) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to become another user";
+    const auto dir = std::filesystem::temp_directory_path() / ("morvex-read-only-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    std::filesystem::permissions(dir, std::filesystem::perms::all);
+    const auto path = dir / "set.csv";
+    { std::ofstream(path) << "Carbon,4,12.000000,0,-1\n"; }
+    std::filesystem::permissions(path, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                           std::filesystem::perms::others_read);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
+        const std::string error = elements::SaveElementFile(path.string(), {{"Oxygen", 2, 15.994915, 0, 10}});
+        ::_exit(error.find("set.csv") != std::string::npos ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail with a message naming the file";
+    EXPECT_EQ(slurp(path), "Carbon,4,12.000000,0,-1\n");
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

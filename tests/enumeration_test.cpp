@@ -200,6 +200,15 @@ TEST(SearchSetup, CountAtIntMaxEndsTheLoop) {
     EXPECT_FALSE(result.hits.empty());
 }
 
+TEST(SearchSetup, FillCountOfIntMaxIsStillAHit) {
+    const std::vector<ElementRow> rows{{"One", 1, 1.0, 0, 2147483647}, {"Heavy", 2, 1000.0, 0, 0}};
+    const SearchResult result = FindHits(rows, {2147483647.0, 1, 0, {1e18, false, true}});
+    ASSERT_EQ(result.error, "");
+    ASSERT_EQ(result.hits.size(), 1u);
+    EXPECT_EQ(result.hits[0].counts, (std::vector<int>{2147483647, 0}));
+    EXPECT_EQ(result.hits[0].formulaMass, 2147483647.0);
+}
+
 TEST(SearchSetup, LongNamesAreCutToTheRecordField) {
     std::vector<ElementRow> rows{{std::string(40, 'X'), 4, 12.0, 0, 3}, kHydrogen};
     const SearchPlan plan = PlanSearch(rows, {24.0, 5, 0, {}});
