@@ -15,7 +15,12 @@ bool ReadBoundedLine(std::istream& in, std::size_t limit, BoundedLine& line) {
         any = true;
         if (c == '\n') break;
         if (length < kept) line.text.push_back(c);
-        ++length;
+        if (++length > kGiveUpAfter) {
+            // No text file has such lines (a device or a binary file was chosen):
+            // the read ends here, as a failed one, instead of going on for ever.
+            in.setstate(std::ios::badbit);
+            break;
+        }
     }
     if (!any) return false;  // get() has set failbit and eofbit, as getline would
     if (in.eof() && !in.bad()) in.clear(std::ios::eofbit);  // a last line without "\n" was read

@@ -14,6 +14,10 @@ struct BoundedLine {
     bool tooLong = false;  // the line was longer than the limit; text holds its start
 };
 
+// A line longer than this ends the whole read: the stream is marked bad (a failed
+// read), so that an endless input such as /dev/zero is refused, not read for ever.
+inline constexpr std::size_t kGiveUpAfter = std::size_t{16} << 20;
+
 // Reads the next line of in, to its end, keeping at most limit characters of it.
 // Returns false, with the stream's failbit set as std::getline sets it, when no
 // line is left; a last line without a line end is still a line.

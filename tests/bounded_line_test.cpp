@@ -80,7 +80,7 @@ private:
 };
 
 TEST(BoundedLine, AHugeLineIsSteppedOverWithoutHoldingIt) {
-    EndlessLine source(std::size_t{64} << 20);
+    EndlessLine source(std::size_t{8} << 20);
     std::istream in(&source);
     fileio::BoundedLine line;
     ASSERT_TRUE(fileio::ReadBoundedLine(in, 91, line));
@@ -89,6 +89,17 @@ TEST(BoundedLine, AHugeLineIsSteppedOverWithoutHoldingIt) {
     EXPECT_LT(line.text.capacity(), 1000u) << "the line was held whole";
     ASSERT_TRUE(fileio::ReadBoundedLine(in, 91, line));
     EXPECT_EQ(line.text, "next");
+    EXPECT_FALSE(fileio::ReadBoundedLine(in, 91, line));
+}
+
+TEST(BoundedLine, ALineBeyondAnyTextFileEndsTheRead) {
+    // Past the give-up length the read ends as a failed one (what /dev/zero gives).
+    EndlessLine source(fileio::kGiveUpAfter + 1000);
+    std::istream in(&source);
+    fileio::BoundedLine line;
+    ASSERT_TRUE(fileio::ReadBoundedLine(in, 91, line));
+    EXPECT_TRUE(line.tooLong);
+    EXPECT_TRUE(in.bad());
     EXPECT_FALSE(fileio::ReadBoundedLine(in, 91, line));
 }
 
