@@ -4,7 +4,6 @@
 #include <optional>
 
 #include "elements/element_symbols.h"
-#include "results/isotope_fold.h"
 
 namespace cli {
 
@@ -18,10 +17,8 @@ struct Identity {
 
 Identity identify(std::string_view name) {
     if (const auto symbol = elements::symbolForName(name)) return {std::string(*symbol), 0, true};
-    for (const results::HeavyIsotope& heavy : results::heavyIsotopeTable()) {
-        if (heavy.name != name) continue;
-        if (const auto symbol = elements::symbolForName(heavy.parent)) return {std::string(*symbol), heavy.massNumber, true};
-    }
+    if (const elements::HeavyIsotope* heavy = elements::findHeavyIsotope(name))
+        if (const auto symbol = elements::symbolForName(heavy->parent)) return {std::string(*symbol), heavy->massNumber, true};
     return {std::string(name), 0, false};
 }
 

@@ -51,4 +51,30 @@ std::optional<std::string_view> symbolForName(std::string_view name) {
     return it->symbol;
 }
 
+namespace {
+
+// "35Br" is the name the common-isotopes panel gives to bromine-81 (its mass is
+// 80.916), so it stands for bromine-81.
+constexpr std::array<HeavyIsotope, 9> kHeavyIsotopes{{
+    {"13C", "Carbon", 13},
+    {"C13", "Carbon", 13},
+    {"2H", "Hydrogen", 2},
+    {"15N", "Nitrogen", 15},
+    {"18O", "Oxygen", 18},
+    {"34S", "Sulphur", 34},
+    {"S34", "Sulphur", 34},
+    {"37Cl", "Chlorine", 37},
+    {"35Br", "Bromine", 81},
+}};
+
+}  // namespace
+
+std::span<const HeavyIsotope> heavyIsotopeTable() { return kHeavyIsotopes; }
+
+const HeavyIsotope* findHeavyIsotope(std::string_view name) {
+    const auto* it = std::find_if(kHeavyIsotopes.begin(), kHeavyIsotopes.end(),
+                                  [name](const HeavyIsotope& h) { return h.name == name; });
+    return it == kHeavyIsotopes.end() ? nullptr : it;
+}
+
 }  // namespace elements

@@ -22,4 +22,17 @@ std::span<const ElementSymbol> elementSymbolTable();
 // element table compares names); nullopt when the name is no element's name.
 std::optional<std::string_view> symbolForName(std::string_view name);
 
+// A heavy-isotope row name ("13C", "C13", "37Cl") with the element it belongs to.
+struct HeavyIsotope {
+    std::string_view name;    // the row name the presets and users enter: "13C", "C13"
+    std::string_view parent;  // the element's row name: "Carbon"
+    int massNumber;           // the isotope it stands for: 13
+};
+
+// The isotope row names the program recognises, with their elements.
+std::span<const HeavyIsotope> heavyIsotopeTable();
+
+// The heavy isotope a row name stands for, or null.
+const HeavyIsotope* findHeavyIsotope(std::string_view name);
+
 }  // namespace elements

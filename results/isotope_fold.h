@@ -10,15 +10,6 @@
 
 namespace results {
 
-struct HeavyIsotope {
-    std::string_view name;    // the row name the presets and users enter: "13C", "C13"
-    std::string_view parent;  // the element's row name: "Carbon"
-    int massNumber;           // the isotope it stands for: 13
-};
-
-// The isotope row names the program recognises, with their elements.
-std::span<const HeavyIsotope> heavyIsotopeTable();
-
 // The counts per row (in row order) after moving the atoms of every heavy-isotope
 // row onto its element's row; a folded row keeps 0. A heavy row whose element is not
 // a row of the table keeps its atoms, so no atom is lost.

@@ -149,7 +149,7 @@ double compositionDbe(std::span<const CompositionRow> rows, int charge) {
     std::int64_t sum = 0;
     for (const CompositionRow& row : rows)
         sum += static_cast<std::int64_t>(row.count) * (row.valence - 2);
-    return static_cast<double>(2 + sum) / 2.0 + 0.5 * charge;
+    return DoubleBondEquivalent(static_cast<double>(sum), charge);
 }
 
 std::string peakLabel(int nominalOffset, double abundancePercent) {

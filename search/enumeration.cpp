@@ -81,7 +81,7 @@ void OUT(const Enumeration& e, int z) {
     double sum = 0.0;
     for (int i = 0; i < e.n; ++i)
         sum += static_cast<double>(static_cast<std::int64_t>(e.S[i].count) * (static_cast<std::int64_t>(e.S[i].valence) - 2));
-    const double dbe = (2.0 + sum) / 2.0 + 0.5 * z;
+    const double dbe = DoubleBondEquivalent(sum, z);
     if (!acceptedByDbeRules(dbe, e.settings)) return;
 
     for (int i = 0; i < e.n; ++i) e.rowCounts[e.S[i].row - 1] = e.S[i].count;

@@ -68,6 +68,10 @@ struct Enumeration {
 // True once the search has been asked to stop (see SearchStop).
 inline bool StopRequested(const Enumeration& e) { return e.stop != nullptr && e.stop->poll(); }
 
+// The double-bond equivalent from the sum over the elements of count * (valence - 2),
+// at signed charge z.
+inline double DoubleBondEquivalent(double valenceSum, int z) { return (2.0 + valenceSum) / 2.0 + 0.5 * z; }
+
 // m/z of mass x at signed charge z.
 double MassToCharge(double x, int z);
 
