@@ -7,9 +7,9 @@
 #include "results/isotope_view_rows.h"
 #include "results/results_panel.h"
 #include "search/go.h"
-#include "shell/navigation.h"
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
+#include "shell/views.h"
 #include "ui/morvex_ids.h"
 
 namespace {

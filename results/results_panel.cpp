@@ -2,9 +2,9 @@
 
 #include "results/isotope_view.h"
 #include "search/go.h"
-#include "shell/navigation.h"
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
+#include "shell/views.h"
 #include "ui/morvex_ids.h"
 
 ResultsSort resultsSort;
@@ -53,7 +53,7 @@ void recalculate(int results) {
     GetCtrlVal(results, results_ids::NEWMASS, &mass);
     const int mini = registry::miniPanel();
     SetCtrlVal(mini, ids::MINI_PANEL::MASS, mass);
-    Mini_Mode_Callback(mini, ids::MINI_PANEL::MASS, EVENT_COMMIT, nullptr, 0, 0);
+    MirrorSetting(mini, registry::mainPanel(), ids::MINI_PANEL::MASS);
 
     HidePanel(results);
     Go(mini, ids::MINI_PANEL::GO, EVENT_COMMIT, nullptr, 0, 0);

@@ -2,31 +2,12 @@
 
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
+#include "shell/views.h"
 #include "ui/morvex_ids.h"
 
 namespace {
 
 namespace main_ids = ids::PANEL;
-
-// The settings mirrored between the two panels; the IDs are the same on both.
-bool isRealSetting(int control) {
-    return control == main_ids::MASS || control == main_ids::ERROR || control == main_ids::MAXDBE;
-}
-bool isSwitchSetting(int control) {
-    return control == main_ids::ALL || control == main_ids::RADICALS || control == main_ids::ISOTOPE;
-}
-
-void copySetting(int from, int to, int control) {
-    if (isRealSetting(control)) {
-        double value = 0.0;
-        GetCtrlVal(from, control, &value);
-        SetCtrlVal(to, control, value);
-    } else if (isSwitchSetting(control)) {
-        int value = 0;
-        GetCtrlVal(from, control, &value);
-        SetCtrlVal(to, control, value);
-    }
-}
 
 // One radio button on per ion mode, the charge set to match, main panel first.
 struct IonMode {
@@ -52,13 +33,13 @@ int Mode_Callback(int, int control, int event, void*, int, int) {
     if (control == main_ids::NEG || control == main_ids::NEU || control == main_ids::POS)
         applyIonMode(control);
     else
-        copySetting(registry::mainPanel(), registry::miniPanel(), control);
+        MirrorSetting(registry::mainPanel(), registry::miniPanel(), control);
     return 0;
 }
 
 int Mini_Mode_Callback(int, int control, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    copySetting(registry::miniPanel(), registry::mainPanel(), control);
+    MirrorSetting(registry::miniPanel(), registry::mainPanel(), control);
     return 0;
 }
 
@@ -74,15 +55,6 @@ int Charge_callback(int panel, int control, int event, void*, int, int) {
 int Exit_callback(int, int event, void*, int, int) {
     if (event == EVENT_CLOSE) QuitUserInterface(0);
     return 0;
-}
-
-void SwitchPanels(int from, int to) {
-    int top = 0, left = 0;
-    GetPanelAttribute(from, ATTR_TOP, &top);
-    GetPanelAttribute(from, ATTR_LEFT, &left);
-    SetPanelPos(to, top, left);
-    HidePanel(from);
-    DisplayPanel(to);
 }
 
 void SwitchToMini(int, int, void*, int) { SwitchPanels(registry::mainPanel(), registry::miniPanel()); }

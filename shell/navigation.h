@@ -14,7 +14,4 @@ void CloseProg(int menuBar, int menuItem, void* callbackData, int panel);
 void Peaklist_callback(int menuBar, int menuItem, void* callbackData, int panel);
 void UnloadPeaklist_callback(int menuBar, int menuItem, void* callbackData, int panel);
 
-// Places `to` with its top-left corner where `from` stands, hides `from` and shows `to`.
-void SwitchPanels(int from, int to);
-
 void addNavigationCallbacks(CallbackTable& table);

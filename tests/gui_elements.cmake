@@ -2,4 +2,4 @@
 morvex_add_test(elements_gui_tests
   SOURCES elements_app.cpp elements_catalogue_test.cpp elements_entry_test.cpp elements_editing_test.cpp
           elements_presets_test.cpp elements_files_test.cpp
-  LIBS morvex_shell morvex_elements_gui morvex_search_gui morvex_elements)
+  LIBS morvex_shell)  # the whole program: its callback table links every subsystem's callbacks

@@ -2,4 +2,4 @@
 # as the user drives them, on the whole program started headless.
 morvex_add_test(gui_results_test
   SOURCES results_sort_test.cpp results_navigation_test.cpp results_isotope_view_test.cpp
-  LIBS morvex_shell morvex_results_gui morvex_results morvex_search morvex_isospec Qt6::Widgets Qt6::Test)
+  LIBS morvex_shell morvex_isospec Qt6::Test)
