@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "search/go.h"
-#include "shell/callback_table.h"
+#include "results/results_table.h"
 #include "shell/toolkit.h"
+#include "shell/toolkit_testing.h"
 #include "ui/morvex_ids.h"
 
 namespace {
@@ -83,9 +83,7 @@ int loadResultsPanel() {
     const int results = LoadPanel(0, kResourceFile, RESULTS);
     if (results < 0) return results;
     SetCtrlVal(results, results_ids::TOTAL, 0);
-    InsertTableColumns(results, results_ids::TABLE, -1, static_cast<int>(kElements.size()), VAL_CELL_NUMERIC);
-    for (std::size_t i = 0; i < kElements.size(); ++i)
-        SetUpCountColumn(results, results_ids::TABLE, static_cast<int>(i) + 5, kElements[i]);
+    SetUpResultsColumns(results, kElements);
     return results;
 }
 
@@ -124,6 +122,10 @@ void printFigures(const std::vector<Figure>& figures) {
                     f.seconds < kTargetSeconds ? "" : "  OVER");
 }
 
+int ignoreControl(int, int, int, void*, int, int) { return 0; }
+int ignorePanel(int, int, void*, int, int) { return 0; }
+void ignoreMenu(int, int, void*, int) {}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -136,7 +138,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no display: run with QT_QPA_PLATFORM=offscreen\n");
         return 1;
     }
-    SetCallbackTable(MorvexCallbacks());
+    // No callback runs here: the panel only needs its callback names bound to load.
+    SetCallbackTable(toolkit_testing::BindEveryResourceName(ignoreControl, ignorePanel, ignoreMenu));
     const long baseKb = statusKilobytes("VmRSS");
     std::vector<Figure> figures;
 

@@ -9,6 +9,7 @@
 #include "search/go.h"
 #include "shell/panel_registry.h"
 #include "ui/morvex_ids.h"
+#include "ui/table_columns.h"
 
 namespace {
 
@@ -16,7 +17,7 @@ constexpr int kTable = ids::PANEL::TABLE;
 
 enum class CellKind { Text, Integer, Real };
 // The element tables' column types, from column 1 (Name) to 6 (Isotope).
-constexpr std::array<CellKind, 6> kColumnKinds{CellKind::Text,    CellKind::Integer, CellKind::Real,
+constexpr std::array<CellKind, columns::element_table::kCount> kColumnKinds{CellKind::Text,    CellKind::Integer, CellKind::Real,
                                                CellKind::Integer, CellKind::Integer, CellKind::Text};
 
 // The row the user points at: the active cell's row. A table whose rows were all
@@ -49,7 +50,7 @@ void copyEditedCell(int from, int to) {
     Point cell{};
     if (GetActiveTableCell(from, kTable, &cell) < 0) return;
     if (cell.x < 1 || cell.x > static_cast<int>(kColumnKinds.size())) return;
-    if (cell.x == elements::kNameColumn) {
+    if (cell.x == columns::element_table::kName) {
         copyName(from, to, cell);
         return;
     }
@@ -71,7 +72,7 @@ int DeleteElement(int panel, int, int event, void*, int, int) {
     }
     const int row = std::min(activeRow(panel), rows);
     std::string name;
-    GetTableCellVal(panel, kTable, MakePoint(elements::kNameColumn, row), &name);
+    GetTableCellVal(panel, kTable, MakePoint(columns::element_table::kName, row), &name);
     elements::RemoveElementOfRow(row, name);
     DeleteTableRows(registry::mainPanel(), kTable, row, 1);
     DeleteTableRows(registry::miniPanel(), kTable, row, 1);

@@ -5,9 +5,12 @@
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
 #include "ui/morvex_ids.h"
+#include "ui/table_columns.h"
 
 namespace elements {
 namespace {
+
+namespace column = columns::element_table;
 
 constexpr int kTable = ids::PANEL::TABLE;
 static_assert(ids::PANEL::TABLE == ids::MINI_PANEL::TABLE, "both element tables share one control ID");
@@ -16,11 +19,11 @@ static_assert(ids::PANEL::TABLE == ids::MINI_PANEL::TABLE, "both element tables 
 void appendTableRow(int panel, const ElementRow& row) {
     InsertTableRows(panel, kTable, -1, 1, VAL_USE_MASTER_CELL_TYPE);
     const int n = ElementTableRows(panel);
-    SetTableCellVal(panel, kTable, MakePoint(kNameColumn, n), row.name);
-    SetTableCellVal(panel, kTable, MakePoint(kValenceColumn, n), row.valence);
-    SetTableCellVal(panel, kTable, MakePoint(kMassColumn, n), row.exactMass);
-    SetTableCellVal(panel, kTable, MakePoint(kMinColumn, n), row.min);
-    SetTableCellVal(panel, kTable, MakePoint(kMaxColumn, n), row.max);
+    SetTableCellVal(panel, kTable, MakePoint(column::kName, n), row.name);
+    SetTableCellVal(panel, kTable, MakePoint(column::kValence, n), row.valence);
+    SetTableCellVal(panel, kTable, MakePoint(column::kExactMass, n), row.exactMass);
+    SetTableCellVal(panel, kTable, MakePoint(column::kMin, n), row.min);
+    SetTableCellVal(panel, kTable, MakePoint(column::kMax, n), row.max);
 }
 
 void appendToList(const ElementRow& row, bool intoFirstNode) {

@@ -11,9 +11,6 @@
 
 namespace elements {
 
-// Columns of both element tables.
-enum ElementColumn { kNameColumn = 1, kValenceColumn, kMassColumn, kMinColumn, kMaxColumn, kIsotopeColumn };
-
 // The name as the element list holds it: cut to the list's name field (on a
 // character boundary), so that a table cell and its list element never differ.
 std::string fitElementName(std::string_view name);

@@ -6,21 +6,21 @@
 #include "results/composition.h"
 #include "results/isotope_view_rows.h"
 #include "results/results_panel.h"
+#include "results/results_table.h"
 #include "search/go.h"
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
 #include "shell/views.h"
 #include "ui/morvex_ids.h"
+#include "ui/table_columns.h"
 
 namespace {
 
 namespace results_ids = ids::RESULTS;
 namespace view_ids = ids::DRESULTS;
 
-// Columns of the view's table once it is set up; element row r has column 3 + r.
-enum ViewColumn { kLabel = 1, kFormulaMass, kDbe, kFirstCount };
-// Columns of the results table; element row r has column 4 + r.
-enum ResultsColumn { kResultsDbe = 3, kResultsFormulaMass, kResultsFirstCount };
+namespace view_column = columns::isotope_view;
+namespace results_column = columns::results_table;
 
 // Wide enough for "M+10  100.00 %" and "Selected hit".
 constexpr int kLabelColumnWidth = 110;
@@ -30,11 +30,11 @@ constexpr int kLabelColumnWidth = 110;
 void setUpColumns(int view, const std::vector<ElementRow>& elements) {
     InsertTableColumns(view, view_ids::TABLE, 1, 1, VAL_USE_MASTER_CELL_TYPE);
     // The leading column holds words ("Monoisotopic", "M+1  8.72 %"), so it is text.
-    SetTableColumnAttribute(view, view_ids::TABLE, kLabel, ATTR_CELL_TYPE, VAL_CELL_STRING);
-    SetTableColumnAttribute(view, view_ids::TABLE, kLabel, ATTR_COLUMN_WIDTH, kLabelColumnWidth);
+    SetTableColumnAttribute(view, view_ids::TABLE, view_column::kLabel, ATTR_CELL_TYPE, VAL_CELL_STRING);
+    SetTableColumnAttribute(view, view_ids::TABLE, view_column::kLabel, ATTR_COLUMN_WIDTH, kLabelColumnWidth);
     const int n = static_cast<int>(elements.size());
     InsertTableColumns(view, view_ids::TABLE, -1, n, VAL_CELL_NUMERIC);
-    for (int r = 1; r <= n; ++r) SetUpCountColumn(view, view_ids::TABLE, kFirstCount + r - 1, elements[static_cast<std::size_t>(r - 1)].name);
+    for (int r = 1; r <= n; ++r) SetUpCountColumn(view, view_ids::TABLE, view_column::countColumn(r), elements[static_cast<std::size_t>(r - 1)].name);
 }
 
 // The hit in row `row` of the results table, with the element table's rows.
@@ -42,7 +42,7 @@ std::vector<results::CompositionRow> hitComposition(int results, int row, const 
     std::vector<results::CompositionRow> hit;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         int count = 0;
-        GetTableCellVal(results, results_ids::TABLE, MakePoint(kResultsFirstCount + static_cast<int>(i), row), &count);
+        GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::countColumn(static_cast<int>(i) + 1), row), &count);
         hit.push_back({elements[i].name, elements[i].valence, elements[i].exactMass, count});
     }
     return hit;
@@ -50,8 +50,8 @@ std::vector<results::CompositionRow> hitComposition(int results, int row, const 
 
 results::IsotopeViewRows rowsForHit(int results, int row, const std::vector<ElementRow>& elements) {
     double formulaMass = 0.0, dbe = 0.0;
-    GetTableCellVal(results, results_ids::TABLE, MakePoint(kResultsFormulaMass, row), &formulaMass);
-    GetTableCellVal(results, results_ids::TABLE, MakePoint(kResultsDbe, row), &dbe);
+    GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::kFormulaMass, row), &formulaMass);
+    GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::kDbe, row), &dbe);
     return results::isotopeViewRows(hitComposition(results, row, elements), formulaMass, dbe,
                                     ReadSearchSettings().charge);
 }
@@ -61,11 +61,11 @@ void writeRows(int view, const std::vector<results::IsotopeViewRow>& rows) {
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int y = static_cast<int>(i) + 1;
         const results::IsotopeViewRow& row = rows[i];
-        SetTableCellVal(view, view_ids::TABLE, MakePoint(kLabel, y), row.label);
-        SetTableCellVal(view, view_ids::TABLE, MakePoint(kFormulaMass, y), row.formulaMass);
-        SetTableCellVal(view, view_ids::TABLE, MakePoint(kDbe, y), row.dbe);
+        SetTableCellVal(view, view_ids::TABLE, MakePoint(view_column::kLabel, y), row.label);
+        SetTableCellVal(view, view_ids::TABLE, MakePoint(view_column::kFormulaMass, y), row.formulaMass);
+        SetTableCellVal(view, view_ids::TABLE, MakePoint(view_column::kDbe, y), row.dbe);
         for (std::size_t c = 0; c < row.counts.size(); ++c)
-            SetTableCellVal(view, view_ids::TABLE, MakePoint(kFirstCount + static_cast<int>(c), y), row.counts[c]);
+            SetTableCellVal(view, view_ids::TABLE, MakePoint(view_column::countColumn(static_cast<int>(c) + 1), y), row.counts[c]);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "results/results_panel.h"
 
 #include "results/isotope_view.h"
+#include "results/results_table.h"
 #include "search/go.h"
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"

@@ -4,50 +4,25 @@
 #include <cstring>
 #include <string>
 
+#include "results/results_table.h"
 #include "search/element_list.h"
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
 #include "ui/morvex_ids.h"
-
-int ResultsColumnCount = 0;
+#include "ui/table_columns.h"
 
 namespace {
 
 namespace main_ids = ids::PANEL;
 namespace results_ids = ids::RESULTS;
 
-enum ElementColumn { kName = 1, kValence, kExactMass, kMin, kMax };
+namespace element_column = columns::element_table;
 
 int tableRows(int panel) {
     int rows = 0;
     GetNumTableRows(panel, main_ids::TABLE, &rows);
     return rows;
 }
-
-// Adds the search's element columns after the four fixed ones, in table-row order.
-void addElementColumns(int results, const std::vector<SearchElement>& elements) {
-    InsertTableColumns(results, results_ids::TABLE, -1, static_cast<int>(elements.size()), VAL_CELL_NUMERIC);
-    for (const SearchElement& element : elements)
-        SetUpCountColumn(results, results_ids::TABLE, element.row + 4, element.name);
-}
-
-}  // namespace
-
-void WriteResultsHit(int results, const HitView& hit) {
-    int total = 0;
-    GetCtrlVal(results, results_ids::TOTAL, &total);
-    SetCtrlVal(results, results_ids::TOTAL, total + 1);
-    InsertTableRows(results, results_ids::TABLE, 1, 1, VAL_USE_MASTER_CELL_TYPE);
-    GetNumTableColumns(results, results_ids::TABLE, &ResultsColumnCount);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(1, 1), hit.measuredMass);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(2, 1), hit.errorPpm);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(3, 1), hit.dbe);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(4, 1), hit.formulaMass);
-    for (std::size_t i = 0; i < hit.counts.size(); ++i)
-        SetTableCellVal(results, results_ids::TABLE, MakePoint(static_cast<int>(i) + 5, 1), hit.counts[i]);
-}
-
-namespace {
 
 constexpr int kBusyDelayMs = 500;
 
@@ -63,24 +38,16 @@ std::string cancelledTitle(int hits) {
 
 }  // namespace
 
-void SetUpCountColumn(int panel, int table, int column, const std::string& name) {
-    SetTableColumnAttribute(panel, table, column, ATTR_COLUMN_WIDTH, 10 * static_cast<int>(name.size()) + 5);
-    SetTableColumnAttribute(panel, table, column, ATTR_USE_LABEL_TEXT, 1);
-    SetTableColumnAttribute(panel, table, column, ATTR_COLUMN_LABEL_TEXT, name);
-    SetTableColumnAttribute(panel, table, column, ATTR_CELL_TYPE, VAL_CELL_NUMERIC);
-    SetTableColumnAttribute(panel, table, column, ATTR_DATA_TYPE, VAL_INTEGER);
-}
-
 std::vector<ElementRow> ReadElementTable(int panel) {
     std::vector<ElementRow> rows;
     const int count = tableRows(panel);
     for (int r = 1; r <= count; ++r) {
         ElementRow row;
-        GetTableCellVal(panel, main_ids::TABLE, MakePoint(kName, r), &row.name);
-        GetTableCellVal(panel, main_ids::TABLE, MakePoint(kValence, r), &row.valence);
-        GetTableCellVal(panel, main_ids::TABLE, MakePoint(kExactMass, r), &row.exactMass);
-        GetTableCellVal(panel, main_ids::TABLE, MakePoint(kMin, r), &row.min);
-        GetTableCellVal(panel, main_ids::TABLE, MakePoint(kMax, r), &row.max);
+        GetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kName, r), &row.name);
+        GetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kValence, r), &row.valence);
+        GetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kExactMass, r), &row.exactMass);
+        GetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kMin, r), &row.min);
+        GetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kMax, r), &row.max);
         rows.push_back(std::move(row));
     }
     return rows;
@@ -146,7 +113,9 @@ int Go(int panel, int, int event, void*, int, int) {
     double mass = 0.0;
     GetCtrlVal(mainPanel, main_ids::MASS, &mass);
     SetCtrlVal(results, results_ids::NEWMASS, mass);
-    addElementColumns(results, plan.elements);
+    std::vector<std::string> elementNames(plan.elements.size());
+    for (const SearchElement& element : plan.elements) elementNames[static_cast<std::size_t>(element.row - 1)] = element.name;
+    SetUpResultsColumns(results, elementNames);
 
     // A wide search can run for minutes: past half a second a busy window offers
     // Cancel, and a cancelled search still shows what it found.

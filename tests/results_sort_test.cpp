@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "results/results_table.h"
 #include "search/go.h"
 #include "tests/results_fixture.h"
 

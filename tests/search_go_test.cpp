@@ -2,6 +2,7 @@
 // from the main panel whichever Go was pressed, and the results panel it builds.
 #include <cstdio>
 
+#include "results/results_table.h"
 #include "search/go.h"
 #include "tests/morvex_app_fixture.h"
 

@@ -1,0 +1,27 @@
+// The results table of a search: the columns a search adds to the resource's
+// four and the row each hit becomes. A column of the results table is set up in
+// SetUpResultsColumns and filled in WriteResultsHit, both here; the column
+// numbers themselves are in ui/table_columns.h.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "search/enumeration.h"
+
+// The results table's column count, recorded with every hit row; the results
+// panel's column hit test reads it.
+extern int ResultsColumnCount;
+
+// Adds the columns that follow the resource's four fixed ones: one count column
+// per element, `elementNames` in element-table row order.
+void SetUpResultsColumns(int results, const std::vector<std::string>& elementNames);
+
+// Writes one hit as the new top row of a results panel's table and counts it in
+// TOTAL, as the search does for every hit it finds.
+void WriteResultsHit(int results, const HitView& hit);
+
+// Sets up a table column that shows one element's counts: labelled with the name,
+// integer cells, 10 pixels a character of the name plus 5. The results table and
+// the isotope manipulation table use the same rule.
+void SetUpCountColumn(int panel, int table, int column, const std::string& name);
