@@ -89,7 +89,7 @@ int loadResultsPanel() {
 
 void fill(int results, int rows) {
     HitSource source(kElements.size());
-    for (int i = 0; i < rows; ++i) WriteResultsHit(results, source.next());
+    for (int i = 1; i <= rows; ++i) WriteResultsHit(results, source.next(), i);
 }
 
 // Sorts by every column, ascending then descending, then clears the table.

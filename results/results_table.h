@@ -17,9 +17,10 @@ extern int ResultsColumnCount;
 // per element, `elementNames` in element-table row order.
 void SetUpResultsColumns(int results, const std::vector<std::string>& elementNames);
 
-// Writes one hit as the new top row of a results panel's table and counts it in
-// TOTAL, as the search does for every hit it finds.
-void WriteResultsHit(int results, const HitView& hit);
+// Writes one hit as the new top row of a results panel's table and shows
+// `hitCount`, the hits written so far with this one, in TOTAL; the search does so
+// for every hit it finds.
+void WriteResultsHit(int results, const HitView& hit, int hitCount);
 
 // Sets up a table column that shows one element's counts: labelled with the name,
 // integer cells, 10 pixels a character of the name plus 5. The results table and

@@ -24,6 +24,12 @@ int tableRows(int panel) {
     return rows;
 }
 
+// The element list L made from rows already read from the main panel's table.
+void fillElementList(const std::vector<ElementRow>& rows) {
+    L = FillListFromRows(L, rows);
+    Pos = LastNode(L);
+}
+
 constexpr int kBusyDelayMs = 500;
 
 std::string searchProgressText(const SearchSettings& settings, int hits) {
@@ -53,10 +59,7 @@ std::vector<ElementRow> ReadElementTable(int panel) {
     return rows;
 }
 
-void RebuildElementList() {
-    L = FillListFromRows(L, ReadElementTable(registry::mainPanel()));
-    Pos = LastNode(L);
-}
+void RebuildElementList() { fillElementList(ReadElementTable(registry::mainPanel())); }
 
 SearchSettings ReadSearchSettings() {
     const int panel = registry::mainPanel();
@@ -80,13 +83,13 @@ int Go(int panel, int, int event, void*, int, int) {
     GetPanelAttribute(panel, ATTR_TOP, &top);
     GetPanelAttribute(panel, ATTR_LEFT, &left);
 
-    const int mainPanel = registry::mainPanel();
-    if (tableRows(mainPanel) == 0) {
+    // The element table is read once: the list L and the search both come from these rows.
+    const std::vector<ElementRow> rows = ReadElementTable(registry::mainPanel());
+    if (rows.empty()) {
         MessagePopup("Error", "There are no items in table. Please enter values and try again.");
         return 0;
     }
-    RebuildElementList();
-    const std::vector<ElementRow> rows = ReadElementTable(mainPanel);
+    fillElementList(rows);
     SearchPlan plan = PlanSearch(L, rows, settings);
     if (!plan.ok()) {
         // An element that would make the search divide by zero or never end: say
@@ -110,9 +113,7 @@ int Go(int panel, int, int event, void*, int, int) {
         DiscardPanel(previous);
     registry::setResultsPanel(results);
     SetCtrlVal(results, results_ids::TOTAL, 0);
-    double mass = 0.0;
-    GetCtrlVal(mainPanel, main_ids::MASS, &mass);
-    SetCtrlVal(results, results_ids::NEWMASS, mass);
+    SetCtrlVal(results, results_ids::NEWMASS, settings.mass);
     std::vector<std::string> elementNames(plan.elements.size());
     for (const SearchElement& element : plan.elements) elementNames[static_cast<std::size_t>(element.row - 1)] = element.name;
     SetUpResultsColumns(results, elementNames);
@@ -125,14 +126,10 @@ int Go(int panel, int, int event, void*, int, int) {
         return BusyCancelled(searchProgressText(settings, hits)) != 0;
     };
     BeginBusy("Searching", kBusyDelayMs);
-    RunSearch(plan, settings, [results, &hits](const HitView& hit) {
-        WriteResultsHit(results, hit);
-        ++hits;
-    }, stop);
+    RunSearch(plan, settings, [results, &hits](const HitView& hit) { WriteResultsHit(results, hit, ++hits); }, stop);
     EndBusy();
     if (stop.stopped) SetPanelAttribute(results, ATTR_TITLE, cancelledTitle(hits));
 
-    HidePanel(panel);
     SetPanelPos(results, top, left);
     DisplayPanel(results);
     return 0;
