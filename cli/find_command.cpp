@@ -11,8 +11,8 @@
 #include <set>
 #include <sstream>
 
-#include "cli/hill_formula.h"
 #include "elements/element_file.h"
+#include "elements/hill_formula.h"
 #include "fileio/bounded_line.h"
 #include "search/element_list.h"
 #include "search/name_field.h"
@@ -172,7 +172,7 @@ void writeHeader(std::ostream& out, const std::vector<ElementRow>& rows) {
     out << "Formula\n";
 }
 
-void writeHit(std::ostream& out, const Hit& hit, const cli::HillFormulaWriter& formula, const RealFormat& real) {
+void writeHit(std::ostream& out, const Hit& hit, const elements::HillFormulaWriter& formula, const RealFormat& real) {
     out << real(hit.measuredMass, 6) << ',' << real(hit.errorPpm, 5) << ',' << real(hit.dbe, 2) << ','
         << real(hit.formulaMass, 6) << ',';
     for (int count : hit.counts) out << count << ',';
@@ -206,7 +206,7 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
         const FindOptions options = parseOptions(args);
         const std::vector<ElementRow> rows = readElementSet(options.elementFile);
         const RealFormat real(options.exact);
-        const cli::HillFormulaWriter formula(namesOf(rows));
+        const elements::HillFormulaWriter formula(namesOf(rows));
         // Every query runs before anything is printed, so a refused search leaves
         // stdout empty.
         std::ostringstream csv;

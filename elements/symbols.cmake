@@ -1,4 +1,5 @@
 # Element names to chemical symbols: plain C++, shared by the isotope pattern and
-# the command line's Hill-order formulas. Included from elements/CMakeLists.txt.
-add_library(morvex_element_symbols STATIC ${CMAKE_CURRENT_LIST_DIR}/element_symbols.cpp)
+# the Hill-order formulas of the results. Included from elements/CMakeLists.txt.
+add_library(morvex_element_symbols STATIC ${CMAKE_CURRENT_LIST_DIR}/element_symbols.cpp
+                                          ${CMAKE_CURRENT_LIST_DIR}/hill_formula.cpp)
 target_include_directories(morvex_element_symbols PUBLIC ${PROJECT_SOURCE_DIR})

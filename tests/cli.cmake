@@ -1,5 +1,5 @@
 morvex_add_test(cli_find_tests
-  SOURCES cli_find_test.cpp hill_formula_test.cpp
+  SOURCES cli_find_test.cpp
   LIBS morvex_cli_commands)
 
 morvex_add_test(cli_interrupt_tests

@@ -3,11 +3,11 @@
 
 #include <vector>
 
-#include "cli/hill_formula.h"
+#include "elements/hill_formula.h"
 
 namespace {
 
-using cli::NamedCount;
+using elements::NamedCount;
 
 TEST(HillFormula, Orders) {
     struct Case {
@@ -26,7 +26,7 @@ TEST(HillFormula, Orders) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.want);
-        EXPECT_EQ(cli::HillFormula(c.composition), c.want);
+        EXPECT_EQ(elements::HillFormula(c.composition), c.want);
     }
 }
 

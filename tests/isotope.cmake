@@ -1,4 +1,4 @@
 # Isotope view computations: heavy-isotope folding, isotope patterns, element symbols.
 morvex_add_test(isotope_fold_test SOURCES isotope_fold_test.cpp LIBS morvex_results)
 morvex_add_test(isotope_pattern_test SOURCES isotope_pattern_test.cpp LIBS morvex_results morvex_search morvex_isospec)
-morvex_add_test(element_symbols_test SOURCES element_symbols_test.cpp LIBS morvex_element_symbols morvex_isospec)
+morvex_add_test(element_symbols_test SOURCES element_symbols_test.cpp hill_formula_test.cpp LIBS morvex_element_symbols morvex_isospec)

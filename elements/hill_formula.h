@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-namespace cli {
+namespace elements {
 
 // Formulas for many hits over one element set: the names are looked up and put in
 // Hill order once, so each hit costs only its digits.
@@ -41,4 +41,4 @@ struct NamedCount {
 
 std::string HillFormula(std::span<const NamedCount> composition);
 
-}  // namespace cli
+}  // namespace elements

@@ -1,11 +1,11 @@
-#include "cli/hill_formula.h"
+#include "elements/hill_formula.h"
 
 #include <algorithm>
 #include <optional>
 
 #include "elements/element_symbols.h"
 
-namespace cli {
+namespace elements {
 
 namespace {
 
@@ -99,4 +99,4 @@ std::string HillFormula(std::span<const NamedCount> composition) {
     return HillFormulaWriter(names)(counts);
 }
 
-}  // namespace cli
+}  // namespace elements
