@@ -15,6 +15,3 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
 // found so far are printed and the status is 130.
 int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::function<bool()>& interrupted);
-
-// The usage text of `find`, with an example, for --help.
-const char* findCommandHelp();

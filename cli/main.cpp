@@ -5,7 +5,9 @@
 #include <vector>
 
 #include "cli/find_command.h"
+#include "cli/find_options.h"
 #include "cli/ref_command.h"
+#include "cli/ref_options.h"
 
 namespace {
 
@@ -15,8 +17,8 @@ extern "C" void onInterrupt(int) { interrupted = 1; }
 
 void printHelp(std::ostream& out) {
     out << "morvex-cli: Morvex molecular formula calculator, for batch work\n\n"
-        << findCommandHelp() << '\n'
-        << refCommandHelp() << '\n'
+        << cli::findCommandHelp() << '\n'
+        << cli::refCommandHelp() << '\n'
         << "Bad input is reported as one line on standard error, with exit status 2.\n";
 }
 

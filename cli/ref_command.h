@@ -12,6 +12,3 @@
 // err, nothing on out, and returns 2.
 int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err);
-
-// The usage text of `ref`, with an example, for --help.
-const char* refCommandHelp();

@@ -1,4 +1,5 @@
 #include "cli/ref_command.h"
+#include "cli/ref_options.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -101,7 +102,7 @@ TEST(CliRef, InvalidLinesAreReportedAndNothingIsPrinted) {
 TEST(CliRef, HelpGoesToStandardOutput) {
     const RefRun run = runRef({"--help"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, refCommandHelp());
+    EXPECT_EQ(run.out, cli::refCommandHelp());
     EXPECT_NE(run.out.find("morvex-cli ref --mode neutral|esi+|esi-|rad+|rad- [FILE|-]"), std::string::npos);
     EXPECT_NE(run.out.find("Example"), std::string::npos);
 }

@@ -1,0 +1,27 @@
+// The command line of `morvex-cli find`: what the words after "find" ask for.
+// A new option of find is declared in find_options.cpp, beside the others, and
+// lands in FindOptions.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "search/search_setup.h"
+
+namespace cli {
+
+struct FindOptions {
+    std::string elementFile;
+    std::vector<double> masses;  // --mass and --peaks, in the order given
+    SearchSettings settings;     // the main panel's defaults unless given; mass unset
+    bool exact = false;
+};
+
+// args are the words after "find". A bad option, value or peak list throws
+// InputError in words for the user.
+FindOptions parseFindOptions(const std::vector<std::string>& args);
+
+// The usage text of `find`, with an example, for --help.
+const char* findCommandHelp();
+
+}  // namespace cli

@@ -1,0 +1,22 @@
+// Peak lists for `morvex-cli find --peaks`: one measured mass per line, the first
+// field; intensities and notes may follow. Blank lines and lines starting with '#'
+// are skipped.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace cli {
+
+// The masses of the list at path, in file order. A file that cannot be opened or read
+// to its end, a line that is too long or a first field that is not a mass above 0
+// throws InputError naming the file and the line.
+std::vector<double> readPeakList(const std::string& path);
+
+// text as a measured mass; where names the option or line in the error.
+double measuredMass(const std::string& where, const std::string& text);
+
+// text as a finite real number; option names it in the error.
+double realOption(const std::string& option, const std::string& text);
+
+}  // namespace cli
