@@ -11,6 +11,16 @@ double MassToCharge(double x, int z) {
     return x;
 }
 
+bool WindowIsFinite(double M, double ppm, int z) {
+    const double q = z != 0 ? std::fabs(static_cast<double>(z)) : 1.0;
+    const double tolerance = M * ppm / kPpmScale;
+    const double low = M - tolerance;
+    const double high = M + tolerance;
+    const double shift = q * kElectronMass;
+    return std::isfinite(tolerance) && std::isfinite(low) && std::isfinite(high) && std::isfinite(q * low - shift) &&
+           std::isfinite(q * high + shift);
+}
+
 int CheckMassLimit(const Enumeration& e, int z) {
     double total = 0.0;
     for (int i = 0; i < e.n; ++i) total += e.S[i].exactMass * e.S[i].count;

@@ -75,6 +75,12 @@ inline double DoubleBondEquivalent(double valenceSum, int z) { return (2.0 + val
 // m/z of mass x at signed charge z.
 double MassToCharge(double x, int z);
 
+// Whether the tolerance window around M, both as an m/z and as the mass of an ion
+// of charge z (q times the m/z plus the electrons), has finite edges. A mass of
+// 1e307 at charge 20 does not: every sum and quotient the search forms from such
+// edges is infinite or not a number, so such a window is refused before a search.
+bool WindowIsFinite(double M, double ppm, int z);
+
 int CheckMassLimit(const Enumeration& e, int z);
 void EnumerateCounts(const Enumeration& e, int k);
 void OUT(const Enumeration& e, int z);

@@ -324,6 +324,7 @@ private:
 bool FastEnumerationApplies(const Enumeration& e) {
     if (e.n < 2) return false;
     if (!(std::isfinite(e.M) && e.M > 0.0 && std::isfinite(e.ppm) && e.ppm > 0.0)) return false;
+    if (!WindowIsFinite(e.M, e.ppm, e.B[0].charge)) return false;
     for (int i = 0; i < e.n; ++i) {
         if (!(std::isfinite(e.S[i].exactMass) && e.S[i].exactMass > 0.0)) return false;
         if (e.B[i].min < 0) return false;

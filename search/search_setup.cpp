@@ -30,6 +30,12 @@ std::string formatMass(double value) {
     return text;
 }
 
+std::string shortNumber(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
+}
+
 // A non-positive mass would divide by zero when the fill count is solved and
 // would defeat the cut at the upper mass limit (raising a count must raise the
 // mass), so such a search never ends; it is refused instead.
@@ -46,6 +52,10 @@ std::string checkElement(const ElementRow& row) {
 std::string checkSettings(const SearchSettings& s) {
     if (!std::isfinite(s.mass)) return "The measured mass is not a finite number.";
     if (!std::isfinite(s.ppm)) return "The tolerance in ppm is not a finite number.";
+    if (!WindowIsFinite(s.mass, s.ppm, s.charge))
+        return "The measured mass " + shortNumber(s.mass) + " at charge " + std::to_string(s.charge) + " and " +
+               shortNumber(s.ppm) + " ppm is too large to search: its tolerance window lies beyond the numbers the search computes "
+               "with. Enter a smaller mass, charge or tolerance.";
     return {};
 }
 
@@ -134,6 +144,11 @@ void runPlan(SearchPlan& plan, const SearchSettings& settings, const HitSink& si
              void (*walk)(const Enumeration&), SearchStop* stop) {
     const int n = static_cast<int>(plan.elements.size());
     if (!plan.ok() || n == 0) return;
+    // The plan was checked with its own settings; these may be others.
+    if (std::string refused = checkSettings(settings); !refused.empty()) {
+        plan.error = std::move(refused);
+        return;
+    }
     std::vector<int> rowCounts(static_cast<std::size_t>(n), 0);
     const Enumeration e{plan.elements.data(), plan.bounds.data(), n, settings.mass, settings.ppm,
                         settings.acceptance, sink, rowCounts, stop};

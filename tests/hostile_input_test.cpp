@@ -231,6 +231,47 @@ TEST_F(HostileMass, EveryMassThatIsNotPositiveAndFiniteIsRefused) {
     }
 }
 
+// Masses, charges and tolerances whose window edges overflow to infinity. Every
+// element has explicit bounds, so nothing but the window stands between these and
+// the search's arithmetic; 1e307 at charge 20 used to abort the program.
+TEST_F(HostileMass, AWindowWithoutFiniteEdgesIsRefusedBeforeTheSearch) {
+    const std::string set = write("bounded.csv",
+                                  "Carbon,4,12.000000,0,10\nHydrogen,1,1.007825,0,20\nNitrogen,3,14.003074,0,5\n"
+                                  "Oxygen,2,15.994915,0,5\nSulfur,2,31.972071,0,3\n");
+    std::string error;
+    const std::vector<ElementRow> rows = elements::ReadElementFile(set, &error).rows;
+    ASSERT_EQ(rows.size(), 5u);
+    const struct Case {
+        const char *mass, *ppm, *charge;
+    } cases[] = {
+        {"1e307", "10", "20"},      // q times the mass overflows
+        {"1e308", "10", "2"},       // the same at a small charge
+        {"1.7e308", "1e6", "0"},    // the tolerance overflows even for a neutral mass
+        {"1e300", "1e300", "1"},    // mass times ppm overflows
+        {"1.79e308", "1e3", "-1"},  // the upper edge alone overflows
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.mass) + " at " + c.charge);
+        const CliRun run = find({"--elements", set, "--mass", c.mass, "--ppm", c.ppm, "--charge", c.charge});
+        expectOutcome(run, 2, "", "is too large to search: its tolerance window lies beyond the numbers");
+
+        const SearchSettings settings{std::stod(c.mass), std::stod(c.ppm), std::stoi(c.charge), {}};
+        EXPECT_FALSE(PlanSearch(rows, settings).ok());
+        EXPECT_FALSE(FindHits(rows, settings).error.empty());
+        // A plan made for a sound window refuses to run with these settings: both
+        // walks report no hit and say why.
+        for (auto search : {+[](SearchPlan& p, const SearchSettings& s, const HitSink& k) { RunSearch(p, s, k); },
+                            +[](SearchPlan& p, const SearchSettings& s, const HitSink& k) { RunPlainSearch(p, s, k); }}) {
+            SearchPlan plan = PlanSearch(rows, SearchSettings{200.0, 10.0, 1, {}});
+            ASSERT_TRUE(plan.ok()) << plan.error;
+            int hits = 0;
+            search(plan, settings, [&](const HitView&) { ++hits; });
+            EXPECT_EQ(hits, 0);
+            EXPECT_FALSE(plan.ok());
+        }
+    }
+}
+
 // Inputs the fuzz targets found faults with, kept in tests/data: each runs through
 // morvex-cli, and the fast search must agree with the plain one on it.
 TEST(FuzzFindings, EachInputRunsCleanAndBothSearchesAgree) {

@@ -139,6 +139,26 @@ TEST_F(MorvexApp, ElementWithoutPositiveMassIsRefusedByName) {
     EXPECT_EQ(registry::resultsPanel(), 0);
 }
 
+// A mass of 1 followed by 307 zeros at charge 20 used to abort the program and
+// lose the element table; now it is a message and the table stays as it was.
+TEST_F(MorvexApp, AWindowBeyondTheNumbersIsRefusedAndTheTableKept) {
+    const ElementRow bounded[] = {{"Carbon", 4, 12.0, 0, 10},       {"Hydrogen", 1, 1.007825, 0, 20},
+                                  {"Nitrogen", 3, 14.003074, 0, 5}, {"Oxygen", 2, 15.994915, 0, 5},
+                                  {"Sulfur", 2, 31.972071, 0, 3}};
+    for (const ElementRow& row : bounded) addElement(row);
+    typeSettings(1e307, 10, 20);
+    pressGo(mainPanel);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Error: The measured mass 1e+307 at charge 20 and 10 ppm is too large to search"),
+              std::string::npos)
+        << messages[0];
+    EXPECT_TRUE(IsPanelVisible(mainPanel));
+    EXPECT_EQ(registry::resultsPanel(), 0);
+    int rows = 0;
+    GetNumTableRows(mainPanel, ids::PANEL::TABLE, &rows);
+    EXPECT_EQ(rows, 5);
+}
+
 TEST_F(MorvexApp, EditedMaxReachesTheNextSearch) {
     addChno();
     typeSettings(195.08765, 20, 1);
