@@ -1,57 +1,29 @@
 #include "cli/ref_options.h"
 
-#include <array>
 #include <sstream>
 #include <string_view>
+
+#include "refbuilder/ion_modes.h"
 
 namespace cli {
 
 namespace {
 
-struct ModeOption {
-    std::string_view name;
-    refbuilder::IonMode mode;
-    std::string_view meaning;
-};
-// The builder's five buttons, by the names a script passes.
-constexpr std::array<ModeOption, 5> kModes{{
-    {"neutral", refbuilder::IonMode::Neutral, "neutral mass M"},
-    {"esi+", refbuilder::IonMode::EsiPositive, "ESI positive, protonated ion (M + z(H - e)) / z"},
-    {"esi-", refbuilder::IonMode::EsiNegative, "ESI negative, deprotonated ion (M - z(H - e)) / z"},
-    {"rad+", refbuilder::IonMode::RadicalPositive, "radical positive, electrons removed (M - z e) / z"},
-    {"rad-", refbuilder::IonMode::RadicalNegative, "radical negative, electrons added (M + z e) / z"},
-}};
-
-std::string modeNames() {
-    std::string names;
-    for (const ModeOption& option : kModes) {
-        if (!names.empty()) names += '|';
-        names += option.name;
-    }
-    return names;
-}
-
 std::string buildHelp() {
     std::ostringstream text;
-    text << "morvex-cli ref --mode " << modeNames() << " [FILE|-]\n"
+    text << "morvex-cli ref --mode " << refbuilder::ionModeNameList() << " [FILE|-]\n"
          << "  Prints the reference file for the formulas in FILE, or in standard input when\n"
          << "  FILE is \"-\" or left out: the m/z of each formula, sorted ascending, one per\n"
          << "  line with six decimals. One formula per input line, as comma-separated items\n"
          << "  with their counts: C6,H12,O6  Na1,Cl1  13C1,C5,H12,O6; CHARGE2 anywhere in a\n"
          << "  line sets the charge z (default 1). A last empty line is ignored.\n"
          << "  Modes:\n";
-    for (const ModeOption& option : kModes) {
+    for (const refbuilder::IonModeName& option : refbuilder::ionModeNames()) {
         text << "    " << option.name << std::string(10 - option.name.size(), ' ') << option.meaning << '\n';
     }
     text << "  Example:\n"
          << "    printf 'C6,H12,O6\\nC2,H6,O1\\nNa1,Cl1\\n' | morvex-cli ref --mode esi+ > cal.ref\n";
     return text.str();
-}
-
-std::optional<refbuilder::IonMode> findMode(std::string_view name) {
-    for (const ModeOption& option : kModes)
-        if (option.name == name) return option.mode;
-    return std::nullopt;
 }
 
 }  // namespace
@@ -66,7 +38,7 @@ bool parseRefOptions(const std::vector<std::string>& args, RefOptions& options, 
         std::optional<std::string> modeValue;
         if (arg == "--mode") {
             if (i + 1 == args.size()) {
-                problem = "--mode needs a value: " + modeNames();
+                problem = "--mode needs a value: " + refbuilder::ionModeNameList();
                 return false;
             }
             modeValue = args[++i];
@@ -78,9 +50,9 @@ bool parseRefOptions(const std::vector<std::string>& args, RefOptions& options, 
                 problem = "--mode is given more than once";
                 return false;
             }
-            options.mode = findMode(*modeValue);
+            options.mode = refbuilder::ionModeNamed(*modeValue);
             if (!options.mode) {
-                problem = "unknown mode \"" + *modeValue + "\"; use one of " + modeNames();
+                problem = "unknown mode \"" + *modeValue + "\"; use one of " + refbuilder::ionModeNameList();
                 return false;
             }
             continue;
@@ -96,7 +68,7 @@ bool parseRefOptions(const std::vector<std::string>& args, RefOptions& options, 
         options.file = arg;
     }
     if (!options.mode) {
-        problem = "--mode is required: " + modeNames();
+        problem = "--mode is required: " + refbuilder::ionModeNameList();
         return false;
     }
     return true;
