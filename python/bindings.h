@@ -1,0 +1,27 @@
+// The pieces of the morvex._core extension, one per part of the core it opens to
+// Python; module.cpp puts them together.
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <vector>
+
+#include "search/search_setup.h"
+
+namespace morvex_python {
+
+// An element set as the search takes it: rows in table order, names unique.
+struct ElementSet {
+    std::vector<ElementRow> rows;
+};
+
+void bindErrors(pybind11::module_& m);
+void bindElementSet(pybind11::module_& m);
+void bindFind(pybind11::module_& m);
+void bindReference(pybind11::module_& m);
+
+// Raises the module's exception `type` (a name bound by bindErrors) with the message,
+// and the attributes given, set on the exception object.
+[[noreturn]] void raise(const char* type, const std::string& message, const pybind11::dict& attributes = {});
+
+}  // namespace morvex_python

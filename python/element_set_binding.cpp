@@ -1,0 +1,157 @@
+// morvex.ElementSet: the element rows of a search, from an element table file or
+// from Python tuples, and the module's exception types.
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+#include <pybind11/stl/filesystem.h>
+
+#include <cmath>
+#include <filesystem>
+#include <set>
+#include <string>
+
+#include "elements/element_file.h"
+#include "python/bindings.h"
+#include "search/element_list.h"
+#include "search/name_field.h"
+
+namespace py = pybind11;
+
+namespace morvex_python {
+
+namespace {
+
+py::object errorType(const char* name) { return py::module_::import("morvex._core").attr(name); }
+
+void addError(py::module_& m, const char* name, PyObject* base, const char* doc) {
+    PyObject* type = PyErr_NewExceptionWithDoc((std::string("morvex.") + name).c_str(), doc, base, nullptr);
+    if (type == nullptr) throw py::error_already_set();
+    m.add_object(name, py::reinterpret_steal<py::object>(type));
+}
+
+using Row = std::tuple<std::string, int, double, int, int>;
+
+Row toTuple(const ElementRow& row) { return {row.name, row.valence, row.exactMass, row.min, row.max}; }
+
+ElementRow fromTuple(const Row& t) {
+    return ElementRow{std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t), std::get<4>(t)};
+}
+
+// Names as the element list holds them (cut to its name field), so a set gives the
+// same search whether it comes from a file or from Python.
+std::string listName(const std::string& name) { return search::fitNameField(name, kElementNodeNameSize); }
+
+// Rows typed by the caller: a duplicate or an impossible row is a mistake to show,
+// as the element dialogs show them, not one to pass over.
+ElementSet fromRows(const std::vector<Row>& tuples) {
+    ElementSet set;
+    std::set<std::string> seen;
+    for (std::size_t i = 0; i < tuples.size(); ++i) {
+        ElementRow row = fromTuple(tuples[i]);
+        const std::string where = "element " + std::to_string(i) + " (\"" + row.name + "\"): ";
+        row.name = listName(row.name);
+        if (!std::isfinite(row.exactMass)) throw py::value_error(where + "the exact mass is not a finite number");
+        if (row.min < 0) throw py::value_error(where + "Min cannot be below 0");
+        if (!seen.insert(row.name).second)
+            throw py::value_error(where + "that element is already in the set");
+        set.rows.push_back(std::move(row));
+    }
+    return set;
+}
+
+// The set as File > Load adds it to an empty table: the first line of a name wins.
+ElementSet fromFile(const std::filesystem::path& path) {
+    std::string error;
+    const elements::ElementFileContents contents = elements::ReadElementFile(path.string(), &error);
+    if (!error.empty()) {
+        py::dict attributes;
+        attributes["filename"] = path.string();
+        raise("ElementFileError", error, attributes);
+    }
+    if (!contents.refused.empty()) {
+        const elements::RefusedLine& first = contents.refused.front();
+        py::dict attributes;
+        attributes["filename"] = path.string();
+        attributes["line"] = first.lineNumber;
+        attributes["reason"] = first.reason;
+        raise("ElementFileError", path.string() + " line " + std::to_string(first.lineNumber) + ": " + first.reason,
+              attributes);
+    }
+    ElementSet set;
+    std::set<std::string> seen;
+    for (ElementRow row : contents.rows) {
+        row.name = listName(row.name);
+        if (seen.insert(row.name).second) set.rows.push_back(std::move(row));
+    }
+    if (set.rows.empty()) {
+        py::dict attributes;
+        attributes["filename"] = path.string();
+        raise("ElementFileError", path.string() + ": holds no elements", attributes);
+    }
+    return set;
+}
+
+std::vector<Row> tuplesOf(const ElementSet& set) {
+    std::vector<Row> rows;
+    for (const ElementRow& row : set.rows) rows.push_back(toTuple(row));
+    return rows;
+}
+
+}  // namespace
+
+void raise(const char* type, const std::string& message, const py::dict& attributes) {
+    py::object exception = errorType(type)(message);
+    for (const auto& [key, value] : attributes) py::setattr(exception, key, value);
+    PyErr_SetObject(exception.get_type().ptr(), exception.ptr());
+    throw py::error_already_set();
+}
+
+void bindErrors(py::module_& m) {
+    addError(m, "ElementFileError", PyExc_ValueError,
+             "An element table file that cannot be read: it cannot be opened, holds no\n"
+             "elements, or has a line that is not an element. `filename` names the file;\n"
+             "for a refused line, `line` is its number (from 1) and `reason` says why.");
+    addError(m, "FormulaError", PyExc_ValueError,
+             "Formula text that does not describe a molecule. `errors` lists every\n"
+             "refused line as (line number from 1, reason).");
+}
+
+void bindElementSet(py::module_& m) {
+    py::class_<ElementSet>(m, "ElementSet", R"doc(
+The elements of a search, in table order: each with its name, valence, exact mass
+(u) and the least and greatest number of atoms (a negative Max is derived from the
+measured mass, as in the element table).
+
+    ElementSet.from_file("chno.csv")
+    ElementSet([("Carbon", 4, 12.0, 0, -1), ("Hydrogen", 1, 1.00782504, 0, -1)])
+
+Element sets pickle as their rows, so they travel to other processes as data.
+)doc")
+        .def(py::init(&fromRows), py::arg("rows"), R"doc(
+An element set from a list of (name, valence, exact_mass, min, max) tuples, in
+table order. Names are cut to the 51 bytes the element list holds. Raises
+ValueError for a repeated name, a Min below 0 or a mass that is not finite.
+)doc")
+        .def_static("from_file", &fromFile, py::arg("path"), R"doc(
+Reads an element table file, the comma-separated "name,valence,mass,Min,Max"
+lines that File > Save writes, with the reader File > Load and morvex-cli use.
+The first line of a name wins, as when the file is loaded into an empty table.
+Raises ElementFileError naming the file and the first refused line.
+)doc")
+        .def_property_readonly("names", [](const ElementSet& s) {
+            std::vector<std::string> names;
+            for (const ElementRow& row : s.rows) names.push_back(row.name);
+            return names;
+        }, "The element names in table order; find() names its count columns after them.")
+        .def_property_readonly("rows", &tuplesOf, "The rows as (name, valence, exact_mass, min, max) tuples.")
+        .def("__len__", [](const ElementSet& s) { return s.rows.size(); })
+        .def("__eq__", [](const ElementSet& a, const ElementSet& b) { return tuplesOf(a) == tuplesOf(b); })
+        .def("__repr__", [](const ElementSet& s) {
+            std::string names;
+            for (const ElementRow& row : s.rows) names += (names.empty() ? "" : ", ") + row.name;
+            return "<morvex.ElementSet of " + std::to_string(s.rows.size()) + " elements: " + names + ">";
+        })
+        .def(py::pickle([](const ElementSet& s) { return tuplesOf(s); },
+                        [](const std::vector<Row>& rows) { return fromRows(rows); }));
+}
+
+}  // namespace morvex_python

@@ -1,0 +1,47 @@
+"""Morvex: molecular formulas for measured masses.
+
+The formula search of the Morvex desktop program and of ``morvex-cli``, over the
+same core, for notebooks and pipelines:
+
+    >>> import morvex
+    >>> chno = morvex.ElementSet([("Carbon", 4, 12.0, 0, -1), ("Hydrogen", 1, 1.00782504, 0, -1),
+    ...                           ("Nitrogen", 3, 14.003074, 0, -1), ("Oxygen", 2, 15.994915, 0, -1)])
+    >>> hits = morvex.find(chno, [195.08765], ppm=5, charge=1)
+    >>> list(hits["formula"])
+    ['C8H11N4O2']
+
+``morvex.dask.annotate`` maps the same search over a Dask DataFrame of peaks.
+"""
+
+from ._core import ElementFileError, ElementSet, FormulaError, reference_masses
+from . import _core
+
+__all__ = ["ElementSet", "ElementFileError", "FormulaError", "find", "reference_masses"]
+
+
+def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False):
+    """Every elemental composition of ``elements`` whose m/z lies within ``ppm`` of
+    each measured mass, as columns: a dict of NumPy arrays, one entry per hit.
+
+    elements: an ElementSet.
+    masses: a measured mass or a sequence (list, NumPy array, pandas Series) of
+        them: the ion's m/z, or the neutral mass at charge 0. Each above 0.
+    ppm: the tolerance in parts per million (default 10).
+    charge: the ion's signed charge, -20 to 20 (default 0: neutral masses).
+    max_dbe: the maximum double-bond equivalent (default 100).
+    radicals: allow radicals (half-integer DBE).
+    show_all: show all mass combinations (any DBE up to the maximum).
+
+    The columns: "measured_mass", "error_ppm", "dbe", "formula_mass" (float64),
+    one int32 count column per element named as the element, and "formula" (str,
+    Hill order, heavy isotopes in brackets: "C7[13C]H11N4O2"). The hits are those
+    ``morvex-cli find`` prints, in the same order: masses in the order given, and
+    for each, the newest hit first as the results table shows them.
+    ``pandas.DataFrame(find(...))`` makes a table of them.
+
+    The search runs without the GIL. Ctrl+C stops it and raises
+    KeyboardInterrupt; the hits found until then are dropped. Raises ValueError
+    for a mass, tolerance, charge or element the search cannot take.
+    """
+    return _core.find(elements, masses, ppm=ppm, charge=charge, max_dbe=max_dbe,
+                      radicals=radicals, show_all=show_all, with_query=False)

@@ -1,0 +1,1 @@
+"""Annotating peak tables with Dask: placeholder until the map lands."""

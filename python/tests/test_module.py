@@ -1,0 +1,226 @@
+"""The morvex module against morvex-cli, and its errors as Python exceptions."""
+
+import _thread
+import pickle
+import random
+import threading
+
+import numpy as np
+import pandas as pd
+import pytest
+
+import morvex
+from conftest import CHNOPS_ROWS, as_rows, cli_find, cli_rows
+
+# The worked examples of the search: CHNO with exact masses.
+WORKED = [
+    # masses, options as for the CLI, the same as find() keywords
+    ([195.08765], ["--ppm", "5", "--charge", "1"], dict(ppm=5, charge=1)),
+    ([195.08765], ["--ppm", "20", "--charge", "1"], dict(ppm=20, charge=1)),
+    ([195.08765], ["--ppm", "20", "--charge", "1", "--radicals"], dict(ppm=20, charge=1, radicals=True)),
+    ([195.08765], ["--ppm", "20", "--charge", "1", "--all"], dict(ppm=20, charge=1, show_all=True)),
+    ([195.0876], ["--ppm", "5", "--charge", "1"], dict(ppm=5, charge=1)),
+    ([193.0731], ["--ppm", "5", "--charge", "-1"], dict(ppm=5, charge=-1)),
+    ([194.08038], ["--ppm", "5"], dict(ppm=5)),
+    ([98.04746], ["--ppm", "5", "--charge", "2"], dict(ppm=5, charge=2)),
+    ([195.08765], ["--ppm", "5", "--charge", "1", "--max-dbe", "5"], dict(ppm=5, charge=1, max_dbe=5)),
+    # several masses, one of them twice: queries in the order given
+    ([195.08765, 194.08038, 195.08765], ["--ppm", "20", "--charge", "1"], dict(ppm=20, charge=1)),
+]
+
+
+@pytest.mark.parametrize("masses, cli_options, keywords", WORKED)
+def test_worked_examples_match_the_cli(chno, chno_path, masses, cli_options, keywords):
+    header, rows = cli_find(chno_path, masses, *cli_options)
+    hits = morvex.find(chno, masses, **keywords)
+    assert header[4:-1] == chno.names
+    assert as_rows(hits, chno.names) == cli_rows(rows)
+
+
+def test_first_worked_example_values(chno):
+    hits = morvex.find(chno, 195.08765, ppm=5, charge=1)
+    frame = pd.DataFrame(hits)
+    assert list(frame.columns) == ["measured_mass", "error_ppm", "dbe", "formula_mass",
+                                   "Carbon", "Hydrogen", "Nitrogen", "Oxygen", "formula"]
+    assert len(frame) == 1
+    row = frame.iloc[0]
+    assert (row.Carbon, row.Hydrogen, row.Nitrogen, row.Oxygen) == (8, 11, 4, 2)
+    assert row.formula == "C8H11N4O2"
+    assert round(row.error_ppm, 5) == -0.01466 and row.dbe == 6.0
+    assert round(row.formula_mass, 6) == 195.087653
+    assert hits["Carbon"].dtype == np.int32 and hits["error_ppm"].dtype == np.float64
+
+
+def random_case(rng):
+    """A few masses near random CHNOPS compositions (and one anywhere), with random settings."""
+    charge = rng.choice([-2, -1, 0, 1, 1, 2])
+    masses = []
+    for _ in range(4):
+        counts = [rng.randint(1, 30), rng.randint(0, 50), rng.randint(0, 6), rng.randint(0, 10),
+                  rng.randint(0, 2), rng.randint(0, 3)]
+        mass = sum(c * row[2] for c, row in zip(counts, CHNOPS_ROWS))
+        mz = (mass - charge * 0.00054858) / abs(charge) if charge else mass
+        masses.append(mz * (1 + rng.uniform(-3e-6, 3e-6)))
+    masses.append(rng.uniform(50, 900))
+    ppm = rng.choice([1, 2, 5, 10])
+    flags = dict(radicals=rng.random() < 0.3, show_all=rng.random() < 0.2)
+    return masses, ppm, charge, flags
+
+
+@pytest.mark.parametrize("seed", range(12))
+def test_random_cases_match_the_cli(write_set, seed):
+    rng = random.Random(1800 + seed)
+    path = write_set("".join("%s,%d,%.6f,%d,%d\n" % row for row in CHNOPS_ROWS))
+    elements = morvex.ElementSet.from_file(path)
+    masses, ppm, charge, flags = random_case(rng)
+    options = ["--ppm", str(ppm), "--charge", str(charge)]
+    options += ["--radicals"] * flags["radicals"] + ["--all"] * flags["show_all"]
+    _, rows = cli_find(path, masses, *options)
+    hits = morvex.find(elements, np.array(masses), ppm=ppm, charge=charge, **flags)
+    assert as_rows(hits, elements.names) == cli_rows(rows)
+
+
+def test_tuples_and_file_give_the_same_set(chno, write_set):
+    from_tuples = morvex.ElementSet([("Carbon", 4, 12.0, 0, -1), ("Hydrogen", 1, 1.00782504, 0, -1),
+                                     ("Nitrogen", 3, 14.003074, 0, -1), ("Oxygen", 2, 15.994915, 0, -1)])
+    assert from_tuples == chno
+    assert pickle.loads(pickle.dumps(chno)) == chno
+    # as File > Load into an empty table: the first line of a name wins
+    twice = morvex.ElementSet.from_file(write_set("Carbon,4,12.0,0,-1\nHydrogen,1,1.00782504,0,-1\n"
+                                                  "Carbon,4,13.0,0,2\n"))
+    assert twice.rows == [("Carbon", 4, 12.0, 0, -1), ("Hydrogen", 1, 1.00782504, 0, -1)]
+
+
+def test_no_hits_gives_empty_columns(chno):
+    hits = morvex.find(chno, [1.5], ppm=1)
+    assert all(len(column) == 0 for column in hits.values())
+    assert len(pd.DataFrame(hits).columns) == 9
+
+
+@pytest.mark.parametrize("text, line, reason", [
+    ("Carbon,4,12.0,0,-1\nHydrogen,1\n", 2, "field"),
+    ("Carbon,4,12.0,-1,-1\n", 1, "Min"),
+    ("Carbon,4,12.0,0,-1\n" + "x" * 200 + ",1,1.0,0,1\n", 2, "long"),
+])
+def test_element_file_errors_name_the_line(write_set, text, line, reason):
+    path = write_set(text)
+    with pytest.raises(morvex.ElementFileError) as raised:
+        morvex.ElementSet.from_file(path)
+    assert raised.value.line == line and raised.value.filename == path
+    assert reason.lower() in raised.value.reason.lower()
+    assert "line %d" % line in str(raised.value)
+    assert isinstance(raised.value, ValueError)
+
+
+@pytest.mark.parametrize("text", [None, ""])
+def test_element_file_missing_or_empty(tmp_path, write_set, text):
+    path = str(tmp_path / "absent.csv") if text is None else write_set(text)
+    with pytest.raises(morvex.ElementFileError, match="absent.csv" if text is None else "no elements"):
+        morvex.ElementSet.from_file(path)
+
+
+@pytest.mark.parametrize("rows, error, match", [
+    ([("Carbon", 4, 12.0, 0, -1), ("Carbon", 4, 12.0, 0, 3)], ValueError, "already"),
+    ([("Carbon", 4, 12.0, -2, -1)], ValueError, "Min"),
+    ([("Carbon", 4, float("nan"), 0, -1)], ValueError, "finite"),
+    ([("Carbon", "four", 12.0, 0, -1)], TypeError, ""),
+    ([("Carbon", 4, 12.0)], TypeError, ""),
+])
+def test_bad_tuples(rows, error, match):
+    with pytest.raises(error, match=match):
+        morvex.ElementSet(rows)
+
+
+@pytest.mark.parametrize("masses, keywords, match", [
+    ([0.0], {}, "above 0"),
+    ([100.0, float("nan")], {}, r"masses\[1\]"),
+    ([-5.0], {}, "above 0"),
+    ([100.0], dict(ppm=-1), "ppm"),
+    ([100.0], dict(ppm=float("inf")), "ppm"),
+    ([100.0], dict(charge=21), "charge"),
+    ([100.0], dict(max_dbe=float("nan")), "max_dbe"),
+])
+def test_find_refuses_bad_settings(chno, masses, keywords, match):
+    with pytest.raises(ValueError, match=match):
+        morvex.find(chno, masses, **keywords)
+
+
+def test_find_refuses_what_the_search_cannot_take(chno):
+    with pytest.raises(ValueError, match='"Ghost"'):
+        morvex.find(morvex.ElementSet([("Carbon", 4, 12.0, 0, -1), ("Ghost", 1, 0.0, 0, -1)]), [100.0])
+    # an element named as a fixed column would overwrite that column
+    with pytest.raises(ValueError, match='"formula"'):
+        morvex.find(morvex.ElementSet([("Carbon", 4, 12.0, 0, -1), ("formula", 1, 1.0, 0, -1)]), [100.0])
+    with pytest.raises(TypeError):
+        morvex.find(chno, [[100.0, 200.0]])
+
+
+def wide_set():
+    return morvex.ElementSet([
+        ("Carbon", 4, 12.0, 0, -1), ("Hydrogen", 1, 1.00782504, 0, -1), ("Nitrogen", 3, 14.003074, 0, -1),
+        ("Oxygen", 2, 15.994915, 0, -1), ("Phosphorus", 3, 30.9737634, 0, -1), ("Sulphur", 2, 31.972074, 0, -1),
+        ("Fluorine", 1, 18.998405, 0, -1), ("Chlorine", 1, 34.968849182, 0, -1),
+        ("Silicon", 4, 27.976930618, 0, -1), ("Sodium", 1, 22.9897995, 0, -1)])
+
+
+def test_ctrl_c_stops_a_long_search(chno):
+    # A search of many minutes; the interrupt arrives as Ctrl+C does, on the main thread.
+    timer = threading.Timer(0.5, _thread.interrupt_main)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            morvex.find(wide_set(), [3000.0], ppm=5, show_all=True)
+    finally:
+        timer.cancel()
+    # the module is usable at once afterwards
+    assert list(morvex.find(chno, [195.08765], ppm=5, charge=1)["formula"]) == ["C8H11N4O2"]
+
+
+def test_search_releases_the_gil(chno):
+    # Another Python thread keeps running while a long search is under way.
+    ticks = []
+    done = threading.Event()
+
+    def tick():
+        while not done.is_set():
+            ticks.append(1)
+            done.wait(0.01)
+
+    ticker = threading.Thread(target=tick)
+    ticker.start()
+    try:
+        before = len(ticks)
+        morvex.find(wide_set(), [600.0], ppm=2, show_all=True)
+        assert len(ticks) - before > 5
+    finally:
+        done.set()
+        ticker.join()
+
+
+REFERENCE_LINES = ["C6,H12,O6", "C2,H6,O1", "Na1,Cl1"]
+
+
+@pytest.mark.parametrize("lines, mode, sort, want", [
+    (REFERENCE_LINES, "esi+", True, [47.049142, 58.965925, 181.070667]),
+    (REFERENCE_LINES, "neutral", True, [46.041865, 57.958649, 180.063390]),
+    (REFERENCE_LINES, "esi+", False, [181.070667, 47.049142, 58.965925]),
+    ("C6,H12,O6,CHARGE2\r\nC2,H6,O1\n", "esi-", True, [45.034589, 89.024419]),
+    (["C6,H12,O6"], "rad+", True, [180.062842]),
+    (["C6,H12,O6"], "rad-", True, [180.063939]),
+    (["13C1,C5,H12,O6", ""], "neutral", True, [181.066741]),
+])
+def test_reference_masses(lines, mode, sort, want):
+    values = morvex.reference_masses(lines, mode, sort=sort)
+    assert values.dtype == np.float64
+    assert [round(v, 6) for v in values] == want
+
+
+def test_reference_masses_errors():
+    with pytest.raises(morvex.FormulaError) as raised:
+        morvex.reference_masses(["C6,H12,O6", "Xx2", "", "C6H12O6", "C2"], "esi+")
+    assert [line for line, _ in raised.value.errors] == [2, 3, 4]
+    assert "Xx" in raised.value.errors[0][1]
+    with pytest.raises(ValueError, match="esi\\+"):
+        morvex.reference_masses(REFERENCE_LINES, "positive")
+    with pytest.raises(TypeError):
+        morvex.reference_masses(["C6,H12,O6", 5], "esi+")
