@@ -1,0 +1,105 @@
+#include "search/adduct_search.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "elements/element_catalogue.h"
+#include "elements/element_symbols.h"
+
+namespace search {
+
+namespace {
+
+bool rowStandsFor(const std::string& name, std::string_view symbol) {
+    if (name == symbol) return true;
+    const std::optional<std::string_view> own = elements::symbolForName(name);
+    return own && *own == symbol;
+}
+
+std::string catalogueName(std::string_view symbol) {
+    for (const elements::CatalogueEntry& entry : elements::elementCatalogue())
+        if (symbol == entry.label) return entry.name;
+    return std::string(symbol);
+}
+
+}  // namespace
+
+AdductComposition::AdductComposition(std::span<const std::string> rowNames, const Adduct& adduct)
+    : multiplier_(adduct.multiplier), rowCount_(rowNames.size()), ionNames_(rowNames.begin(), rowNames.end()) {
+    for (const AtomCount& atom : adduct.net) {
+        Change change{{}, 0, atom.count};
+        for (std::size_t r = 0; r < rowNames.size(); ++r)
+            if (rowStandsFor(rowNames[r], atom.symbol)) change.rows.push_back(r);
+        if (change.rows.empty()) {
+            change.target = ionNames_.size();
+            ionNames_.push_back(catalogueName(atom.symbol));
+        } else {
+            change.target = change.rows.front();
+        }
+        changes_.push_back(std::move(change));
+    }
+}
+
+bool AdductComposition::feasible(std::span<const int> counts) const {
+    for (const Change& change : changes_) {
+        if (change.count >= 0) continue;
+        long long atoms = 0;
+        for (std::size_t r : change.rows) atoms += static_cast<long long>(multiplier_) * counts[r];
+        if (atoms + change.count < 0) return false;
+    }
+    return true;
+}
+
+void AdductComposition::ionCounts(std::span<const int> counts, std::vector<int>& out) const {
+    out.assign(ionNames_.size(), 0);
+    for (std::size_t r = 0; r < rowCount_; ++r) out[r] = multiplier_ * counts[r];
+    for (const Change& change : changes_) out[change.target] += change.count;
+}
+
+std::string RunAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct,
+                            const AdductHitSink& sink, SearchStop* stop) {
+    const double x = settings.mass;
+    // The window the plain search uses around a measured mass, here around the
+    // ion's m/z.
+    const double tolerance = x * settings.ppm / kPpmScale;
+    const NeutralWindow window = NeutralWindowFor(adduct, x, tolerance);
+
+    // The neutral search runs over a window a hair wider than the carried-over one
+    // (far more than the rounding of the shift, far less than any atom), and each
+    // composition is then judged on its ion's m/z exactly as the plain search
+    // judges a composition's m/z: strictly inside the tolerance.
+    const double q = std::fabs(static_cast<double>(adduct.charge));
+    const double slack = 1e-12 * (std::fabs(q * x) / adduct.multiplier + std::fabs(window.center));
+    SearchSettings neutral = settings;
+    neutral.charge = 0;
+    neutral.mass = window.center;
+    neutral.ppm = (window.halfWidth + slack) / window.center * kPpmScale;
+    if (!(window.center > 0.0) || !(tolerance > 0.0) || !std::isfinite(neutral.ppm)) {
+        // No neutral molecule of positive mass can be a hit; the element set is
+        // still checked so that its faults are reported.
+        neutral.mass = std::isfinite(x) ? 1.0 : x;
+        neutral.ppm = settings.ppm;
+        SearchPlan plan = PlanSearch(rows, neutral);
+        return plan.error;
+    }
+
+    SearchPlan plan = PlanSearch(rows, neutral);
+    if (!plan.ok()) return plan.error;
+    std::vector<std::string> names;
+    for (const ElementRow& row : rows) names.push_back(row.name);
+    const AdductComposition composition(names, adduct);
+
+    const HitSink keep = [&](const HitView& hit) {
+        if (!composition.feasible(hit.counts)) return;
+        const double mz = AdductIonMz(adduct, hit.formulaMass);
+        if (!(std::fabs(mz - x) < tolerance)) return;
+        sink(AdductHitView{HitView{x, (x - mz) / mz * kPpmScale, hit.dbe, mz, hit.counts}, hit.formulaMass});
+    };
+    if (stop != nullptr)
+        RunSearch(plan, neutral, keep, *stop);
+    else
+        RunSearch(plan, neutral, keep);
+    return {};
+}
+
+}  // namespace search
