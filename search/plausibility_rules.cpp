@@ -1,0 +1,166 @@
+#include "search/plausibility_rules.h"
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "elements/element_symbols.h"
+
+namespace search {
+
+namespace {
+
+using E = RuleElement;
+constexpr std::array<std::string_view, kRuleElementCount> kSymbols{"C", "H", "N", "O", "P", "S", "F", "Cl", "Br", "Si"};
+
+//                                        C    H   N   O  P   S   F  Cl  Br  Si
+constexpr std::array<CountLimitRow, 7> kCountLimits{{
+    {500.0, "DNP", {29, 72, 10, 18, 4, 7, 15, 8, 5, -1}},
+    {500.0, "Wiley", {39, 72, 20, 20, 9, 10, 16, 10, 4, 8}},
+    {1000.0, "DNP", {66, 126, 25, 27, 6, 8, 16, 11, 8, -1}},
+    {1000.0, "Wiley", {78, 126, 20, 27, 9, 14, 34, 12, 8, 14}},
+    {2000.0, "DNP", {115, 236, 32, 63, 6, 8, 16, 11, 8, -1}},
+    {2000.0, "Wiley", {156, 180, 20, 40, 9, 14, 48, 12, 10, 15}},
+    {3000.0, "DNP", {162, 208, 48, 78, 6, 9, 16, 11, 8, -1}},
+}};
+
+// In tenths: H/C 0.2 to 3.1 in the common range, 0.1 to 6 in the extended one.
+constexpr std::array<RatioRow, 9> kRatios{{
+    {E::H, 2, 31, 1, 60},
+    {E::N, 0, 13, 0, 40},
+    {E::O, 0, 12, 0, 30},
+    {E::P, 0, 3, 0, 20},
+    {E::S, 0, 8, 0, 30},
+    {E::F, 0, 15, 0, 60},
+    {E::Cl, 0, 8, 0, 20},
+    {E::Br, 0, 8, 0, 20},
+    {E::Si, 0, 5, 0, 10},
+}};
+
+//                                                   C  H   N   O  P  S  F Cl Br Si
+constexpr std::array<MultipleCountRow, 5> kMultipleCounts{{
+    {"NOPS", 1, {0, 0, 10, 20, 4, 3, 0, 0, 0, 0}},
+    {"NOP", 3, {0, 0, 11, 22, 6, 0, 0, 0, 0, 0}},
+    {"OPS", 1, {0, 0, 0, 14, 3, 3, 0, 0, 0, 0}},
+    {"PSN", 1, {0, 0, 4, 0, 3, 3, 0, 0, 0, 0}},
+    {"NOS", 6, {0, 0, 19, 14, 0, 8, 0, 0, 0, 0}},
+}};
+
+constexpr GoldenRuleNumbers kNumbers{kCountLimits, kRatios, kMultipleCounts};
+
+// Bit positions of FailedRules.
+constexpr int kCountsBit = 0;
+constexpr int kRatioBit = 1;                                       // one per ratio row
+constexpr int kMultipleBit = kRatioBit + static_cast<int>(kRatios.size());  // one per rule 6 row
+constexpr int kLewisBit = kMultipleBit + static_cast<int>(kMultipleCounts.size());
+constexpr int kSeniorBit = kLewisBit + 1;
+
+std::string ruleName(int bit) {
+    if (bit == kCountsBit) return "Counts";
+    if (bit < kMultipleBit) return std::string(kSymbols[static_cast<int>(kRatios[bit - kRatioBit].element)]) + "/C";
+    if (bit < kLewisBit) return std::string(kMultipleCounts[bit - kMultipleBit].name);
+    return bit == kLewisBit ? "LEWIS" : "SENIOR";
+}
+
+int ruleElementOf(const std::string& name) {
+    std::string_view symbol = name;
+    if (const auto own = elements::symbolForName(name)) {
+        symbol = *own;
+    } else if (const elements::HeavyIsotope* heavy = elements::findHeavyIsotope(name)) {
+        if (const auto parent = elements::symbolForName(heavy->parent)) symbol = *parent;
+    }
+    const auto it = std::find(kSymbols.begin(), kSymbols.end(), symbol);
+    return it == kSymbols.end() ? -1 : static_cast<int>(it - kSymbols.begin());
+}
+
+}  // namespace
+
+const GoldenRuleNumbers& goldenRuleNumbers() { return kNumbers; }
+
+std::string describeFailedRules(FailedRules failed) {
+    std::string text;
+    for (int bit = 0; bit <= kSeniorBit; ++bit) {
+        if ((failed & (FailedRules{1} << bit)) == 0) continue;
+        if (!text.empty()) text += ';';
+        text += ruleName(bit);
+    }
+    return text;
+}
+
+PlausibilityRules::PlausibilityRules(const std::vector<ElementRow>& rows, RulesMode mode)
+    : extended_(mode == RulesMode::GoldenExtended) {
+    for (const ElementRow& row : rows) {
+        element_.push_back(ruleElementOf(row.name));
+        valence_.push_back(row.valence);
+    }
+}
+
+FailedRules PlausibilityRules::judge(std::span<const int> counts, double mass) const {
+    std::array<std::int64_t, kRuleElementCount> total{};
+    std::int64_t valenceSum = 0, atoms = 0, largestValence = 0;
+    for (std::size_t r = 0; r < counts.size() && r < element_.size(); ++r) {
+        const std::int64_t n = counts[r];
+        if (element_[r] >= 0) total[static_cast<std::size_t>(element_[r])] += n;
+        valenceSum += n * valence_[r];
+        atoms += n;
+        if (n > 0) largestValence = std::max<std::int64_t>(largestValence, valence_[r]);
+    }
+    FailedRules failed = 0;
+    const auto fail = [&failed](int bit) { failed |= FailedRules{1} << bit; };
+
+    // Rule 1: below the first mass limit above the molecule's mass, the larger of
+    // the libraries' counts; above the last limit no count is limited.
+    const auto range = std::find_if(kCountLimits.begin(), kCountLimits.end(),
+                                    [mass](const CountLimitRow& row) { return mass < row.massBelow; });
+    if (range != kCountLimits.end()) {
+        for (int e = 0; e < kRuleElementCount; ++e) {
+            int limit = -1;
+            for (const CountLimitRow& row : kCountLimits)
+                if (row.massBelow == range->massBelow) limit = std::max(limit, row.max[e]);
+            if (limit >= 0 && total[static_cast<std::size_t>(e)] > limit) fail(kCountsBit);
+        }
+    }
+
+    // Rules 4 and 5, in integers (tenths), so that a ratio on a limit passes
+    // exactly; without carbon, any atom of the element is out of range.
+    const std::int64_t carbon = total[static_cast<std::size_t>(E::C)];
+    for (std::size_t i = 0; i < kRatios.size(); ++i) {
+        const RatioRow& ratio = kRatios[i];
+        const std::int64_t low = extended_ ? ratio.extendedLow : ratio.commonLow;
+        const std::int64_t high = extended_ ? ratio.extendedHigh : ratio.commonHigh;
+        const std::int64_t tenths = 10 * total[static_cast<std::size_t>(ratio.element)];
+        if (tenths < low * carbon || tenths > high * carbon) fail(kRatioBit + static_cast<int>(i));
+    }
+
+    // Rule 6.
+    for (std::size_t i = 0; i < kMultipleCounts.size(); ++i) {
+        const MultipleCountRow& row = kMultipleCounts[i];
+        bool applies = true, exceeds = false;
+        for (int e = 0; e < kRuleElementCount; ++e) {
+            if (row.below[e] == 0) continue;
+            applies = applies && total[static_cast<std::size_t>(e)] > row.above;
+            exceeds = exceeds || total[static_cast<std::size_t>(e)] >= row.below[e];
+        }
+        if (applies && exceeds) fail(kMultipleBit + static_cast<int>(i));
+    }
+
+    // Rule 2. The sum of valences is odd exactly when the number of atoms of odd
+    // valence is, so one test serves both forms of LEWIS.
+    if (valenceSum % 2 != 0) fail(kLewisBit);
+    if (valenceSum < 2 * largestValence || valenceSum < 2 * (atoms - 1)) fail(kSeniorBit);
+    return failed;
+}
+
+bool ParseRulesMode(std::string_view text, RulesMode& mode) {
+    if (text == "golden") {
+        mode = RulesMode::Golden;
+        return true;
+    }
+    if (text == "golden-extended") {
+        mode = RulesMode::GoldenExtended;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace search
