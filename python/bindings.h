@@ -20,8 +20,9 @@ void bindElementSet(pybind11::module_& m);
 void bindFind(pybind11::module_& m);
 void bindReference(pybind11::module_& m);
 
-// Raises the module's exception `type` (a name bound by bindErrors) with the message,
-// and the attributes given, set on the exception object.
+// Raises an exception of `type` with the message and the attributes given set on
+// the exception object; the first form takes the name of one bound by bindErrors.
 [[noreturn]] void raise(const char* type, const std::string& message, const pybind11::dict& attributes = {});
+[[noreturn]] void raise(const pybind11::handle& type, const std::string& message, const pybind11::dict& attributes);
 
 }  // namespace morvex_python

@@ -99,7 +99,11 @@ std::vector<Row> tuplesOf(const ElementSet& set) {
 }  // namespace
 
 void raise(const char* type, const std::string& message, const py::dict& attributes) {
-    py::object exception = errorType(type)(message);
+    raise(errorType(type), message, attributes);
+}
+
+void raise(const py::handle& type, const std::string& message, const py::dict& attributes) {
+    py::object exception = type(message);
     for (const auto& [key, value] : attributes) py::setattr(exception, key, value);
     PyErr_SetObject(exception.get_type().ptr(), exception.ptr());
     throw py::error_already_set();

@@ -39,9 +39,15 @@ struct Columns {
 
 void validate(const std::vector<double>& masses, const SearchSettings& settings) {
     for (std::size_t i = 0; i < masses.size(); ++i)
-        if (!(masses[i] > 0.0) || !std::isfinite(masses[i]))
-            throw py::value_error("masses[" + std::to_string(i) + "] = " + std::string(py::repr(py::float_(masses[i]))) +
-                                  ": a measured mass must be a finite number above 0");
+        if (!(masses[i] > 0.0) || !std::isfinite(masses[i])) {
+            // `index` lets a caller name the mass in its own terms (a peak's row key).
+            py::dict attributes;
+            attributes["index"] = i;
+            raise(PyExc_ValueError,
+                  "masses[" + std::to_string(i) + "] = " + std::string(py::repr(py::float_(masses[i]))) +
+                      ": a measured mass must be a finite number above 0",
+                  attributes);
+        }
     if (!std::isfinite(settings.ppm) || settings.ppm < 0)
         throw py::value_error("ppm must be a finite number, 0 or above");
     if (settings.charge < -20 || settings.charge > 20) throw py::value_error("charge must be a whole number from -20 to 20");
