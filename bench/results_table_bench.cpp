@@ -63,11 +63,11 @@ class HitSource {
 public:
     explicit HitSource(std::size_t elements) : counts_(elements) {}
 
-    HitView next() {
+    search::HitView next() {
         for (int& c : counts_) c = countOf_(random_);
         const double formulaMass = massOf_(random_);
         const double error = (kMeasured - formulaMass) / formulaMass * 1e6;
-        return HitView{kMeasured, error, dbeOf_(random_) * 0.5, formulaMass, counts_};
+        return search::HitView{kMeasured, error, dbeOf_(random_) * 0.5, formulaMass, counts_};
     }
 
 private:

@@ -11,13 +11,13 @@
 
 namespace {
 
-using Runner = void (*)(SearchPlan&, const SearchSettings&, const HitSink&);
+using Runner = void (*)(search::SearchPlan&, const search::SearchSettings&, const search::HitSink&);
 
 long long runWorkload(const bench::Workload& w, Runner run) {
     long long hits = 0;
-    const HitSink sink = [&hits](const HitView&) { ++hits; };
-    for (const SearchSettings& q : w.queries) {
-        SearchPlan plan = PlanSearch(w.elements, q);
+    const search::HitSink sink = [&hits](const search::HitView&) { ++hits; };
+    for (const search::SearchSettings& q : w.queries) {
+        search::SearchPlan plan = search::PlanSearch(w.elements, q);
         run(plan, q, sink);
     }
     return hits;
@@ -43,7 +43,7 @@ int main(int argc, char** argv) {
     const struct {
         const char* name;
         Runner run;
-    } searches[] = {{"Plain", RunPlainSearch}, {"Fast", RunSearch}};
+    } searches[] = {{"Plain", search::RunPlainSearch}, {"Fast", search::RunSearch}};
     for (const auto& search : searches) {
         for (const bench::Workload& w : workloads) {
             const std::string name = std::string(search.name) + "/" + w.name;

@@ -56,34 +56,34 @@ bool parseOptions(int argc, char** argv, Options& options) {
     return true;
 }
 
-SearchSettings settingsFor(SearchSettings s, const Options& options) {
+search::SearchSettings settingsFor(search::SearchSettings s, const Options& options) {
     if (options.showAll) s.acceptance.showAll = true;
     return s;
 }
 
 // Plans and runs one query; `onHit` sees every hit in the order it is found.
 template <typename OnHit>
-bool runQuery(const bench::Workload& w, const SearchSettings& s, bool plain, OnHit onHit) {
-    SearchPlan plan = PlanSearch(w.elements, s);
+bool runQuery(const bench::Workload& w, const search::SearchSettings& s, bool plain, OnHit onHit) {
+    search::SearchPlan plan = search::PlanSearch(w.elements, s);
     if (!plan.ok()) {
         std::fprintf(stderr, "%s: %s\n", w.name.c_str(), plan.error.c_str());
         return false;
     }
-    const HitSink sink = [&](const HitView& hit) { onHit(hit); };
+    const search::HitSink sink = [&](const search::HitView& hit) { onHit(hit); };
     if (plain)
-        RunPlainSearch(plan, s, sink);
+        search::RunPlainSearch(plan, s, sink);
     else
-        RunSearch(plan, s, sink);
+        search::RunSearch(plan, s, sink);
     return true;
 }
 
 int dump(const bench::Workload& w) {
     for (std::size_t i = 0; i < w.queries.size(); ++i) {
-        const SearchSettings& s = w.queries[i];
+        const search::SearchSettings& s = w.queries[i];
         std::printf("query %zu %.17g %.17g %d\n", i, s.mass, s.ppm, s.charge);
-        for (const ElementRow& row : w.elements) {
+        for (const search::ElementRow& row : w.elements) {
             int max = row.max;
-            if (max < 0) max = DerivedMaximum(s.mass, s.ppm, s.charge, row.exactMass).value_or(0);
+            if (max < 0) max = search::DerivedMaximum(s.mass, s.ppm, s.charge, row.exactMass).value_or(0);
             std::printf("element %s %.17g %d %d %d\n", row.name.c_str(), row.exactMass, row.valence, row.min, max);
         }
     }
@@ -96,8 +96,8 @@ int timeWorkload(const bench::Workload& w, const Options& options) {
     for (int r = 0; r < std::max(1, options.repeat); ++r) {
         hits = 0;
         const auto start = std::chrono::steady_clock::now();
-        for (const SearchSettings& q : w.queries)
-            if (!runQuery(w, settingsFor(q, options), options.plain, [&](const HitView&) { ++hits; })) return 1;
+        for (const search::SearchSettings& q : w.queries)
+            if (!runQuery(w, settingsFor(q, options), options.plain, [&](const search::HitView&) { ++hits; })) return 1;
         const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (best < 0.0 || seconds < best) best = seconds;
     }
@@ -109,7 +109,7 @@ int printHits(const bench::Workload& w, const Options& options) {
     const std::size_t count = options.queries < 0 ? w.queries.size() : static_cast<std::size_t>(options.queries);
     for (std::size_t i = 0; i < count && i < w.queries.size(); ++i) {
         std::printf("query %zu\n", i);
-        const bool ok = runQuery(w, settingsFor(w.queries[i], options), options.plain, [](const HitView& hit) {
+        const bool ok = runQuery(w, settingsFor(w.queries[i], options), options.plain, [](const search::HitView& hit) {
             for (std::size_t j = 0; j < hit.counts.size(); ++j) std::printf(j == 0 ? "%d" : " %d", hit.counts[j]);
             std::printf("\n");
         });

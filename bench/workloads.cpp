@@ -28,23 +28,23 @@ struct Range {
     int max;
 };
 
-std::vector<ElementRow> rowsOf(std::initializer_list<Range> ranges) {
-    std::vector<ElementRow> rows;
+std::vector<search::ElementRow> rowsOf(std::initializer_list<Range> ranges) {
+    std::vector<search::ElementRow> rows;
     for (const Range& r : ranges) rows.push_back(CatalogueRow(r.symbol, r.min, r.max));
     return rows;
 }
 
-SearchSettings query(double mass, double ppm, int charge, bool showAll) {
-    SearchSettings s;
+search::SearchSettings query(double mass, double ppm, int charge, bool showAll) {
+    search::SearchSettings s;
     s.mass = mass;
     s.ppm = ppm;
     s.charge = charge;
-    s.acceptance = AcceptanceSettings{};  // the main panel's initial values
+    s.acceptance = search::AcceptanceSettings{};  // the main panel's initial values
     s.acceptance.showAll = showAll;
     return s;
 }
 
-std::vector<ElementRow> w3Elements() {
+std::vector<search::ElementRow> w3Elements() {
     return rowsOf({{"C", 0, -1}, {"H", 0, -1}, {"N", 0, -1}, {"O", 0, -1}, {"P", 0, 4}, {"S", 0, 4},
                    {"F", 0, 4}, {"Cl", 0, 4}, {"Br", 0, 4}, {"I", 0, 4}, {"Si", 0, 4}, {"Na", 0, 4},
                    {"K", 0, 4}});
@@ -52,9 +52,9 @@ std::vector<ElementRow> w3Elements() {
 
 }  // namespace
 
-ElementRow CatalogueRow(const std::string& symbol, int min, int max) {
+search::ElementRow CatalogueRow(const std::string& symbol, int min, int max) {
     for (const CatalogueEntry& entry : kCatalogue)
-        if (symbol == entry.symbol) return ElementRow{symbol, entry.valence, entry.exactMass, min, max};
+        if (symbol == entry.symbol) return search::ElementRow{symbol, entry.valence, entry.exactMass, min, max};
     throw std::invalid_argument("no catalogue entry for " + symbol);
 }
 
@@ -64,11 +64,11 @@ Workload MakeW1(std::uint64_t seed) {
     std::mt19937_64 random(seed);
     while (w.queries.size() < 300) {
         double mass = 0.0;
-        for (const ElementRow& row : w.elements) {
+        for (const search::ElementRow& row : w.elements) {
             std::uniform_int_distribution<int> count(row.min, row.max);
             mass += row.exactMass * count(random);
         }
-        const double mz = MassToCharge(mass, 1);
+        const double mz = search::MassToCharge(mass, 1);
         if (mz >= 100.0 && mz <= 1000.0) w.queries.push_back(query(mz, 5.0, 1, false));
     }
     return w;

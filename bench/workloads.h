@@ -22,13 +22,13 @@ inline constexpr std::uint64_t kWorkloadSeed = 20130611;
 struct Workload {
     std::string name;         // "W1" .. "W4"
     std::string description;  // one line for reports
-    std::vector<ElementRow> elements;  // names are element symbols
-    std::vector<SearchSettings> queries;
+    std::vector<search::ElementRow> elements;  // names are element symbols
+    std::vector<search::SearchSettings> queries;
 };
 
 // The catalogue entry of an element symbol used by the workloads (valence, exact
 // mass), as an element-table row with the given bounds.
-ElementRow CatalogueRow(const std::string& symbol, int min, int max);
+search::ElementRow CatalogueRow(const std::string& symbol, int min, int max);
 
 Workload MakeW1(std::uint64_t seed = kWorkloadSeed);
 Workload MakeW2();

@@ -21,7 +21,7 @@ using cli::InputError;
 
 // The element set as File > Load would add it to an empty table: the first line
 // of a name wins.
-std::vector<ElementRow> readElementSet(const std::string& path) {
+std::vector<search::ElementRow> readElementSet(const std::string& path) {
     std::string error;
     const elements::ElementFileContents contents = elements::ReadElementFile(path, &error);
     if (!error.empty()) throw InputError{error};
@@ -29,9 +29,9 @@ std::vector<ElementRow> readElementSet(const std::string& path) {
         const elements::RefusedLine& first = contents.refused.front();
         throw InputError{path + " line " + std::to_string(first.lineNumber) + ": " + first.reason};
     }
-    std::vector<ElementRow> rows;
+    std::vector<search::ElementRow> rows;
     std::set<std::string> seen;
-    for (ElementRow row : contents.rows) {
+    for (search::ElementRow row : contents.rows) {
         // Load keeps as much of a name as the element list holds; so does find, so
         // that one file gives the same set in both.
         row.name = search::fitNameField(row.name, kElementNodeNameSize);
@@ -58,22 +58,22 @@ private:
     bool exact_;
 };
 
-void writeHeader(std::ostream& out, const std::vector<ElementRow>& rows) {
+void writeHeader(std::ostream& out, const std::vector<search::ElementRow>& rows) {
     out << "Measured Mass,Error (ppm),DBE,Formula Mass,";
-    for (const ElementRow& row : rows) out << row.name << ',';
+    for (const search::ElementRow& row : rows) out << row.name << ',';
     out << "Formula\n";
 }
 
-void writeHit(std::ostream& out, const Hit& hit, const elements::HillFormulaWriter& formula, const RealFormat& real) {
+void writeHit(std::ostream& out, const search::Hit& hit, const elements::HillFormulaWriter& formula, const RealFormat& real) {
     out << real(hit.measuredMass, 6) << ',' << real(hit.errorPpm, 5) << ',' << real(hit.dbe, 2) << ','
         << real(hit.formulaMass, 6) << ',';
     for (int count : hit.counts) out << count << ',';
     out << formula(hit.counts) << '\n';
 }
 
-std::vector<std::string> namesOf(const std::vector<ElementRow>& rows) {
+std::vector<std::string> namesOf(const std::vector<search::ElementRow>& rows) {
     std::vector<std::string> names;
-    for (const ElementRow& row : rows) names.push_back(row.name);
+    for (const search::ElementRow& row : rows) names.push_back(row.name);
     return names;
 }
 
@@ -96,21 +96,21 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
                    const std::function<bool()>& interrupted) {
     try {
         const FindOptions options = cli::parseFindOptions(args);
-        const std::vector<ElementRow> rows = readElementSet(options.elementFile);
+        const std::vector<search::ElementRow> rows = readElementSet(options.elementFile);
         const RealFormat real(options.exact);
         const elements::HillFormulaWriter formula(namesOf(rows));
         // Every query runs before anything is printed, so a refused search leaves
         // stdout empty.
         std::ostringstream csv;
         writeHeader(csv, rows);
-        SearchStop stop;
+        search::SearchStop stop;
         stop.requested = interrupted;
         for (double mass : options.masses) {
-            SearchSettings settings = options.settings;
+            search::SearchSettings settings = options.settings;
             settings.mass = mass;
-            const SearchResult result = FindHits(rows, settings, stop);
+            const search::SearchResult result = search::FindHits(rows, settings, stop);
             if (!result.error.empty()) throw InputError{result.error};
-            for (const Hit& hit : result.hits) writeHit(csv, hit, formula, real);
+            for (const search::Hit& hit : result.hits) writeHit(csv, hit, formula, real);
             if (result.stopped) {
                 if (!printed(out, csv.str(), err)) return 1;
                 err << "morvex-cli find: interrupted at --mass " << real(mass, 6) << "; the hits found until then are printed\n";

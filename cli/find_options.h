@@ -13,7 +13,7 @@ namespace cli {
 struct FindOptions {
     std::string elementFile;
     std::vector<double> masses;  // --mass and --peaks, in the order given
-    SearchSettings settings;     // the main panel's defaults unless given; mass unset
+    search::SearchSettings settings;  // the main panel's defaults unless given; mass unset
     bool exact = false;
 };
 

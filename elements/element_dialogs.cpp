@@ -8,7 +8,7 @@
 #include "shell/panel_registry.h"
 #include "ui/morvex_ids.h"
 
-ElementRow Current;
+search::ElementRow Current;
 bool PresetMode = false;
 
 namespace elements {
@@ -70,7 +70,7 @@ void openInsertElementDialog(int sender) {
 }
 
 void acceptInsertElementDialog(int dialog) {
-    ElementRow row;
+    search::ElementRow row;
     GetCtrlVal(dialog, insert_ids::ELEMTITLE, &row.name);
     const std::string massText = readText(dialog, insert_ids::ELEMMASS, elements::kMassTextLength);
     const std::string valenceText = readText(dialog, insert_ids::ELEMVAL, elements::kValenceTextLength);
@@ -94,7 +94,7 @@ int DATA(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void ShowElementDialog(const ElementRow& record, bool fillOnly) {
+void ShowElementDialog(const search::ElementRow& record, bool fillOnly) {
     const int dialog = registry::elementPanel();
     elements::placeDialogBeside(dialog, registry::mainPanel());
     if (!fillOnly) DisplayPanel(dialog);

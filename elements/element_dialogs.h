@@ -13,7 +13,7 @@
 // The element being entered: filled by a periodic-table button (name, mass,
 // valence), by the presets (everything), completed by the element dialog's OK. It
 // keeps its last contents between uses.
-extern ElementRow Current;
+extern search::ElementRow Current;
 
 // On while the CHONS preset enters its elements: the element dialog then also
 // takes Min and Max from Current.
@@ -27,7 +27,7 @@ int DATA(int panel, int control, int event, void* callbackData, int eventData1, 
 // Places and fills the element dialog for `record` (always Current): title and name
 // text, mass, valence (editable when the record's valence is free), and, in
 // PresetMode, the record's non-zero Min and Max. Shows the dialog unless fillOnly.
-void ShowElementDialog(const ElementRow& record, bool fillOnly);
+void ShowElementDialog(const search::ElementRow& record, bool fillOnly);
 
 // OK: reads Valence, Min and Max into Current, hides the dialog, adds Current
 // unless its name is present (silently), then makes Valence read-only again and

@@ -14,7 +14,7 @@
 
 namespace elements {
 
-std::string FormatElementLine(const ElementRow& row) {
+std::string FormatElementLine(const search::ElementRow& row) {
     const int size = std::snprintf(nullptr, 0, "%s,%d,%f,%d,%d\n", row.name.c_str(), row.valence, row.exactMass,
                                    row.min, row.max);
     std::string line(static_cast<std::size_t>(size), '\0');
@@ -23,9 +23,9 @@ std::string FormatElementLine(const ElementRow& row) {
     return line;
 }
 
-std::string FormatElementFile(const std::vector<ElementRow>& rows) {
+std::string FormatElementFile(const std::vector<search::ElementRow>& rows) {
     std::string text;
-    for (const ElementRow& row : rows) text += FormatElementLine(row);
+    for (const search::ElementRow& row : rows) text += FormatElementLine(row);
     return text;
 }
 
@@ -79,7 +79,7 @@ std::string tooLongReason() {
 }
 
 // Reads one line into a row, or says why not.
-std::optional<ElementRow> parseLine(const std::string& line, std::string* reason) {
+std::optional<search::ElementRow> parseLine(const std::string& line, std::string* reason) {
     if (line.find('\0') != std::string::npos) {
         *reason = "it contains a NUL byte";
         return std::nullopt;
@@ -104,7 +104,7 @@ std::optional<ElementRow> parseLine(const std::string& line, std::string* reason
         *reason = "its Min is below 0, and an atom count cannot be negative";
         return std::nullopt;
     }
-    return ElementRow{std::string(*name), *v, readReal(*mass), *lo, *hi};
+    return search::ElementRow{std::string(*name), *v, readReal(*mass), *lo, *hi};
 }
 
 }  // namespace
@@ -139,7 +139,7 @@ ElementFileContents ReadElementFile(const std::string& path, std::string* error)
     return contents;
 }
 
-std::string SaveElementFile(const std::string& path, const std::vector<ElementRow>& rows) {
+std::string SaveElementFile(const std::string& path, const std::vector<search::ElementRow>& rows) {
     return fileio::WriteFileAtomically(path, FormatElementFile(rows));
 }
 

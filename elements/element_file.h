@@ -15,10 +15,10 @@ namespace elements {
 inline constexpr std::size_t kMaxElementLineLength = 91;
 
 // One element's line as the writer puts it, line end included.
-std::string FormatElementLine(const ElementRow& row);
+std::string FormatElementLine(const search::ElementRow& row);
 
 // The whole file's text for the rows, in row order.
-std::string FormatElementFile(const std::vector<ElementRow>& rows);
+std::string FormatElementFile(const std::vector<search::ElementRow>& rows);
 
 // A line the reader did not take, and why, in words for the user.
 struct RefusedLine {
@@ -27,7 +27,7 @@ struct RefusedLine {
 };
 
 struct ElementFileContents {
-    std::vector<ElementRow> rows;       // every line read, in file order (duplicates included)
+    std::vector<search::ElementRow> rows;       // every line read, in file order (duplicates included)
     std::vector<RefusedLine> refused;   // lines not read; none of them reaches `rows`
 };
 
@@ -45,7 +45,7 @@ ElementFileContents ReadElementFile(const std::string& path, std::string* error)
 // Writes the rows to `path` through a temporary file beside it that is renamed over
 // the target only once it is complete, so a failed save never leaves a truncated
 // file where a good one stood. Returns "" or the reason, in words for the user.
-std::string SaveElementFile(const std::string& path, const std::vector<ElementRow>& rows);
+std::string SaveElementFile(const std::string& path, const std::vector<search::ElementRow>& rows);
 
 // One message that names the file and every refused line, for the user.
 std::string DescribeRefusedLines(const std::string& path, const std::vector<RefusedLine>& refused);

@@ -43,12 +43,12 @@ std::optional<std::string> askForFile(const FileSelectRequest& request) {
 
 // The list's elements in chain order, walked with a cursor of our own so that Pos
 // stays on the last node. A blank first node holds no element.
-std::vector<ElementRow> listElements(List list) {
-    std::vector<ElementRow> rows;
+std::vector<search::ElementRow> listElements(List list) {
+    std::vector<search::ElementRow> rows;
     for (Position p = Header(list); p != nullptr; p = Advance(p)) {
-        if (p == list && IsBlankFirstNode(list)) continue;
+        if (p == list && search::IsBlankFirstNode(list)) continue;
         const ElementNode* node = Retrieve(p);
-        rows.push_back(ElementRow{node->name, node->valence, node->exactMass, node->min, node->max});
+        rows.push_back(search::ElementRow{node->name, node->valence, node->exactMass, node->min, node->max});
     }
     return rows;
 }
@@ -57,7 +57,7 @@ std::vector<ElementRow> listElements(List list) {
 // written without complaint but come back as another element, or not at all.
 // Such rows are named to the user instead, so that no save writes a file that
 // silently loads differently.
-std::string rowsThatWouldNotReadBack(const std::vector<ElementRow>& rows) {
+std::string rowsThatWouldNotReadBack(const std::vector<search::ElementRow>& rows) {
     std::string problems;
     for (std::size_t i = 0; i < rows.size(); ++i) {
         std::istringstream line(elements::FormatElementLine(rows[i]));
@@ -80,7 +80,7 @@ void SAVE(int, int, void*, int) {
     const std::optional<std::string> path = askForFile(elements::saveDialogRequest());
     RebuildElementList();
     if (!path) return;
-    const std::vector<ElementRow> rows = listElements(L);
+    const std::vector<search::ElementRow> rows = listElements(L);
     if (const std::string problems = rowsThatWouldNotReadBack(rows); !problems.empty()) {
         MessagePopup(elements::kFileErrorTitle,
                      "\"" + *path + "\" was not saved: these rows could not be read back from an element file:\n" +
@@ -96,7 +96,7 @@ void LOAD(int, int, void*, int) {
     if (!path) return;
     std::string error;
     const elements::ElementFileContents contents = elements::ReadElementFile(*path, &error);
-    for (const ElementRow& row : contents.rows)
+    for (const search::ElementRow& row : contents.rows)
         elements::AddElementIfNew(row, elements::ListPlacement::FirstNodeWhenTableEmpty);
 
     std::string report = error;

@@ -16,7 +16,7 @@ constexpr int kTable = ids::PANEL::TABLE;
 static_assert(ids::PANEL::TABLE == ids::MINI_PANEL::TABLE, "both element tables share one control ID");
 
 // A new last row on one panel's element table; the Isotope cell keeps its default.
-void appendTableRow(int panel, const ElementRow& row) {
+void appendTableRow(int panel, const search::ElementRow& row) {
     InsertTableRows(panel, kTable, -1, 1, VAL_USE_MASTER_CELL_TYPE);
     const int n = ElementTableRows(panel);
     SetTableCellVal(panel, kTable, MakePoint(column::kName, n), row.name);
@@ -26,11 +26,11 @@ void appendTableRow(int panel, const ElementRow& row) {
     SetTableCellVal(panel, kTable, MakePoint(column::kMax, n), row.max);
 }
 
-void appendToList(const ElementRow& row, bool intoFirstNode) {
-    if (intoFirstNode && IsBlankFirstNode(L)) {
+void appendToList(const search::ElementRow& row, bool intoFirstNode) {
+    if (intoFirstNode && search::IsBlankFirstNode(L)) {
         InsertFirst(row.name, row.valence, row.exactMass, row.min, row.max, L);
         // The first node is the last one too, unless a stray element followed it.
-        Pos = LastNode(L);
+        Pos = search::LastNode(L);
         return;
     }
     Insert(row.name, row.valence, row.exactMass, row.min, row.max, L, Pos);
@@ -47,14 +47,14 @@ int ElementTableRows(int panel) {
     return rows;
 }
 
-void AppendElement(const ElementRow& row, ListPlacement placement) {
+void AppendElement(const search::ElementRow& row, ListPlacement placement) {
     appendTableRow(registry::mainPanel(), row);
     const bool firstRow = ElementTableRows(registry::mainPanel()) == 1;
     appendToList(row, placement == ListPlacement::FirstNodeWhenTableEmpty && firstRow);
     appendTableRow(registry::miniPanel(), row);
 }
 
-bool AddElementIfNew(ElementRow row, ListPlacement placement) {
+bool AddElementIfNew(search::ElementRow row, ListPlacement placement) {
     row.name = fitElementName(row.name);
     if (Find(row.name, L) != nullptr) return false;
     AppendElement(row, placement);
@@ -66,7 +66,7 @@ namespace {
 // The list's element for table row `row`, or none.
 Position elementOfRow(int row) {
     Position p = Header(L);
-    if (p != nullptr && IsBlankFirstNode(L)) p = Advance(p);
+    if (p != nullptr && search::IsBlankFirstNode(L)) p = Advance(p);
     for (int r = 1; p != nullptr && r < row; ++r) p = Advance(p);
     return p;
 }
@@ -81,14 +81,14 @@ void RemoveElementOfRow(int row, const std::string& cellName) {
         Delete(name, L);
         return;
     }
-    std::vector<ElementRow> kept;
+    std::vector<search::ElementRow> kept;
     int r = 0;
     for (Position p = Header(L); p != nullptr; p = Advance(p)) {
-        if (p == L && IsBlankFirstNode(L)) continue;
+        if (p == L && search::IsBlankFirstNode(L)) continue;
         if (++r != row) kept.push_back({p->name, p->valence, p->exactMass, p->min, p->max});
     }
-    L = FillListFromRows(L, kept);
-    Pos = LastNode(L);
+    L = search::FillListFromRows(L, kept);
+    Pos = search::LastNode(L);
 }
 
 }  // namespace elements

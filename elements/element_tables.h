@@ -23,11 +23,11 @@ enum class ListPlacement { AfterPos, FirstNodeWhenTableEmpty };
 // The append step: a new last row in the main table with cells 1 to 5 set, the
 // element linked into the list (Pos moves on to it), and the same row at the end of
 // the compact table. The caller has made sure the name is not in the list.
-void AppendElement(const ElementRow& row, ListPlacement placement = ListPlacement::AfterPos);
+void AppendElement(const search::ElementRow& row, ListPlacement placement = ListPlacement::AfterPos);
 
 // Appends the element (its name cut as fitElementName does) unless the list already
 // holds that name; true when it was appended.
-bool AddElementIfNew(ElementRow row, ListPlacement placement = ListPlacement::AfterPos);
+bool AddElementIfNew(search::ElementRow row, ListPlacement placement = ListPlacement::AfterPos);
 
 // The number of rows of an element table.
 int ElementTableRows(int panel);

@@ -71,7 +71,7 @@ int CHONS_Callback(int, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     PresetMode = true;
     for (const PresetElement& element : kChonsSet) {
-        Current = ElementRow{element.name, element.valence, element.exactMass, element.min, element.max};
+        Current = search::ElementRow{element.name, element.valence, element.exactMass, element.min, element.max};
         ShowElementDialog(Current, true);
         // Exactly as if OK had been pressed: the counts come back from the dialog.
         ElemControl(registry::elementPanel(), ids::ELEMENT::OK, EVENT_COMMIT, nullptr, 0, 0);
@@ -102,7 +102,7 @@ int AddIsot(int panel, int control, int event, void*, int, int) {
     return 0;
 }
 
-void InsertToTable(const ElementRow& record) {
+void InsertToTable(const search::ElementRow& record) {
     if (!elements::AddElementIfNew(record))
         MessagePopup(elements::kDuplicateTitle, elements::kDuplicateMessage);
 }

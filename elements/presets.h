@@ -20,7 +20,7 @@ int CommonIso(int panel, int control, int event, void* callbackData, int eventDa
 int AddIsot(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 // Adds `record` (always Current), or says that its name is already in the table.
-void InsertToTable(const ElementRow& record);
+void InsertToTable(const search::ElementRow& record);
 
 // Closes the common-isotopes panel.
 int Done(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);

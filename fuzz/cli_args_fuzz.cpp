@@ -58,7 +58,7 @@ bool smallSearch(const std::string& text) {
     std::istringstream in(text);
     const elements::ElementFileContents contents = elements::ReadElementLines(in);
     double combinations = 1;
-    for (const ElementRow& row : contents.rows) {
+    for (const search::ElementRow& row : contents.rows) {
         if (row.max < 0) return false;
         combinations *= std::max(1.0, static_cast<double>(row.max) - row.min + 1);
     }

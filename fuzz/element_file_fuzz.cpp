@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (line.reason.empty()) fail("a refused line has no reason");
         previous = line.lineNumber;
     }
-    for (const ElementRow& row : contents.rows) {
+    for (const search::ElementRow& row : contents.rows) {
         if (row.name.empty()) fail("a row was read without a name");
         if (row.name.find(',') != std::string::npos) fail("a name holds the field separator");
         if (row.name.find('\0') != std::string::npos) fail("a name holds a NUL byte");

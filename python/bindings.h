@@ -12,7 +12,7 @@ namespace morvex_python {
 
 // An element set as the search takes it: rows in table order, names unique.
 struct ElementSet {
-    std::vector<ElementRow> rows;
+    std::vector<search::ElementRow> rows;
 };
 
 void bindErrors(pybind11::module_& m);

@@ -30,10 +30,10 @@ void addError(py::module_& m, const char* name, PyObject* base, const char* doc)
 
 using Row = std::tuple<std::string, int, double, int, int>;
 
-Row toTuple(const ElementRow& row) { return {row.name, row.valence, row.exactMass, row.min, row.max}; }
+Row toTuple(const search::ElementRow& row) { return {row.name, row.valence, row.exactMass, row.min, row.max}; }
 
-ElementRow fromTuple(const Row& t) {
-    return ElementRow{std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t), std::get<4>(t)};
+search::ElementRow fromTuple(const Row& t) {
+    return search::ElementRow{std::get<0>(t), std::get<1>(t), std::get<2>(t), std::get<3>(t), std::get<4>(t)};
 }
 
 // Names as the element list holds them (cut to its name field), so a set gives the
@@ -46,7 +46,7 @@ ElementSet fromRows(const std::vector<Row>& tuples) {
     ElementSet set;
     std::set<std::string> seen;
     for (std::size_t i = 0; i < tuples.size(); ++i) {
-        ElementRow row = fromTuple(tuples[i]);
+        search::ElementRow row = fromTuple(tuples[i]);
         const std::string where = "element " + std::to_string(i) + " (\"" + row.name + "\"): ";
         row.name = listName(row.name);
         if (!std::isfinite(row.exactMass)) throw py::value_error(where + "the exact mass is not a finite number");
@@ -78,7 +78,7 @@ ElementSet fromFile(const std::filesystem::path& path) {
     }
     ElementSet set;
     std::set<std::string> seen;
-    for (ElementRow row : contents.rows) {
+    for (search::ElementRow row : contents.rows) {
         row.name = listName(row.name);
         if (seen.insert(row.name).second) set.rows.push_back(std::move(row));
     }
@@ -92,7 +92,7 @@ ElementSet fromFile(const std::filesystem::path& path) {
 
 std::vector<Row> tuplesOf(const ElementSet& set) {
     std::vector<Row> rows;
-    for (const ElementRow& row : set.rows) rows.push_back(toTuple(row));
+    for (const search::ElementRow& row : set.rows) rows.push_back(toTuple(row));
     return rows;
 }
 
@@ -143,7 +143,7 @@ Raises ElementFileError naming the file and the first refused line.
 )doc")
         .def_property_readonly("names", [](const ElementSet& s) {
             std::vector<std::string> names;
-            for (const ElementRow& row : s.rows) names.push_back(row.name);
+            for (const search::ElementRow& row : s.rows) names.push_back(row.name);
             return names;
         }, "The element names in table order; find() names its count columns after them.")
         .def_property_readonly("rows", &tuplesOf, "The rows as (name, valence, exact_mass, min, max) tuples.")
@@ -151,7 +151,7 @@ Raises ElementFileError naming the file and the first refused line.
         .def("__eq__", [](const ElementSet& a, const ElementSet& b) { return tuplesOf(a) == tuplesOf(b); })
         .def("__repr__", [](const ElementSet& s) {
             std::string names;
-            for (const ElementRow& row : s.rows) names += (names.empty() ? "" : ", ") + row.name;
+            for (const search::ElementRow& row : s.rows) names += (names.empty() ? "" : ", ") + row.name;
             return "<morvex.ElementSet of " + std::to_string(s.rows.size()) + " elements: " + names + ">";
         })
         .def(py::pickle([](const ElementSet& s) { return tuplesOf(s); },

@@ -37,7 +37,7 @@ struct Columns {
     std::size_t size() const { return measuredMass.size(); }
 };
 
-void validate(const std::vector<double>& masses, const SearchSettings& settings) {
+void validate(const std::vector<double>& masses, const search::SearchSettings& settings) {
     for (std::size_t i = 0; i < masses.size(); ++i)
         if (!(masses[i] > 0.0) || !std::isfinite(masses[i])) {
             // `index` lets a caller name the mass in its own terms (a peak's row key).
@@ -55,21 +55,21 @@ void validate(const std::vector<double>& masses, const SearchSettings& settings)
 }
 
 // Runs the search of every mass in order into `columns`, ending early once `stop` says so.
-void searchAll(const ElementSet& set, const std::vector<double>& masses, const SearchSettings& base, Columns& columns,
-               SearchStop& stop, std::string& error) {
+void searchAll(const ElementSet& set, const std::vector<double>& masses, const search::SearchSettings& base, Columns& columns,
+               search::SearchStop& stop, std::string& error) {
     std::vector<std::string> names;
-    for (const ElementRow& row : set.rows) names.push_back(row.name);
+    for (const search::ElementRow& row : set.rows) names.push_back(row.name);
     const elements::HillFormulaWriter formula(names);
     columns.elements = set.rows.size();
     for (std::size_t q = 0; q < masses.size() && !stop.stopped; ++q) {
-        SearchSettings settings = base;
+        search::SearchSettings settings = base;
         settings.mass = masses[q];
-        const SearchResult result = FindHits(set.rows, settings, stop);
+        const search::SearchResult result = search::FindHits(set.rows, settings, stop);
         if (!result.error.empty()) {
             error = result.error;
             return;
         }
-        for (const Hit& hit : result.hits) {
+        for (const search::Hit& hit : result.hits) {
             columns.query.push_back(static_cast<std::int64_t>(q));
             columns.measuredMass.push_back(hit.measuredMass);
             columns.errorPpm.push_back(hit.errorPpm);
@@ -90,7 +90,7 @@ void searchAll(const ElementSet& set, const std::vector<double>& masses, const S
 template <typename Work>
 void runInterruptibly(Work&& work) {
     std::atomic<bool> interrupt{false};
-    SearchStop stop;
+    search::SearchStop stop;
     stop.requested = [&interrupt] { return interrupt.load(std::memory_order_relaxed); };
     std::mutex mutex;
     std::condition_variable finished;
@@ -162,7 +162,7 @@ py::dict toDict(Columns&& c, const ElementSet& set, bool withQuery) {
 const char* const kFixedColumns[] = {"measured_mass", "error_ppm", "dbe", "formula_mass", "formula"};
 
 void checkColumnNames(const ElementSet& set) {
-    for (const ElementRow& row : set.rows)
+    for (const search::ElementRow& row : set.rows)
         for (const char* fixed : kFixedColumns)
             if (row.name == fixed)
                 throw py::value_error("element \"" + row.name + "\" has the name of one of find's own columns; rename it");
@@ -180,15 +180,15 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
     }
     if (set.rows.empty()) throw py::value_error("the element set holds no elements");
     checkColumnNames(set);
-    SearchSettings settings;
+    search::SearchSettings settings;
     settings.ppm = ppm;
     settings.charge = charge;
-    settings.acceptance = AcceptanceSettings{maxDbe, radicals, showAll};
+    settings.acceptance = search::AcceptanceSettings{maxDbe, radicals, showAll};
     validate(values, settings);
 
     Columns columns;
     std::string error;
-    runInterruptibly([&](SearchStop& stop) { searchAll(set, values, settings, columns, stop, error); });
+    runInterruptibly([&](search::SearchStop& stop) { searchAll(set, values, settings, columns, stop, error); });
     if (!error.empty()) throw py::value_error(error);
     return toDict(std::move(columns), set, withQuery);
 }

@@ -142,14 +142,14 @@ double compositionMass(std::span<const CompositionRow> rows) {
 }
 
 double compositionMz(std::span<const CompositionRow> rows, int charge) {
-    return MassToCharge(compositionMass(rows), charge);
+    return search::MassToCharge(compositionMass(rows), charge);
 }
 
 double compositionDbe(std::span<const CompositionRow> rows, int charge) {
     std::int64_t sum = 0;
     for (const CompositionRow& row : rows)
         sum += static_cast<std::int64_t>(row.count) * (row.valence - 2);
-    return DoubleBondEquivalent(static_cast<double>(sum), charge);
+    return search::DoubleBondEquivalent(static_cast<double>(sum), charge);
 }
 
 std::string peakLabel(int nominalOffset, double abundancePercent) {
@@ -178,7 +178,7 @@ std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, in
     for (const RawPeak& p : raw) {
         const double abundance = 100.0 * p.probability / top;
         const int offset = static_cast<int>(std::lround(p.mass - monoMass));
-        peaks.push_back({p.mass, MassToCharge(p.mass, charge), abundance, offset, peakLabel(offset, abundance)});
+        peaks.push_back({p.mass, search::MassToCharge(p.mass, charge), abundance, offset, peakLabel(offset, abundance)});
     }
     return peaks;
 }

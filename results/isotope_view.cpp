@@ -27,7 +27,7 @@ constexpr int kLabelColumnWidth = 110;
 
 // A leading column for the row labels before the resource's "Formula Mass" and
 // "DBE", then one count column per element row.
-void setUpColumns(int view, const std::vector<ElementRow>& elements) {
+void setUpColumns(int view, const std::vector<search::ElementRow>& elements) {
     InsertTableColumns(view, view_ids::TABLE, 1, 1, VAL_USE_MASTER_CELL_TYPE);
     // The leading column holds words ("Monoisotopic", "M+1  8.72 %"), so it is text.
     SetTableColumnAttribute(view, view_ids::TABLE, view_column::kLabel, ATTR_CELL_TYPE, VAL_CELL_STRING);
@@ -38,7 +38,7 @@ void setUpColumns(int view, const std::vector<ElementRow>& elements) {
 }
 
 // The hit in row `row` of the results table, with the element table's rows.
-std::vector<results::CompositionRow> hitComposition(int results, int row, const std::vector<ElementRow>& elements) {
+std::vector<results::CompositionRow> hitComposition(int results, int row, const std::vector<search::ElementRow>& elements) {
     std::vector<results::CompositionRow> hit;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         int count = 0;
@@ -48,7 +48,7 @@ std::vector<results::CompositionRow> hitComposition(int results, int row, const 
     return hit;
 }
 
-results::IsotopeViewRows rowsForHit(int results, int row, const std::vector<ElementRow>& elements) {
+results::IsotopeViewRows rowsForHit(int results, int row, const std::vector<search::ElementRow>& elements) {
     double formulaMass = 0.0, dbe = 0.0;
     GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::kFormulaMass, row), &formulaMass);
     GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::kDbe, row), &dbe);
@@ -85,7 +85,7 @@ int Deisotope_Callback(int panel, int, int event, void*, int, int) {
     HidePanel(panel);
     registry::setIsotopeViewPanel(view);
 
-    const std::vector<ElementRow> elements = ReadElementTable(registry::mainPanel());
+    const std::vector<search::ElementRow> elements = ReadElementTable(registry::mainPanel());
     setUpColumns(view, elements);
     const results::IsotopeViewRows content = rowsForHit(panel, active.y, elements);
     writeRows(view, content.rows);

@@ -19,7 +19,7 @@ void SetUpResultsColumns(int results, const std::vector<std::string>& elementNam
         SetUpCountColumn(results, results_ids::TABLE, cols::countColumn(static_cast<int>(i) + 1), elementNames[i]);
 }
 
-void WriteResultsHit(int results, const HitView& hit, int hitCount) {
+void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
     SetCtrlVal(results, results_ids::TOTAL, hitCount);
     InsertTableRows(results, results_ids::TABLE, 1, 1, VAL_USE_MASTER_CELL_TYPE);
     GetNumTableColumns(results, results_ids::TABLE, &ResultsColumnCount);

@@ -20,7 +20,7 @@ void SetUpResultsColumns(int results, const std::vector<std::string>& elementNam
 // Writes one hit as the new top row of a results panel's table and shows
 // `hitCount`, the hits written so far with this one, in TOTAL; the search does so
 // for every hit it finds.
-void WriteResultsHit(int results, const HitView& hit, int hitCount);
+void WriteResultsHit(int results, const search::HitView& hit, int hitCount);
 
 // Sets up a table column that shows one element's counts: labelled with the name,
 // integer cells, 10 pixels a character of the name plus 5. The results table and

@@ -38,7 +38,7 @@ bool holds(const ElementNode* node, std::string_view name) {
 
 // Keeps the program's cursor on the last node after a change to its list.
 void repositionCursor(List list) {
-    if (list == L) Pos = LastNode(list);
+    if (list == L) Pos = search::LastNode(list);
 }
 
 }  // namespace
@@ -107,16 +107,16 @@ void Insert(std::string_view name, int valence, double exactMass, int min, int m
     p->next = node;
 }
 
-Position LastNode(List list) {
+Position search::LastNode(List list) {
     Position p = list;
     while (p != nullptr && p->next != nullptr) p = p->next;
     return p;
 }
 
-bool IsBlankFirstNode(List list) { return !list->filled; }
+bool search::IsBlankFirstNode(List list) { return !list->filled; }
 
-std::size_t ElementCount(List list) {
+std::size_t search::ElementCount(List list) {
     std::size_t count = 0;
     for (Position p = list; p != nullptr; p = p->next) ++count;
-    return IsBlankFirstNode(list) ? count - 1 : count;
+    return search::IsBlankFirstNode(list) ? count - 1 : count;
 }

@@ -40,9 +40,13 @@ void Delete(std::string_view name, List list);
 void InsertFirst(std::string_view name, int valence, double exactMass, int min, int max, List list);
 void Insert(std::string_view name, int valence, double exactMass, int min, int max, List list, Position p);
 
+namespace search {
+
 // The last node of the chain.
 Position LastNode(List list);
 // True when the first node holds no element yet.
 bool IsBlankFirstNode(List list);
 // Number of elements held (the blank first node does not count).
 std::size_t ElementCount(List list);
+
+}  // namespace search

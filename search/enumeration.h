@@ -11,6 +11,8 @@
 
 #include "search/search_records.h"
 
+namespace search {
+
 inline constexpr double kElectronMass = 0.00054858;
 inline constexpr double kPpmScale = 1000000.0;
 
@@ -81,6 +83,8 @@ double MassToCharge(double x, int z);
 // edges is infinite or not a number, so such a window is refused before a search.
 bool WindowIsFinite(double M, double ppm, int z);
 
-int CheckMassLimit(const Enumeration& e, int z);
-void EnumerateCounts(const Enumeration& e, int k);
-void OUT(const Enumeration& e, int z);
+}  // namespace search
+
+int CheckMassLimit(const search::Enumeration& e, int z);
+void EnumerateCounts(const search::Enumeration& e, int k);
+void OUT(const search::Enumeration& e, int z);

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace search {
+
 namespace {
 
 // Relative safety margin of the estimates. Running sums of a dozen terms are off
@@ -345,3 +347,5 @@ void FastEnumerateCounts(const Enumeration& e) {
     if (walk.anyLevelEmpty()) return;
     walk.run();
 }
+
+}  // namespace search

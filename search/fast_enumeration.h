@@ -20,6 +20,8 @@
 
 #include "search/enumeration.h"
 
+namespace search {
+
 // True when the fast walk applies to this search: at least two elements, every
 // exact mass positive and finite, no negative minimum, and a positive measured
 // mass and tolerance. Other searches (which find nothing, or need the plain
@@ -30,3 +32,5 @@ bool FastEnumerationApplies(const Enumeration& e);
 // every count at its minimum. Falls back to EnumerateCounts when
 // FastEnumerationApplies is false.
 void FastEnumerateCounts(const Enumeration& e);
+
+}  // namespace search

@@ -25,14 +25,14 @@ int tableRows(int panel) {
 }
 
 // The element list L made from rows already read from the main panel's table.
-void fillElementList(const std::vector<ElementRow>& rows) {
-    L = FillListFromRows(L, rows);
-    Pos = LastNode(L);
+void fillElementList(const std::vector<search::ElementRow>& rows) {
+    L = search::FillListFromRows(L, rows);
+    Pos = search::LastNode(L);
 }
 
 constexpr int kBusyDelayMs = 500;
 
-std::string searchProgressText(const SearchSettings& settings, int hits) {
+std::string searchProgressText(const search::SearchSettings& settings, int hits) {
     char text[160];
     std::snprintf(text, sizeof text, "Searching %.5f at %.2f ppm: %d hits so far.", settings.mass, settings.ppm, hits);
     return text;
@@ -44,11 +44,11 @@ std::string cancelledTitle(int hits) {
 
 }  // namespace
 
-std::vector<ElementRow> ReadElementTable(int panel) {
-    std::vector<ElementRow> rows;
+std::vector<search::ElementRow> ReadElementTable(int panel) {
+    std::vector<search::ElementRow> rows;
     const int count = tableRows(panel);
     for (int r = 1; r <= count; ++r) {
-        ElementRow row;
+        search::ElementRow row;
         GetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kName, r), &row.name);
         GetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kValence, r), &row.valence);
         GetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kExactMass, r), &row.exactMass);
@@ -61,9 +61,9 @@ std::vector<ElementRow> ReadElementTable(int panel) {
 
 void RebuildElementList() { fillElementList(ReadElementTable(registry::mainPanel())); }
 
-SearchSettings ReadSearchSettings() {
+search::SearchSettings ReadSearchSettings() {
     const int panel = registry::mainPanel();
-    SearchSettings s;
+    search::SearchSettings s;
     int radicals = 0, showAll = 0;
     GetCtrlVal(panel, main_ids::CHARGE, &s.charge);
     GetCtrlVal(panel, main_ids::MASS, &s.mass);
@@ -78,19 +78,19 @@ SearchSettings ReadSearchSettings() {
 
 int Go(int panel, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    const SearchSettings settings = ReadSearchSettings();
+    const search::SearchSettings settings = ReadSearchSettings();
     int top = 0, left = 0;
     GetPanelAttribute(panel, ATTR_TOP, &top);
     GetPanelAttribute(panel, ATTR_LEFT, &left);
 
     // The element table is read once: the list L and the search both come from these rows.
-    const std::vector<ElementRow> rows = ReadElementTable(registry::mainPanel());
+    const std::vector<search::ElementRow> rows = ReadElementTable(registry::mainPanel());
     if (rows.empty()) {
         MessagePopup("Error", "There are no items in table. Please enter values and try again.");
         return 0;
     }
     fillElementList(rows);
-    SearchPlan plan = PlanSearch(L, rows, settings);
+    search::SearchPlan plan = search::PlanSearch(L, rows, settings);
     if (!plan.ok()) {
         // An element that would make the search divide by zero or never end: say
         // which, and leave the calling panel on screen.
@@ -121,12 +121,12 @@ int Go(int panel, int, int event, void*, int, int) {
     // A wide search can run for minutes: past half a second a busy window offers
     // Cancel, and a cancelled search still shows what it found.
     int hits = 0;
-    SearchStop stop;
+    search::SearchStop stop;
     stop.requested = [&hits, &settings] {
         return BusyCancelled(searchProgressText(settings, hits)) != 0;
     };
     BeginBusy("Searching", kBusyDelayMs);
-    RunSearch(plan, settings, [results, &hits](const HitView& hit) { WriteResultsHit(results, hit, ++hits); }, stop);
+    search::RunSearch(plan, settings, [results, &hits](const search::HitView& hit) { WriteResultsHit(results, hit, ++hits); }, stop);
     EndBusy();
     if (stop.stopped) SetPanelAttribute(results, ATTR_TITLE, cancelledTitle(hits));
 

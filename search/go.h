@@ -16,10 +16,10 @@ int Go(int panel, int control, int event, void* callbackData, int eventData1, in
 void RebuildElementList();
 
 // The rows of an element table (main or compact panel), columns 1 to 5.
-std::vector<ElementRow> ReadElementTable(int panel);
+std::vector<search::ElementRow> ReadElementTable(int panel);
 
 // The search settings as the main panel holds them.
-SearchSettings ReadSearchSettings();
+search::SearchSettings ReadSearchSettings();
 
 struct CallbackTable;
 void addSearchCallbacks(CallbackTable& table);

@@ -8,6 +8,8 @@
 #include "search/fast_enumeration.h"
 #include "search/name_field.h"
 
+namespace search {
+
 std::optional<int> DerivedMaximum(double M, double ppm, int z, double exactMass) {
     const double q = std::fabs(static_cast<double>(z));
     double X = z != 0 ? M * q : M;
@@ -210,3 +212,5 @@ SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings&
 SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings, SearchStop& stop) {
     return findHits(rows, settings, &stop);
 }
+
+}  // namespace search

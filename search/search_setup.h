@@ -11,6 +11,8 @@
 #include "search/enumeration.h"
 #include "search/search_records.h"
 
+namespace search {
+
 // One row of the element table (the Isotope column plays no part in a search).
 struct ElementRow {
     std::string name;
@@ -82,3 +84,5 @@ SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings&
 // first row, Insert after the last node for the others). Returns the new first
 // node; the caller moves its own cursor (`Pos = LastNode(L)`).
 List FillListFromRows(List list, const std::vector<ElementRow>& rows);
+
+}  // namespace search

@@ -15,7 +15,7 @@ namespace {
 
 using elements::ElementFileContents;
 
-const std::vector<ElementRow> kChons{
+const std::vector<search::ElementRow> kChons{
     {"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.007825032, 0, -1}, {"Oxygen", 2, 15.994914622, 0, 10},
     {"Nitrogen", 3, 14.003074005, 0, 5}, {"Sulphur", 2, 31.97207069, 0, 3},   {"C13", 4, 13.003350258, 0, 2},
     {"S34", 2, 33.967861176, 0, 2},
@@ -63,7 +63,7 @@ TEST(ElementFile, RoundTripKeepsRowsWithMassesInSixDecimals) {
 struct LineCase {
     const char* what;
     const char* line;
-    ElementRow want;
+    search::ElementRow want;
 };
 
 TEST(ElementFile, ReadsLinesAsTheFormatSays) {

@@ -15,7 +15,7 @@ namespace {
 std::vector<std::string> names(List list) {
     std::vector<std::string> out;
     for (Position p = Header(list); p != nullptr; p = Advance(p))
-        if (!(p == list && IsBlankFirstNode(list))) out.emplace_back(p->name);
+        if (!(p == list && search::IsBlankFirstNode(list))) out.emplace_back(p->name);
     return out;
 }
 
@@ -37,17 +37,17 @@ protected:
         Pos = nullptr;
     }
     void rebuild(const std::vector<std::string>& rows) {
-        std::vector<ElementRow> table;
+        std::vector<search::ElementRow> table;
         for (const std::string& n : rows) table.push_back({n, 4, 12.0, 0, -1});
-        L = FillListFromRows(L, table);
-        Pos = LastNode(L);
+        L = search::FillListFromRows(L, table);
+        Pos = search::LastNode(L);
     }
 };
 
 TEST_F(ElementListTest, FreshListIsOneBlankNode) {
-    EXPECT_TRUE(IsBlankFirstNode(L));
+    EXPECT_TRUE(search::IsBlankFirstNode(L));
     EXPECT_EQ(Pos, L);
-    EXPECT_EQ(ElementCount(L), 0u);
+    EXPECT_EQ(search::ElementCount(L), 0u);
     // The blank node's empty name is found: an empty name counts as present.
     EXPECT_EQ(Find("", L), L);
 }
@@ -93,7 +93,7 @@ TEST_F(ElementListTest, DeleteWhereverTheElementStands) {
         else for (const std::string& n : c.before) append(n.c_str());
         Delete(c.gone, L);
         EXPECT_EQ(names(L), c.after);
-        EXPECT_EQ(Pos, LastNode(L));
+        EXPECT_EQ(Pos, search::LastNode(L));
         // The next append lands at the end of the chain, and the deleted name can
         // come back.
         append(c.gone);
@@ -106,7 +106,7 @@ TEST_F(ElementListTest, DeleteWhereverTheElementStands) {
 TEST_F(ElementListTest, OnlyElementLeavesABlankNodeThatInsertFirstFills) {
     rebuild({"Carbon"});
     Delete("Carbon", L);
-    EXPECT_TRUE(IsBlankFirstNode(L));
+    EXPECT_TRUE(search::IsBlankFirstNode(L));
     InsertFirst("Oxygen", 2, 15.994915, 0, -1, L);
     Pos = Header(L);
     EXPECT_EQ(names(L), std::vector<std::string>{"Oxygen"});
@@ -116,7 +116,7 @@ TEST_F(ElementListTest, AppendedFirstElementLeavesTheBlankNodeInPlace) {
     append("Carbon");
     append("Hydrogen");
     Delete("Carbon", L);
-    EXPECT_TRUE(IsBlankFirstNode(L));
+    EXPECT_TRUE(search::IsBlankFirstNode(L));
     EXPECT_EQ(names(L), std::vector<std::string>{"Hydrogen"});
 }
 

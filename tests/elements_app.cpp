@@ -63,7 +63,7 @@ void ElementsApp::deleteRow(int panel, int row) {
 
 std::vector<TableRow> ElementsApp::tableRows(int panel) const {
     std::vector<TableRow> rows;
-    const std::vector<ElementRow> elements = ReadElementTable(panel);
+    const std::vector<search::ElementRow> elements = ReadElementTable(panel);
     for (std::size_t i = 0; i < elements.size(); ++i) {
         TableRow row{elements[i], {}};
         GetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(6, static_cast<int>(i) + 1), &row.isotope);
@@ -72,16 +72,16 @@ std::vector<TableRow> ElementsApp::tableRows(int panel) const {
     return rows;
 }
 
-std::vector<ElementRow> ElementsApp::listElements() {
-    std::vector<ElementRow> elements;
+std::vector<search::ElementRow> ElementsApp::listElements() {
+    std::vector<search::ElementRow> elements;
     for (Position p = Header(L); p != nullptr; p = Advance(p)) {
-        if (p == L && IsBlankFirstNode(L)) continue;
+        if (p == L && search::IsBlankFirstNode(L)) continue;
         elements.push_back({p->name, p->valence, p->exactMass, p->min, p->max});
     }
     return elements;
 }
 
-void expectSameRow(const ElementRow& actual, const ElementRow& expected) {
+void expectSameRow(const search::ElementRow& actual, const search::ElementRow& expected) {
     EXPECT_EQ(actual.name, expected.name);
     EXPECT_EQ(actual.valence, expected.valence);
     EXPECT_EQ(actual.exactMass, expected.exactMass);
@@ -89,7 +89,7 @@ void expectSameRow(const ElementRow& actual, const ElementRow& expected) {
     EXPECT_EQ(actual.max, expected.max);
 }
 
-void ElementsApp::expectElementSet(const std::vector<ElementRow>& expected) const {
+void ElementsApp::expectElementSet(const std::vector<search::ElementRow>& expected) const {
     for (int panel : {mainPanel, miniPanel}) {
         SCOPED_TRACE(panel == mainPanel ? "main table" : "compact table");
         const std::vector<TableRow> rows = tableRows(panel);
@@ -101,13 +101,13 @@ void ElementsApp::expectElementSet(const std::vector<ElementRow>& expected) cons
         }
     }
     SCOPED_TRACE("element list");
-    const std::vector<ElementRow> list = listElements();
+    const std::vector<search::ElementRow> list = listElements();
     ASSERT_EQ(list.size(), expected.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE("element " + std::to_string(i + 1));
         expectSameRow(list[i], expected[i]);
     }
-    EXPECT_EQ(Pos, LastNode(L)) << "the cursor must stay on the list's last node";
+    EXPECT_EQ(Pos, search::LastNode(L)) << "the cursor must stay on the list's last node";
 }
 
 int ElementsApp::intValue(int panel, int control) const {

@@ -27,7 +27,7 @@ struct Message {
 
 // A row as both tables show it, with the Isotope cell.
 struct TableRow {
-    ElementRow element;
+    search::ElementRow element;
     std::string isotope;
 };
 
@@ -48,11 +48,11 @@ protected:
 
     std::vector<TableRow> tableRows(int panel) const;
     // The element list's elements in chain order (a blank first node holds none).
-    static std::vector<ElementRow> listElements();
+    static std::vector<search::ElementRow> listElements();
 
     // Both tables hold `expected` (Isotope cells empty) and the list holds the same
     // elements in the same order.
-    void expectElementSet(const std::vector<ElementRow>& expected) const;
+    void expectElementSet(const std::vector<search::ElementRow>& expected) const;
 
     int intValue(int panel, int control) const;
     double realValue(int panel, int control) const;
@@ -71,6 +71,6 @@ protected:
 };
 
 // Expects two element rows to be the same, field by field.
-void expectSameRow(const ElementRow& actual, const ElementRow& expected);
+void expectSameRow(const search::ElementRow& actual, const search::ElementRow& expected);
 
 }  // namespace elements_test

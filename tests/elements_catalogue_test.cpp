@@ -152,7 +152,7 @@ TEST_F(ElementsApp, QuestionMarkAndOtherControlsEnterNoCatalogueElement) {
     for (int id = ids::PANEL::FIRST_ELEMENT_BUTTON; id <= ids::PANEL::LAST_ELEMENT_BUTTON; ++id)
         EXPECT_EQ(ids.count(id), id == ids::PANEL::UNKNOWN ? 0u : 1u) << id;
 
-    Current = ElementRow{"Before", 7, 1.5, 0, -1};
+    Current = search::ElementRow{"Before", 7, 1.5, 0, -1};
     // Only a commit acts, and only on the buttons of the periodic table.
     tt::FireCtrlEvent(mainPanel, ids::PANEL::C, EVENT_VAL_CHANGED);
     DATA(mainPanel, ids::PANEL::GO, EVENT_COMMIT, nullptr, 0, 0);

@@ -9,9 +9,9 @@ using elements_test::ElementsApp;
 using elements_test::expectSameRow;
 namespace tt = toolkit_testing;
 
-const ElementRow kCarbon{"Carbon", 4, 12.0, 0, -1};
-const ElementRow kHydrogen{"Hydrogen", 1, 1.00782504, 0, -1};
-const ElementRow kOxygen{"Oxygen", 2, 15.994915, 0, -1};
+const search::ElementRow kCarbon{"Carbon", 4, 12.0, 0, -1};
+const search::ElementRow kHydrogen{"Hydrogen", 1, 1.00782504, 0, -1};
+const search::ElementRow kOxygen{"Oxygen", 2, 15.994915, 0, -1};
 
 class ElementEditing : public ElementsApp {
 protected:
@@ -33,8 +33,8 @@ TEST_F(ElementEditing, DeleteRemovesTheActiveRowFromBothTablesAndTheList) {
         const char* what;
         bool fromCompact;
         int row;
-        std::vector<ElementRow> left;
-        ElementRow gone;
+        std::vector<search::ElementRow> left;
+        search::ElementRow gone;
         int button;
     };
     const Case cases[] = {
@@ -52,7 +52,7 @@ TEST_F(ElementEditing, DeleteRemovesTheActiveRowFromBothTablesAndTheList) {
         EXPECT_EQ(Find(c.gone.name, L), nullptr);
         // The deleted element can be entered again and lands at the end.
         enterElement(c.button, 0, -1);
-        std::vector<ElementRow> again = c.left;
+        std::vector<search::ElementRow> again = c.left;
         again.push_back(c.gone);
         expectElementSet(again);
         // Back to C, H, O for the next case.
@@ -80,7 +80,7 @@ TEST_F(ElementEditing, DeleteOnAnEmptyTableSaysThereIsNothingToDelete) {
 
 TEST_F(ElementEditing, DeleteAfterASearchRemovesTheElementFromTheRebuiltList) {
     search(46.04186524);  // the rebuild stores Carbon in the list's first node
-    ASSERT_FALSE(IsBlankFirstNode(L));
+    ASSERT_FALSE(search::IsBlankFirstNode(L));
     deleteRow(mainPanel, 1);
     expectElementSet({kHydrogen, kOxygen});
     enterElement(ids::PANEL::C, 0, -1);
@@ -90,7 +90,7 @@ TEST_F(ElementEditing, DeleteAfterASearchRemovesTheElementFromTheRebuiltList) {
     deleteRow(miniPanel, 3);
     enterElement(ids::PANEL::N, 0, -1);
     enterElement(ids::PANEL::S, 0, -1);
-    const std::vector<ElementRow> now{kHydrogen, kOxygen, {"Nitrogen", 3, 14.003074, 0, -1},
+    const std::vector<search::ElementRow> now{kHydrogen, kOxygen, {"Nitrogen", 3, 14.003074, 0, -1},
                                       {"Sulphur", 2, 31.972074, 0, -1}};
     expectElementSet(now);
     enterElement(ids::PANEL::N, 0, 1);
@@ -100,7 +100,7 @@ TEST_F(ElementEditing, DeleteAfterASearchRemovesTheElementFromTheRebuiltList) {
     // Emptied row by row, the list is back to a blank first node.
     for (int i = 0; i < 4; ++i) deleteRow(miniPanel, 1);
     expectElementSet({});
-    EXPECT_TRUE(IsBlankFirstNode(L));
+    EXPECT_TRUE(search::IsBlankFirstNode(L));
 }
 
 TEST_F(ElementEditing, CellEditsAreCopiedToTheOtherTableInTheirOwnType) {

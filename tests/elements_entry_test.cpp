@@ -83,7 +83,7 @@ TEST_F(ElementsApp, InsertElementDialogReadsItsTextsAsNumbers) {
         {"Long valence", "1", "1234567890123", 1.0, 123456789},
         {"Huge mass", "1e999", "1", HUGE_VAL, 1},
     };
-    std::vector<ElementRow> expected;
+    std::vector<search::ElementRow> expected;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         enterUserElement(c.name, c.mass, c.valence, 1, 9);

@@ -124,7 +124,7 @@ TEST_F(ElementFiles, SaveDeleteAllAndLoadBackGivesTheSameRows) {
                       {"C13", 4, 13.00335, 0, 2},
                       {"S34", 2, 33.967861, 0, 2}});
     // Loaded into an empty table, the first row sits in the list's first node.
-    EXPECT_FALSE(IsBlankFirstNode(L));
+    EXPECT_FALSE(search::IsBlankFirstNode(L));
     EXPECT_STREQ(Header(L)->name, "Carbon");
     EXPECT_TRUE(messages.empty());
 }

@@ -7,7 +7,7 @@ using elements_test::ElementsApp;
 namespace tt = toolkit_testing;
 namespace iso = ids::ISOTOPE;
 
-const std::vector<ElementRow> kChonsRows{
+const std::vector<search::ElementRow> kChonsRows{
     {"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.007825032, 0, -1}, {"Oxygen", 2, 15.994914622, 0, 10},
     {"Nitrogen", 3, 14.003074005, 0, 5}, {"Sulphur", 2, 31.97207069, 0, 3},   {"C13", 4, 13.003350258, 0, 2},
     {"S34", 2, 33.967861176, 0, 2},
@@ -52,8 +52,8 @@ TEST_F(ElementsApp, ChonsOnAnEmptyTableEntersItsSevenElementsOnce) {
 TEST_F(ElementsApp, ChonsKeepsAnOxygenRowEnteredFromThePeriodicTable) {
     enterElement(ids::PANEL::O, 0, 7);
     press(mainPanel, ids::PANEL::COMMANDBUTTON);
-    std::vector<ElementRow> expected{{"Oxygen", 2, 15.994915, 0, 7}};
-    for (const ElementRow& row : kChonsRows)
+    std::vector<search::ElementRow> expected{{"Oxygen", 2, 15.994915, 0, 7}};
+    for (const search::ElementRow& row : kChonsRows)
         if (row.name != "Oxygen") expected.push_back(row);
     expectElementSet(expected);
     EXPECT_TRUE(messages.empty());
@@ -64,7 +64,7 @@ TEST_F(ElementsApp, ChonsCarbonTakesTheMinLeftInTheElementDialog) {
     tt::UserCommitCtrlVal(elementPanel, ids::ELEMENT::MIN, 3);
     tt::FirePanelEvent(elementPanel, EVENT_CLOSE);
     press(mainPanel, ids::PANEL::COMMANDBUTTON);
-    std::vector<ElementRow> expected = kChonsRows;
+    std::vector<search::ElementRow> expected = kChonsRows;
     expected[0].min = 3;
     expectElementSet(expected);
 
@@ -81,7 +81,7 @@ TEST_F(ElementsApp, ChonsCarbonTakesTheMinLeftInTheElementDialog) {
 TEST_F(ElementsApp, CommonIsotopesPanelShowsTheMassesAndAddsEachIsotope) {
     press(mainPanel, ids::PANEL::COMM_ISOT);
     EXPECT_TRUE(tt::IsPanelVisible(isotopePanel));
-    std::vector<ElementRow> expected;
+    std::vector<search::ElementRow> expected;
     int max = 1;
     for (const IsotopeCase& c : kIsotopes) {
         SCOPED_TRACE(c.name);
@@ -116,7 +116,7 @@ TEST_F(ElementsApp, IsotopeThirteenCStandsBesideTheChonsC13) {
     press(mainPanel, ids::PANEL::COMM_ISOT);
     press(isotopePanel, iso::ELEM_ADD_13C);
     press(isotopePanel, iso::ELEM_ADD_34S);
-    std::vector<ElementRow> expected = kChonsRows;
+    std::vector<search::ElementRow> expected = kChonsRows;
     expected.push_back({"13C", 4, 13.003350258, 0, -1});
     expected.push_back({"34S", 2, 33.967861176, 0, -1});
     expectElementSet(expected);

@@ -11,12 +11,12 @@
 
 namespace {
 
-const ElementRow kCarbon{"Carbon", 4, 12.0, 0, -1};
-const ElementRow kHydrogen{"Hydrogen", 1, 1.00782504, 0, -1};
-const ElementRow kNitrogen{"Nitrogen", 3, 14.003074, 0, -1};
-const ElementRow kOxygen{"Oxygen", 2, 15.994915, 0, -1};
-const std::vector<ElementRow> kChno{kCarbon, kHydrogen, kNitrogen, kOxygen};
-const std::vector<ElementRow> kCh{kCarbon, kHydrogen};
+const search::ElementRow kCarbon{"Carbon", 4, 12.0, 0, -1};
+const search::ElementRow kHydrogen{"Hydrogen", 1, 1.00782504, 0, -1};
+const search::ElementRow kNitrogen{"Nitrogen", 3, 14.003074, 0, -1};
+const search::ElementRow kOxygen{"Oxygen", 2, 15.994915, 0, -1};
+const std::vector<search::ElementRow> kChno{kCarbon, kHydrogen, kNitrogen, kOxygen};
+const std::vector<search::ElementRow> kCh{kCarbon, kHydrogen};
 
 std::string fixed(double value, int decimals) {
     char text[64];
@@ -33,7 +33,7 @@ struct ExpectedHit {
 
 struct Case {
     const char* what;
-    std::vector<ElementRow> rows;
+    std::vector<search::ElementRow> rows;
     double mass, ppm;
     int charge;
     double maxDbe;
@@ -71,13 +71,13 @@ const Case kCases[] = {
 TEST(Enumeration, WorkedExamples) {
     for (const Case& c : kCases) {
         SCOPED_TRACE(c.what);
-        SearchSettings settings{c.mass, c.ppm, c.charge, {c.maxDbe, c.radicals, c.showAll}};
-        const SearchResult result = FindHits(c.rows, settings);
+        search::SearchSettings settings{c.mass, c.ppm, c.charge, {c.maxDbe, c.radicals, c.showAll}};
+        const search::SearchResult result = search::FindHits(c.rows, settings);
         ASSERT_EQ(result.error, "");
         ASSERT_EQ(result.hits.size(), c.hits.size());
         for (std::size_t i = 0; i < c.hits.size(); ++i) {
             SCOPED_TRACE("hit " + std::to_string(i + 1));
-            const Hit& hit = result.hits[i];
+            const search::Hit& hit = result.hits[i];
             const ExpectedHit& want = c.hits[i];
             EXPECT_EQ(hit.counts, want.counts);
             EXPECT_EQ(hit.dbe, want.dbe);
@@ -93,19 +93,19 @@ TEST(Enumeration, WorkedExamples) {
 }
 
 TEST(Enumeration, CountsFollowTableRowsWhateverTheMassOrder) {
-    const std::vector<ElementRow> reordered{kOxygen, kNitrogen, kHydrogen, kCarbon};
-    const SearchResult result = FindHits(reordered, {195.08765, 5, 1, {}});
+    const std::vector<search::ElementRow> reordered{kOxygen, kNitrogen, kHydrogen, kCarbon};
+    const search::SearchResult result = search::FindHits(reordered, {195.08765, 5, 1, {}});
     ASSERT_EQ(result.hits.size(), 1u);
     EXPECT_EQ(result.hits[0].counts, (std::vector<int>{2, 4, 11, 8}));
 }
 
 TEST(Enumeration, IsotopeColumnAndCheckBoxPlayNoPart) {
     // A heavy isotope as an element of its own takes part like any other element.
-    std::vector<ElementRow> rows = kChno;
+    std::vector<search::ElementRow> rows = kChno;
     rows.push_back({"13C", 4, 13.003350258, 0, 1});
-    const SearchResult result = FindHits(rows, {195.08765, 5, 1, {}});
+    const search::SearchResult result = search::FindHits(rows, {195.08765, 5, 1, {}});
     ASSERT_FALSE(result.hits.empty());
-    for (const Hit& hit : result.hits) EXPECT_LE(hit.counts[4], 1);
+    for (const search::Hit& hit : result.hits) EXPECT_LE(hit.counts[4], 1);
 }
 
 struct DerivedCase {
@@ -123,13 +123,13 @@ TEST(SearchSetup, DerivedMaxima) {
     for (const DerivedCase& c : cases) {
         SCOPED_TRACE(c.mass);
         for (std::size_t i = 0; i < kChno.size(); ++i)
-            EXPECT_EQ(DerivedMaximum(c.mass, 5, c.charge, kChno[i].exactMass), c.maxima[i]) << kChno[i].name;
+            EXPECT_EQ(search::DerivedMaximum(c.mass, 5, c.charge, kChno[i].exactMass), c.maxima[i]) << kChno[i].name;
     }
 }
 
 TEST(SearchSetup, ArraysSortedAndPairedByMass) {
-    std::vector<ElementRow> rows{kOxygen, {"Carbon", 4, 12.0, 0, 5}, kHydrogen};
-    const SearchPlan plan = PlanSearch(rows, {195.08765, 5, 1, {}});
+    std::vector<search::ElementRow> rows{kOxygen, {"Carbon", 4, 12.0, 0, 5}, kHydrogen};
+    const search::SearchPlan plan = search::PlanSearch(rows, {195.08765, 5, 1, {}});
     ASSERT_TRUE(plan.ok());
     const double masses[] = {1.00782504, 12.0, 15.994915};
     const int tableRows[] = {3, 2, 1};
@@ -145,25 +145,25 @@ TEST(SearchSetup, ArraysSortedAndPairedByMass) {
 }
 
 TEST(SearchSetup, MaxOfMinusFiveIsDerivedAndZeroIsNot) {
-    std::vector<ElementRow> rows = kChno;
+    std::vector<search::ElementRow> rows = kChno;
     rows[2].max = -5;
-    EXPECT_EQ(PlanSearch(rows, {195.08765, 5, 1, {}}).bounds[2].max, 14);
+    EXPECT_EQ(search::PlanSearch(rows, {195.08765, 5, 1, {}}).bounds[2].max, 14);
     rows[2].max = 0;
-    for (const Hit& hit : FindHits(rows, {195.08765, 20, 1, {100, false, true}}).hits) EXPECT_EQ(hit.counts[2], 0);
+    for (const search::Hit& hit : search::FindHits(rows, {195.08765, 20, 1, {100, false, true}}).hits) EXPECT_EQ(hit.counts[2], 0);
     rows[2].min = 1;
-    EXPECT_TRUE(FindHits(rows, {195.08765, 20, 1, {100, false, true}}).hits.empty());
+    EXPECT_TRUE(search::FindHits(rows, {195.08765, 20, 1, {100, false, true}}).hits.empty());
 }
 
 TEST(SearchSetup, SingleElementSearchesThatElementAlone) {
-    const std::vector<ElementRow> carbonOnly{kCarbon};
-    const SearchResult hit = FindHits(carbonOnly, {72.0, 5, 0, {100, false, true}});
+    const std::vector<search::ElementRow> carbonOnly{kCarbon};
+    const search::SearchResult hit = search::FindHits(carbonOnly, {72.0, 5, 0, {100, false, true}});
     ASSERT_EQ(hit.error, "");
     ASSERT_EQ(hit.hits.size(), 1u);
     EXPECT_EQ(hit.hits[0].counts, std::vector<int>{6});
     EXPECT_EQ(hit.hits[0].dbe, 7.0);
-    EXPECT_TRUE(FindHits(carbonOnly, {72.5, 5, 0, {100, false, true}}).hits.empty());
+    EXPECT_TRUE(search::FindHits(carbonOnly, {72.5, 5, 0, {100, false, true}}).hits.empty());
     // The same ion rules apply: six carbons less an electron at +1.
-    const SearchResult ion = FindHits(carbonOnly, {72.0 - kElectronMass, 1, 1, {100, true, false}});
+    const search::SearchResult ion = search::FindHits(carbonOnly, {72.0 - search::kElectronMass, 1, 1, {100, true, false}});
     ASSERT_EQ(ion.hits.size(), 1u);
     EXPECT_EQ(ion.hits[0].counts, std::vector<int>{6});
 }
@@ -171,7 +171,7 @@ TEST(SearchSetup, SingleElementSearchesThatElementAlone) {
 TEST(SearchSetup, RefusesSearchesThatCouldNotEnd) {
     struct Refusal {
         const char* what;
-        ElementRow bad;
+        search::ElementRow bad;
         double mass;
         const char* mentions;
     };
@@ -182,27 +182,27 @@ TEST(SearchSetup, RefusesSearchesThatCouldNotEnd) {
     };
     for (const Refusal& r : refusals) {
         SCOPED_TRACE(r.what);
-        std::vector<ElementRow> rows = kChno;
+        std::vector<search::ElementRow> rows = kChno;
         rows.push_back(r.bad);
-        const SearchResult result = FindHits(rows, {r.mass, 5, 0, {}});
+        const search::SearchResult result = search::FindHits(rows, {r.mass, 5, 0, {}});
         EXPECT_TRUE(result.hits.empty());
         EXPECT_NE(result.error.find(r.mentions), std::string::npos) << result.error;
     }
-    EXPECT_NE(FindHits(kChno, {std::numeric_limits<double>::quiet_NaN(), 5, 0, {}}).error, "");
+    EXPECT_NE(search::FindHits(kChno, {std::numeric_limits<double>::quiet_NaN(), 5, 0, {}}).error, "");
 }
 
 TEST(SearchSetup, CountAtIntMaxEndsTheLoop) {
     // An explicit Max of INT_MAX on an enumerated element must not overflow the
     // counter; the upper mass limit ends the level long before.
-    std::vector<ElementRow> rows{kHydrogen, {"Carbon", 4, 12.0, 0, 2147483647}};
-    const SearchResult result = FindHits(rows, {72.0, 5, 0, {100, false, true}});
+    std::vector<search::ElementRow> rows{kHydrogen, {"Carbon", 4, 12.0, 0, 2147483647}};
+    const search::SearchResult result = search::FindHits(rows, {72.0, 5, 0, {100, false, true}});
     ASSERT_EQ(result.error, "");
     EXPECT_FALSE(result.hits.empty());
 }
 
 TEST(SearchSetup, FillCountOfIntMaxIsStillAHit) {
-    const std::vector<ElementRow> rows{{"One", 1, 1.0, 0, 2147483647}, {"Heavy", 2, 1000.0, 0, 0}};
-    const SearchResult result = FindHits(rows, {2147483647.0, 1, 0, {1e18, false, true}});
+    const std::vector<search::ElementRow> rows{{"One", 1, 1.0, 0, 2147483647}, {"Heavy", 2, 1000.0, 0, 0}};
+    const search::SearchResult result = search::FindHits(rows, {2147483647.0, 1, 0, {1e18, false, true}});
     ASSERT_EQ(result.error, "");
     ASSERT_EQ(result.hits.size(), 1u);
     EXPECT_EQ(result.hits[0].counts, (std::vector<int>{2147483647, 0}));
@@ -210,8 +210,8 @@ TEST(SearchSetup, FillCountOfIntMaxIsStillAHit) {
 }
 
 TEST(SearchSetup, LongNamesAreCutToTheRecordField) {
-    std::vector<ElementRow> rows{{std::string(40, 'X'), 4, 12.0, 0, 3}, kHydrogen};
-    const SearchPlan plan = PlanSearch(rows, {24.0, 5, 0, {}});
+    std::vector<search::ElementRow> rows{{std::string(40, 'X'), 4, 12.0, 0, 3}, kHydrogen};
+    const search::SearchPlan plan = search::PlanSearch(rows, {24.0, 5, 0, {}});
     ASSERT_TRUE(plan.ok());
     EXPECT_EQ(std::string(plan.elements[1].name), std::string(19, 'X'));
 }

@@ -32,15 +32,15 @@ constexpr Element kPool[] = {
 };
 
 struct RandomSearch {
-    std::vector<ElementRow> rows;
-    SearchSettings settings;
+    std::vector<search::ElementRow> rows;
+    search::SearchSettings settings;
     std::string describe() const {
         std::ostringstream text;
         text.precision(17);
         text << "M=" << settings.mass << " ppm=" << settings.ppm << " z=" << settings.charge
              << " maxDbe=" << settings.acceptance.maxDbe << " radicals=" << settings.acceptance.radicals
              << " showAll=" << settings.acceptance.showAll << " elements:";
-        for (const ElementRow& r : rows)
+        for (const search::ElementRow& r : rows)
             text << " " << r.name << "(" << r.valence << "," << r.exactMass << "," << r.min << "," << r.max << ")";
         return text.str();
     }
@@ -64,9 +64,9 @@ public:
 private:
     static double spaceSize(const RandomSearch& s) {
         const double q = s.settings.charge != 0 ? std::abs(s.settings.charge) : 1;
-        const double top = s.settings.mass * q * (1.0 + s.settings.ppm / kPpmScale) + 1.0;
+        const double top = s.settings.mass * q * (1.0 + s.settings.ppm / search::kPpmScale) + 1.0;
         double size = 1.0;
-        for (const ElementRow& r : s.rows) {
+        for (const search::ElementRow& r : s.rows) {
             double reach = top / r.exactMass;
             if (r.max >= 0) reach = std::min(reach, static_cast<double>(r.max));
             size *= std::max(1.0, reach - r.min + 1.0);
@@ -81,16 +81,16 @@ private:
         const int z = uniform(-3, 3);
         double ppm = chance(0.1) ? real(200.0, 20000.0) : real(0.5, 50.0);
         double mass = 0.0;
-        for (const ElementRow& r : s.rows) {
+        for (const search::ElementRow& r : s.rows) {
             const int top = r.max < 0 ? std::max(r.min, 4) : r.max;
             mass += r.exactMass * uniform(r.min, std::max(r.min, std::min(top, r.min + 6)));
         }
-        double mz = MassToCharge(mass, z);
+        double mz = search::MassToCharge(mass, z);
         if (!(mz > 1.0)) mz = real(5.0, 150.0);
         if (chance(0.3)) {
             // Near an edge of the window around this composition.
             const double edge = ppm * (chance(0.5) ? 1.0 : -1.0) * (1.0 + real(-1e-9, 1e-9));
-            mz = mz / (1.0 - edge / kPpmScale);
+            mz = mz / (1.0 - edge / search::kPpmScale);
         }
         s.settings.mass = mz;
         s.settings.ppm = ppm;
@@ -102,8 +102,8 @@ private:
         return s;
     }
 
-    ElementRow randomElement(int index) {
-        ElementRow r;
+    search::ElementRow randomElement(int index) {
+        search::ElementRow r;
         if (chance(0.75)) {
             const Element& e = kPool[uniform(0, static_cast<int>(std::size(kPool)) - 1)];
             r.valence = e.valence;
@@ -144,11 +144,11 @@ struct Outcome {
     bool countsAtMinimum = true;
 };
 
-Outcome run(const RandomSearch& s, void (*search)(SearchPlan&, const SearchSettings&, const HitSink&)) {
+Outcome run(const RandomSearch& s, void (*search)(search::SearchPlan&, const search::SearchSettings&, const search::HitSink&)) {
     Outcome outcome;
-    SearchPlan plan = PlanSearch(s.rows, s.settings);
+    search::SearchPlan plan = search::PlanSearch(s.rows, s.settings);
     if (!plan.ok()) return outcome;
-    search(plan, s.settings, [&](const HitView& hit) {
+    search(plan, s.settings, [&](const search::HitView& hit) {
         outcome.hits.push_back(RecordedHit{{bitsOf(hit.measuredMass), bitsOf(hit.errorPpm), bitsOf(hit.dbe),
                                             bitsOf(hit.formulaMass)},
                                            std::vector<int>(hit.counts.begin(), hit.counts.end())});
@@ -165,8 +165,8 @@ TEST(FastEnumeration, MatchesThePlainEnumerationOnRandomSearches) {
     for (int i = 0; i < 20000; ++i) {
         const RandomSearch s = generator.next();
         SCOPED_TRACE("search " + std::to_string(i) + ": " + s.describe());
-        const Outcome plain = run(s, RunPlainSearch);
-        const Outcome fast = run(s, RunSearch);
+        const Outcome plain = run(s, search::RunPlainSearch);
+        const Outcome fast = run(s, search::RunSearch);
         ASSERT_EQ(fast.hits.size(), plain.hits.size());
         for (std::size_t h = 0; h < plain.hits.size(); ++h) {
             SCOPED_TRACE("hit " + std::to_string(h));
@@ -185,13 +185,13 @@ TEST(FastEnumeration, MatchesThePlainEnumerationOnRandomSearches) {
 // Searches the fast walk hands to the plain one, or that find nothing for a
 // reason it must see as well: the hit lists still agree.
 TEST(FastEnumeration, MatchesThePlainEnumerationOnUnusualSearches) {
-    const ElementRow c{"C", 4, 12.0, 0, -1};
-    const ElementRow h{"H", 1, 1.00782504, 0, -1};
-    const ElementRow o{"O", 2, 15.994915, 0, -1};
+    const search::ElementRow c{"C", 4, 12.0, 0, -1};
+    const search::ElementRow h{"H", 1, 1.00782504, 0, -1};
+    const search::ElementRow o{"O", 2, 15.994915, 0, -1};
     const struct Case {
         const char* what;
-        std::vector<ElementRow> rows;
-        SearchSettings settings;
+        std::vector<search::ElementRow> rows;
+        search::SearchSettings settings;
         bool fastApplies;
     } cases[] = {
         {"negative minimum", {c, {"H", 1, 1.00782504, -2, 30}, o}, {100.0, 2000.0, 0, {100, false, true}}, false},
@@ -204,14 +204,14 @@ TEST(FastEnumeration, MatchesThePlainEnumerationOnUnusualSearches) {
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
         const RandomSearch s{k.rows, k.settings};
-        SearchPlan plan = PlanSearch(s.rows, s.settings);
+        search::SearchPlan plan = search::PlanSearch(s.rows, s.settings);
         ASSERT_TRUE(plan.ok());
         std::vector<int> scratch(plan.elements.size());
-        const Enumeration e{plan.elements.data(), plan.bounds.data(), static_cast<int>(plan.elements.size()),
-                            s.settings.mass, s.settings.ppm, s.settings.acceptance, [](const HitView&) {}, scratch, nullptr};
-        EXPECT_EQ(FastEnumerationApplies(e), k.fastApplies);
-        const Outcome plain = run(s, RunPlainSearch);
-        const Outcome fast = run(s, RunSearch);
+        const search::Enumeration e{plan.elements.data(), plan.bounds.data(), static_cast<int>(plan.elements.size()),
+                            s.settings.mass, s.settings.ppm, s.settings.acceptance, [](const search::HitView&) {}, scratch, nullptr};
+        EXPECT_EQ(search::FastEnumerationApplies(e), k.fastApplies);
+        const Outcome plain = run(s, search::RunPlainSearch);
+        const Outcome fast = run(s, search::RunSearch);
         EXPECT_EQ(fast.hits, plain.hits);
         EXPECT_TRUE(fast.countsAtMinimum);
     }

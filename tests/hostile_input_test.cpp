@@ -239,7 +239,7 @@ TEST_F(HostileMass, AWindowWithoutFiniteEdgesIsRefusedBeforeTheSearch) {
                                   "Carbon,4,12.000000,0,10\nHydrogen,1,1.007825,0,20\nNitrogen,3,14.003074,0,5\n"
                                   "Oxygen,2,15.994915,0,5\nSulfur,2,31.972071,0,3\n");
     std::string error;
-    const std::vector<ElementRow> rows = elements::ReadElementFile(set, &error).rows;
+    const std::vector<search::ElementRow> rows = elements::ReadElementFile(set, &error).rows;
     ASSERT_EQ(rows.size(), 5u);
     const struct Case {
         const char *mass, *ppm, *charge;
@@ -255,17 +255,18 @@ TEST_F(HostileMass, AWindowWithoutFiniteEdgesIsRefusedBeforeTheSearch) {
         const CliRun run = find({"--elements", set, "--mass", c.mass, "--ppm", c.ppm, "--charge", c.charge});
         expectOutcome(run, 2, "", "is too large to search: its tolerance window lies beyond the numbers");
 
-        const SearchSettings settings{std::stod(c.mass), std::stod(c.ppm), std::stoi(c.charge), {}};
-        EXPECT_FALSE(PlanSearch(rows, settings).ok());
-        EXPECT_FALSE(FindHits(rows, settings).error.empty());
+        const search::SearchSettings settings{std::stod(c.mass), std::stod(c.ppm), std::stoi(c.charge), {}};
+        EXPECT_FALSE(search::PlanSearch(rows, settings).ok());
+        EXPECT_FALSE(search::FindHits(rows, settings).error.empty());
         // A plan made for a sound window refuses to run with these settings: both
         // walks report no hit and say why.
-        for (auto search : {+[](SearchPlan& p, const SearchSettings& s, const HitSink& k) { RunSearch(p, s, k); },
-                            +[](SearchPlan& p, const SearchSettings& s, const HitSink& k) { RunPlainSearch(p, s, k); }}) {
-            SearchPlan plan = PlanSearch(rows, SearchSettings{200.0, 10.0, 1, {}});
+        using search::HitSink, search::SearchPlan, search::SearchSettings;
+        for (auto search : {+[](SearchPlan& p, const SearchSettings& s, const HitSink& k) { search::RunSearch(p, s, k); },
+                            +[](SearchPlan& p, const SearchSettings& s, const HitSink& k) { search::RunPlainSearch(p, s, k); }}) {
+            search::SearchPlan plan = search::PlanSearch(rows, search::SearchSettings{200.0, 10.0, 1, {}});
             ASSERT_TRUE(plan.ok()) << plan.error;
             int hits = 0;
-            search(plan, settings, [&](const HitView&) { ++hits; });
+            search(plan, settings, [&](const search::HitView&) { ++hits; });
             EXPECT_EQ(hits, 0);
             EXPECT_FALSE(plan.ok());
         }
@@ -279,7 +280,7 @@ TEST(FuzzFindings, EachInputRunsCleanAndBothSearchesAgree) {
     const struct Case {
         const char* what;
         std::string elementFile;
-        SearchSettings settings;
+        search::SearchSettings settings;
     } cases[] = {
         // A fill element of 2e-30 u: the fast walk's window arc, in groups of a
         // fraction of that mass, no longer fitted a 64-bit integer.
@@ -295,16 +296,16 @@ TEST(FuzzFindings, EachInputRunsCleanAndBothSearchesAgree) {
         EXPECT_EQ(run.status, 0) << run.err;
 
         std::string error;
-        const std::vector<ElementRow> rows = elements::ReadElementFile(c.elementFile, &error).rows;
+        const std::vector<search::ElementRow> rows = elements::ReadElementFile(c.elementFile, &error).rows;
         ASSERT_EQ(error, "");
-        const auto hitsOf = [&](void (*search)(SearchPlan&, const SearchSettings&, const HitSink&)) {
-            SearchPlan plan = PlanSearch(rows, c.settings);
+        const auto hitsOf = [&](void (*search)(search::SearchPlan&, const search::SearchSettings&, const search::HitSink&)) {
+            search::SearchPlan plan = search::PlanSearch(rows, c.settings);
             EXPECT_TRUE(plan.ok()) << plan.error;
             std::vector<std::vector<int>> hits;
-            search(plan, c.settings, [&](const HitView& hit) { hits.emplace_back(hit.counts.begin(), hit.counts.end()); });
+            search(plan, c.settings, [&](const search::HitView& hit) { hits.emplace_back(hit.counts.begin(), hit.counts.end()); });
             return hits;
         };
-        EXPECT_EQ(hitsOf(RunSearch), hitsOf(RunPlainSearch));
+        EXPECT_EQ(hitsOf(search::RunSearch), hitsOf(search::RunPlainSearch));
     }
 }
 

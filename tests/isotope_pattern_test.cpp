@@ -88,7 +88,7 @@ TEST_F(CaffeineProtonated, RowsAreIsoSpecsIsotopologuesAnchoredAtOurMonoisotopic
         SCOPED_TRACE("peak " + std::to_string(i) + " " + peaks[i].label);
         EXPECT_NEAR(peaks[i].mass - mono, ref[i].mass - isoMono, 1e-9);
         EXPECT_NEAR(peaks[i].abundance, 100.0 * ref[i].prob / top, 1e-9);
-        EXPECT_NEAR(peaks[i].mz, MassToCharge(peaks[i].mass, +1), 1e-12);
+        EXPECT_NEAR(peaks[i].mz, search::MassToCharge(peaks[i].mass, +1), 1e-12);
     }
 }
 

@@ -41,7 +41,7 @@ protected:
     }
 
     // Writes a row into both element tables and the element list, as an add does.
-    void addElement(const ElementRow& row) {
+    void addElement(const search::ElementRow& row) {
         for (int panel : {mainPanel, miniPanel}) {
             InsertTableRows(panel, ids::PANEL::TABLE, -1, 1, VAL_USE_MASTER_CELL_TYPE);
             int n = 0;

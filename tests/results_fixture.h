@@ -105,7 +105,7 @@ protected:
         clickAt(panel, ids::RESULTS::TABLE, labelCenterInPanel(panel, ids::RESULTS::TABLE, column));
     }
 
-    static std::vector<ElementRow> chnoRows() {
+    static std::vector<search::ElementRow> chnoRows() {
         return {{"Carbon", 4, 12.0, 0, -1},
                 {"Hydrogen", 1, 1.00782504, 0, -1},
                 {"Nitrogen", 3, 14.003074, 0, -1},

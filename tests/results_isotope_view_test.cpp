@@ -47,7 +47,7 @@ protected:
 TEST_F(IsotopeView, ColumnsAreALeadingColumnFormulaMassDbeAndOneCountColumnPerElement) {
     struct Case {
         const char* what;
-        std::vector<ElementRow> elements;
+        std::vector<search::ElementRow> elements;
         std::vector<int> widths;  // of the count columns
     } const cases[] = {
         {"C, H, N, O",
@@ -63,7 +63,7 @@ TEST_F(IsotopeView, ColumnsAreALeadingColumnFormulaMassDbeAndOneCountColumnPerEl
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        for (const ElementRow& row : c.elements) addElement(row);
+        for (const search::ElementRow& row : c.elements) addElement(row);
         const int results = search(195.08765, 5, 1);
         const int view = deisotope(results, 1);
         ASSERT_GT(view, 0);
@@ -97,7 +97,7 @@ class CaffeineView : public IsotopeView {
 protected:
     void SetUp() override {
         IsotopeView::SetUp();
-        for (const ElementRow& row : chnoRows()) addElement(row);
+        for (const search::ElementRow& row : chnoRows()) addElement(row);
         results = search(195.08765, 5, 1);
         const int row = rowWithCounts(results, {8, 11, 4, 2});
         ASSERT_GT(row, 0);
@@ -137,13 +137,13 @@ TEST_F(CaffeineView, PatternRowsAreIsoSpecsPeaksInAscendingMz) {
 
     ASSERT_EQ(rowCount(view, view_ids::TABLE), 2 + static_cast<int>(peaks.size()));
     // Our masses are anchored at the catalogue's monoisotopic mass; the spacings are IsoSpec's.
-    const double shift = 195.087653 + kElectronMass - isoMono;
+    const double shift = 195.087653 + search::kElectronMass - isoMono;
     for (std::size_t i = 0; i < peaks.size(); ++i) {
         const int row = 3 + static_cast<int>(i);
         SCOPED_TRACE(row);
         const int offset = static_cast<int>(std::lround(peaks[i].mass - isoMono));
         EXPECT_EQ(label(view, row), results::peakLabel(offset, 100.0 * peaks[i].prob / top));
-        EXPECT_NEAR(mz(view, row), MassToCharge(peaks[i].mass + shift, 1), 2e-6);
+        EXPECT_NEAR(mz(view, row), search::MassToCharge(peaks[i].mass + shift, 1), 2e-6);
         EXPECT_DOUBLE_EQ(dbe(view, row), 6.0);
         EXPECT_EQ(viewCounts(view, row, 4), (std::vector<int>{8, 11, 4, 2}));
         if (row > 3) {
@@ -169,7 +169,7 @@ TEST_F(CaffeineView, PatternHasTheKnownRelativeAbundances) {
 }
 
 TEST_F(IsotopeView, HeavyCarbonFoldsIntoCarbon) {
-    for (const ElementRow& row : chnoRows()) addElement(row);
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
     addElement({"13C", 4, 13.00335484, 0, 1});
     const int results = search(196.091008, 5, 1);
     const int row = rowWithCounts(results, {7, 11, 4, 2, 1});
@@ -190,7 +190,7 @@ TEST_F(IsotopeView, HeavyCarbonFoldsIntoCarbon) {
 }
 
 TEST_F(IsotopeView, PatternThatCannotBeComputedIsExplainedAndTheHitStillShown) {
-    for (const ElementRow& row : chnoRows()) addElement(row);
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
     const int results = search(195.08765, 5, 1);
     SetTableCellVal(results, res::TABLE, MakePoint(6, 1), -1);  // fewer than no hydrogens
     const int view = deisotope(results, 1);
@@ -205,7 +205,7 @@ TEST_F(IsotopeView, PatternThatCannotBeComputedIsExplainedAndTheHitStillShown) {
 }
 
 TEST_F(IsotopeView, WithoutASelectedHitDeisotopeDoesNothing) {
-    for (const ElementRow& row : chnoRows()) addElement(row);
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
     const int results = search(1.5, 1, 1);  // no hits, so no active cell
     ASSERT_EQ(rowCount(results, res::TABLE), 0);
     FireCtrlEvent(results, res::DEISOTOPE, EVENT_COMMIT);
@@ -215,7 +215,7 @@ TEST_F(IsotopeView, WithoutASelectedHitDeisotopeDoesNothing) {
 }
 
 TEST_F(IsotopeView, ReturnRestoresTheResultsAndTheNextDeisotopeBuildsAFreshPanel) {
-    for (const ElementRow& row : chnoRows()) addElement(row);
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
     const int results = search(195.08765, 50, 1);
     clickLabel(results, 3);
     const std::vector<int> carbons = column<int>(results, res::TABLE, 5);

@@ -19,7 +19,7 @@ class ResultsNavigation : public ResultsApp {
 protected:
     void SetUp() override {
         ResultsApp::SetUp();
-        for (const ElementRow& row : chnoRows()) addElement(row);
+        for (const search::ElementRow& row : chnoRows()) addElement(row);
     }
     static int hits(int results) {
         int total = -1;
@@ -46,9 +46,9 @@ protected:
         }
         return rows;
     }
-    static std::vector<std::vector<double>> expectedRows(const SearchResult& found, double measured) {
+    static std::vector<std::vector<double>> expectedRows(const search::SearchResult& found, double measured) {
         std::vector<std::vector<double>> rows;
-        for (const Hit& h : found.hits) {
+        for (const search::Hit& h : found.hits) {
             std::vector<double> row{measured, h.formulaMass};
             for (int n : h.counts) row.push_back(n);
             rows.push_back(row);
@@ -132,11 +132,11 @@ TEST_F(ResultsNavigation, RecalculateSearchesAgainFromTheCompactPanelsCorner) {
         EXPECT_EQ(dimmed(results, res::RECAL), 1);
 
         // Every other setting is the previous search's.
-        SearchSettings settings;
+        search::SearchSettings settings;
         settings.mass = c.newMass;
         settings.ppm = 10;
         settings.charge = 1;
-        const SearchResult found = FindHits(chnoRows(), settings);
+        const search::SearchResult found = search::FindHits(chnoRows(), settings);
         ASSERT_FALSE(found.hits.empty());
         EXPECT_EQ(rowsOf(results), expectedRows(found, c.newMass));
         EXPECT_EQ(hits(results), static_cast<int>(found.hits.size()));

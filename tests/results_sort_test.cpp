@@ -19,7 +19,7 @@ protected:
     // CHNO at m/z 195.08765, 50 ppm, +1: seven hits with DBE 10, 10, 6, 1, 7, 2, 2
     // (carbons 14, 13, 8, 7, 4, 3, 2), so equal keys show whether a sort is stable.
     int searchSevenHits() {
-        for (const ElementRow& row : chnoRows()) addElement(row);
+        for (const search::ElementRow& row : chnoRows()) addElement(row);
         const int results = search(195.08765, 50, 1);
         EXPECT_EQ(rowCount(results, res::TABLE), 7);
         return results;
@@ -66,7 +66,7 @@ TEST_F(ResultsSortTest, HitTestOnTheLabelStripWithInclusiveBorders) {
 }
 
 TEST_F(ResultsSortTest, HitTestOnATableWithoutRowsFindsNothing) {
-    for (const ElementRow& row : chnoRows()) addElement(row);
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
     const int results = search(1.5, 1, 1);  // nothing weighs that little
     ASSERT_EQ(rowCount(results, res::TABLE), 0);
     const QPoint strip = labelStripOrigin(results, res::TABLE);
@@ -149,7 +149,7 @@ TEST_F(ResultsSortTest, RealClickOnAHeaderLabelSorts) {
 }
 
 TEST_F(ResultsSortTest, CtrlCCopiesTheSelectedRowsUnderTheColumnTitles) {
-    for (const ElementRow& row : chnoRows()) addElement(row);
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
     const int results = search(195.08765, 10, 1);
     ASSERT_EQ(rowCount(results, res::TABLE), 2);
     QTableView* view = tableView(results, res::TABLE);

@@ -44,7 +44,7 @@ struct Saver {
 };
 
 std::string saveElementSet(const std::string& path, std::size_t bytes) {
-    std::vector<ElementRow> rows;
+    std::vector<search::ElementRow> rows;
     for (std::size_t written = 0; written < bytes; written += 31)
         rows.push_back({"Element" + std::to_string(rows.size() % 1000000), 4, 12.0, 0, -1});
     return elements::SaveElementFile(path, rows);

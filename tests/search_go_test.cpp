@@ -142,10 +142,10 @@ TEST_F(MorvexApp, ElementWithoutPositiveMassIsRefusedByName) {
 // A mass of 1 followed by 307 zeros at charge 20 used to abort the program and
 // lose the element table; now it is a message and the table stays as it was.
 TEST_F(MorvexApp, AWindowBeyondTheNumbersIsRefusedAndTheTableKept) {
-    const ElementRow bounded[] = {{"Carbon", 4, 12.0, 0, 10},       {"Hydrogen", 1, 1.007825, 0, 20},
+    const search::ElementRow bounded[] = {{"Carbon", 4, 12.0, 0, 10},       {"Hydrogen", 1, 1.007825, 0, 20},
                                   {"Nitrogen", 3, 14.003074, 0, 5}, {"Oxygen", 2, 15.994915, 0, 5},
                                   {"Sulfur", 2, 31.972071, 0, 3}};
-    for (const ElementRow& row : bounded) addElement(row);
+    for (const search::ElementRow& row : bounded) addElement(row);
     typeSettings(1e307, 10, 20);
     pressGo(mainPanel);
     ASSERT_EQ(messages.size(), 1u);
@@ -174,10 +174,10 @@ TEST_F(MorvexApp, EditedMaxReachesTheNextSearch) {
 namespace {
 
 TEST_F(MorvexApp, CancelledSearchShowsTheHitsFoundSoFar) {
-    const ElementRow chnops[] = {{"Carbon", 4, 12.0, 0, -1},        {"Hydrogen", 1, 1.00782504, 0, -1},
+    const search::ElementRow chnops[] = {{"Carbon", 4, 12.0, 0, -1},        {"Hydrogen", 1, 1.00782504, 0, -1},
                                  {"Nitrogen", 3, 14.003074, 0, -1},  {"Oxygen", 2, 15.994915, 0, -1},
                                  {"Phosphorus", 3, 30.9737634, 0, -1}, {"Sulphur", 2, 31.972074, 0, -1}};
-    for (const ElementRow& row : chnops) addElement(row);
+    for (const search::ElementRow& row : chnops) addElement(row);
     typeSettings(1254.63, 5, 0);
     toolkit_testing::UserCommitCtrlVal(mainPanel, ids::PANEL::ALL, 1);
     std::vector<std::string> progress;
@@ -197,7 +197,7 @@ TEST_F(MorvexApp, CancelledSearchShowsTheHitsFoundSoFar) {
     int total = 0, rows = 0;
     GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
     GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
-    const SearchResult full = FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
+    const search::SearchResult full = search::FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
     EXPECT_GT(total, 0);
     EXPECT_EQ(rows, total);
     EXPECT_LT(static_cast<std::size_t>(total), full.hits.size());

@@ -41,7 +41,7 @@ TEST_F(MorvexApp, FirstSearchWithRealInput) {
     EXPECT_TRUE(toolkit_testing::IsPanelVisible(results));
     EXPECT_FALSE(toolkit_testing::IsPanelVisible(mainPanel));
     // The CHONS set's own hit for caffeine's [M+H]+, as the engine finds it.
-    const SearchResult expected = FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
+    const search::SearchResult expected = search::FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
     int total = 0;
     GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
     ASSERT_FALSE(expected.hits.empty());
