@@ -1,15 +1,14 @@
 #include "cli/find_command.h"
 
-#include <charconv>
-#include <cstdio>
 #include <ostream>
 #include <set>
-#include <sstream>
 
 #include "cli/find_options.h"
 #include "cli/input_error.h"
 #include "elements/element_file.h"
-#include "elements/hill_formula.h"
+#include "query/find_run.h"
+#include "query/hit_csv.h"
+#include "query/real_text.h"
 #include "search/element_list.h"
 #include "search/name_field.h"
 #include "search/search_setup.h"
@@ -41,46 +40,28 @@ std::vector<search::ElementRow> readElementSet(const std::string& path) {
     return rows;
 }
 
-class RealFormat {
-public:
-    explicit RealFormat(bool exact) : exact_(exact) {}
-    std::string operator()(double value, int decimals) const {
-        char text[64];
-        if (exact_) {
-            const auto result = std::to_chars(text, text + sizeof text, value);
-            return std::string(text, result.ptr);
-        }
-        std::snprintf(text, sizeof text, "%.*f", decimals, value);
-        return text;
-    }
-
-private:
-    bool exact_;
-};
-
-void writeHeader(std::ostream& out, const std::vector<search::ElementRow>& rows) {
-    out << "Measured Mass,Error (ppm),DBE,Formula Mass,";
-    for (const search::ElementRow& row : rows) out << row.name << ',';
-    out << "Formula\n";
+// The request of a find from its command line and element set.
+query::FindRequest requestOf(const FindOptions& options, std::vector<search::ElementRow> rows) {
+    query::FindRequest request;
+    request.elements = std::move(rows);
+    request.masses = options.masses;
+    request.ppm = options.settings.ppm;
+    request.charge = options.settings.charge;
+    request.acceptance = options.settings.acceptance;
+    request.exact = options.exact;
+    return request;
 }
 
-void writeHit(std::ostream& out, const search::Hit& hit, const elements::HillFormulaWriter& formula, const RealFormat& real) {
-    out << real(hit.measuredMass, 6) << ',' << real(hit.errorPpm, 5) << ',' << real(hit.dbe, 2) << ','
-        << real(hit.formulaMass, 6) << ',';
-    for (int count : hit.counts) out << count << ',';
-    out << formula(hit.counts) << '\n';
+std::string massText(double mass, bool exact) {
+    char text[query::FixedTextBound(6)];
+    const char* end = exact ? query::WriteShortest(text, mass) : query::WriteFixed(text, mass, 6);
+    return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-std::vector<std::string> namesOf(const std::vector<search::ElementRow>& rows) {
-    std::vector<std::string> names;
-    for (const search::ElementRow& row : rows) names.push_back(row.name);
-    return names;
-}
-
-// Writes the CSV; a full disk or a closed pipe is said, not passed over as success.
-bool printed(std::ostream& out, const std::string& text, std::ostream& err) {
-    out << text;
-    out.flush();
+// Writes one piece of the CSV; a full disk or a closed pipe is said, not passed
+// over as success.
+bool written(std::ostream& out, const std::string& text, std::ostream& err) {
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
     if (out) return true;
     err << "morvex-cli find: the results could not be written to standard output\n";
     return false;
@@ -96,28 +77,33 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
                    const std::function<bool()>& interrupted) {
     try {
         const FindOptions options = cli::parseFindOptions(args);
-        const std::vector<search::ElementRow> rows = readElementSet(options.elementFile);
-        const RealFormat real(options.exact);
-        const elements::HillFormulaWriter formula(namesOf(rows));
-        // Every query runs before anything is printed, so a refused search leaves
-        // stdout empty.
-        std::ostringstream csv;
-        writeHeader(csv, rows);
-        search::SearchStop stop;
-        stop.requested = interrupted;
-        for (double mass : options.masses) {
-            search::SearchSettings settings = options.settings;
-            settings.mass = mass;
-            const search::SearchResult result = search::FindHits(rows, settings, stop);
-            if (!result.error.empty()) throw InputError{result.error};
-            for (const search::Hit& hit : result.hits) writeHit(csv, hit, formula, real);
-            if (result.stopped) {
-                if (!printed(out, csv.str(), err)) return 1;
-                err << "morvex-cli find: interrupted at --mass " << real(mass, 6) << "; the hits found until then are printed\n";
-                return 130;
-            }
+        const query::FindRequest request = requestOf(options, readElementSet(options.elementFile));
+        const query::HitCsvWriter csv(request);
+        // The hits are written as they come, so memory stays flat however many
+        // there are; RunFind checks every mass first, so a refused search still
+        // leaves stdout empty.
+        query::BatchConsumer consumer;
+        consumer.begin = [&] {
+            std::string header;
+            csv.header(header);
+            return written(out, header, err);
+        };
+        consumer.prepare = [&csv](query::HitBatch& batch) { csv.rows(batch, batch.text); };
+        consumer.deliver = [&](query::HitBatch& batch) { return written(out, batch.text, err); };
+        const query::FindOutcome outcome = query::RunFind(request, consumer, interrupted);
+        if (!outcome.error.empty()) throw InputError{outcome.error};
+        if (outcome.deliveryFailed) return 1;
+        out.flush();
+        if (!out) {
+            err << "morvex-cli find: the results could not be written to standard output\n";
+            return 1;
         }
-        return printed(out, csv.str(), err) ? 0 : 1;
+        if (outcome.stopped) {
+            err << "morvex-cli find: interrupted at --mass " << massText(request.masses[outcome.stoppedAt], request.exact)
+                << "; the hits found until then are printed\n";
+            return 130;
+        }
+        return 0;
     } catch (const InputError& e) {
         err << "morvex-cli find: " << e.message << '\n';
         return 2;

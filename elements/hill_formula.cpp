@@ -1,6 +1,8 @@
 #include "elements/hill_formula.h"
 
 #include <algorithm>
+#include <charconv>
+#include <cstring>
 #include <optional>
 
 #include "elements/element_symbols.h"
@@ -41,8 +43,14 @@ HillFormulaWriter::HillFormulaWriter(std::span<const std::string> names) {
         if (same != terms_.end()) {
             same->rows.push_back(row);
         } else {
-            terms_.push_back(Term{std::move(id.symbol), id.massNumber, id.known, {row}});
+            terms_.push_back(Term{std::move(id.symbol), id.massNumber, id.known, {row}, {}});
         }
+    }
+    for (Term& t : terms_) {
+        t.text = t.known && t.massNumber != 0 ? "[" + std::to_string(t.massNumber) + t.symbol + "]" : t.symbol;
+        // A term's count is a sum of ints: at most 20 characters with a sign.
+        maxLength_ += t.text.size() + 20;
+        allSymbols_ = allSymbols_ && t.known;
     }
     for (std::size_t i = 0; i < terms_.size(); ++i)
         if (terms_[i].known && terms_[i].symbol == "C") carbonTerms_.push_back(i);
@@ -73,20 +81,23 @@ long long HillFormulaWriter::count(const Term& term, std::span<const int> counts
 }
 
 std::string HillFormulaWriter::operator()(std::span<const int> counts) const {
+    std::string formula(maxLength_, '\0');
+    formula.resize(static_cast<std::size_t>(write(counts, formula.data()) - formula.data()));
+    return formula;
+}
+
+char* HillFormulaWriter::write(std::span<const int> counts, char* out) const {
     bool carbon = false;
     for (std::size_t i : carbonTerms_) carbon = carbon || count(terms_[i], counts) != 0;
-    std::string formula;
     for (std::size_t i : carbon ? orderWithCarbon_ : orderWithout_) {
         const Term& t = terms_[i];
         const long long n = count(t, counts);
         if (n == 0) continue;
-        if (t.known && t.massNumber != 0)
-            formula += "[" + std::to_string(t.massNumber) + t.symbol + "]";
-        else
-            formula += t.symbol;
-        if (n != 1) formula += std::to_string(n);
+        std::memcpy(out, t.text.data(), t.text.size());
+        out += t.text.size();
+        if (n != 1) out = std::to_chars(out, out + 20, n).ptr;
     }
-    return formula;
+    return out;
 }
 
 std::string HillFormula(std::span<const NamedCount> composition) {

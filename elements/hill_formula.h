@@ -17,6 +17,14 @@ public:
     explicit HillFormulaWriter(std::span<const std::string> names);
     // counts: one per name, in the names' order.
     std::string operator()(std::span<const int> counts) const;
+    // The same formula written at `out`, which has room for maxLength() characters;
+    // returns the end of what was written.
+    char* write(std::span<const int> counts, char* out) const;
+    // The longest formula any counts give.
+    std::size_t maxLength() const { return maxLength_; }
+    // Whether every name has a symbol, so the formula holds only symbols, brackets
+    // and digits.
+    bool allSymbols() const { return allSymbols_; }
 
 private:
     struct Term {
@@ -24,6 +32,7 @@ private:
         int massNumber;      // 0 for the element at natural composition
         bool known;
         std::vector<std::size_t> rows;  // the names that add to this term
+        std::string text;               // what the formula shows before the count: "C", "[13C]"
     };
     std::vector<std::size_t> hillOrder(bool carbon) const;
     static long long count(const Term& term, std::span<const int> counts);
@@ -32,6 +41,8 @@ private:
     std::vector<std::size_t> carbonTerms_;     // the terms of carbon (at natural composition or heavy)
     std::vector<std::size_t> orderWithCarbon_;  // Hill order when the hit holds carbon
     std::vector<std::size_t> orderWithout_;     // alphabetical order when it does not
+    std::size_t maxLength_ = 0;
+    bool allSymbols_ = true;
 };
 
 struct NamedCount {

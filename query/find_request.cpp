@@ -1,0 +1,22 @@
+#include "query/find_request.h"
+
+#include <thread>
+
+namespace query {
+
+search::SearchSettings SettingsFor(const FindRequest& request, double mass) {
+    search::SearchSettings settings;
+    settings.mass = mass;
+    settings.ppm = request.ppm;
+    settings.charge = request.charge;
+    settings.acceptance = request.acceptance;
+    return settings;
+}
+
+unsigned ThreadsFor(unsigned jobs) {
+    if (jobs != 0) return jobs;
+    const unsigned cores = std::thread::hardware_concurrency();
+    return cores != 0 ? cores : 1;
+}
+
+}  // namespace query

@@ -1,0 +1,36 @@
+// What one find asks for: the element set, the measured masses in input order and
+// the settings of the search. morvex-cli find, the Python module and the GUI's
+// export fill one and hand it to RunFind (query/find_run.h).
+//
+// A feature beyond the plain search adds its field at the end of FindRequest,
+// defaulting to "off", so that a request that does not use it finds exactly what
+// it found before:
+//   - adducts: the adduct list (each its own window around the measured m/z),
+//     the plausibility rules and only-plausible;
+//   - isotope scoring: the measured spectrum, the sort key and the top N per mass.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "search/search_setup.h"
+
+namespace query {
+
+struct FindRequest {
+    std::vector<search::ElementRow> elements;  // in table order: the order of the count columns
+    std::vector<double> masses;        // measured masses, searched and reported in this order
+    double ppm = 10.0;
+    int charge = 0;
+    search::AcceptanceSettings acceptance;
+    unsigned jobs = 0;   // threads to search and format with; 0: every core
+    bool exact = false;  // writers print reals in shortest round-trip form
+};
+
+// The settings of the search of one measured mass of the request.
+search::SearchSettings SettingsFor(const FindRequest& request, double mass);
+
+// The number of threads `jobs` asks for: itself, or the machine's cores for 0.
+unsigned ThreadsFor(unsigned jobs);
+
+}  // namespace query

@@ -1,0 +1,71 @@
+#include "query/find_run.h"
+
+#include <vector>
+
+namespace query {
+
+namespace {
+
+// The mass's hits, found in the search's order, delivered in the results table's
+// (the reverse), batch by batch.
+bool deliverReversed(const HitBatch& found, const BatchConsumer& consumer) {
+    HitBatch batch;
+    std::size_t left = found.size();
+    do {
+        batch.reset(found.query, found.measuredMass, found.elementCount);
+        const std::size_t take = std::min(left, kBatchHits);
+        for (std::size_t i = 0; i < take; ++i) {
+            const std::size_t hit = left - 1 - i;
+            batch.errorPpm.push_back(found.errorPpm[hit]);
+            batch.dbe.push_back(found.dbe[hit]);
+            batch.formulaMass.push_back(found.formulaMass[hit]);
+            const auto counts = found.countsOf(hit);
+            batch.counts.insert(batch.counts.end(), counts.begin(), counts.end());
+        }
+        left -= take;
+        batch.endsQuery = left == 0;
+        if (consumer.prepare) consumer.prepare(batch);
+        if (!consumer.deliver(batch)) return false;
+    } while (left > 0);
+    return true;
+}
+
+}  // namespace
+
+FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
+                    const std::function<bool()>& stopRequested) {
+    FindOutcome outcome;
+    std::vector<search::SearchPlan> plans;
+    plans.reserve(request.masses.size());
+    for (double mass : request.masses) {
+        plans.push_back(search::PlanSearch(request.elements, SettingsFor(request, mass)));
+        if (!plans.back().ok()) {
+            outcome.error = plans.back().error;
+            return outcome;
+        }
+    }
+    if (consumer.begin && !consumer.begin()) {
+        outcome.deliveryFailed = true;
+        return outcome;
+    }
+    search::SearchStop stop;
+    stop.requested = stopRequested;
+    HitBatch found;
+    for (std::size_t q = 0; q < request.masses.size(); ++q) {
+        found.reset(q, request.masses[q], request.elements.size());
+        search::RunSearch(plans[q], SettingsFor(request, request.masses[q]), [&found](const search::HitView& hit) { found.append(hit); },
+                  stop);
+        if (!deliverReversed(found, consumer)) {
+            outcome.deliveryFailed = true;
+            return outcome;
+        }
+        if (stop.stopped) {
+            outcome.stopped = true;
+            outcome.stoppedAt = q;
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
+}  // namespace query

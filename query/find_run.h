@@ -1,0 +1,53 @@
+// Runs a find: every measured mass of the request, in input order, each with its
+// hits in the results table's order (newest hit first), handed to a consumer in
+// batches. Every mass is checked before the first batch, so a refused request
+// delivers nothing at all.
+//
+// The stages of one mass, in order; a feature adds its stage where it stands here
+// and leaves the others alone:
+//   window (one per adduct: the measured m/z shifted to the neutral molecule's)
+//   -> search -> adduct feasibility -> plausibility rules -> only-plausible
+//   -> isotope score -> sort -> top N.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "query/find_request.h"
+#include "query/hit_batch.h"
+
+namespace query {
+
+// What RunFind does with the batches. Only `deliver` is required.
+struct BatchConsumer {
+    // Called once, after every mass has been checked and before any batch; false
+    // ends the find at once.
+    std::function<bool()> begin;
+    // Called for each batch before it is delivered, possibly on several threads at
+    // once and out of order: the place for work on a batch alone (formatting its
+    // rows into batch.text).
+    std::function<void(HitBatch&)> prepare;
+    // Called for each batch in output order, one at a time, on RunFind's own
+    // thread; false (the output could not be written) ends the find.
+    std::function<bool(HitBatch&)> deliver;
+};
+
+struct FindOutcome {
+    std::string error;            // why the request was refused, in words; nothing was delivered
+    bool stopped = false;         // a stop request ended it: the batches delivered begin the full output
+    std::size_t stoppedAt = 0;    // then, the index of the mass under way
+    bool deliveryFailed = false;  // deliver (or begin) answered false
+    bool ok() const { return error.empty() && !stopped && !deliveryFailed; }
+};
+
+// `stopRequested` (a Cancel button, Ctrl+C) is asked from RunFind's own thread,
+// now and then; it may be empty.
+FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
+                    const std::function<bool()>& stopRequested = {});
+
+// Hits per batch: enough that per-batch costs vanish, few enough that a batch
+// stays a few megabytes.
+inline constexpr std::size_t kBatchHits = 1 << 14;
+
+}  // namespace query

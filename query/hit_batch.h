@@ -1,0 +1,55 @@
+// The hits of one measured mass, or a run of them, as flat columns: what RunFind
+// hands to its consumer. One entry per hit in every column that is on, in the
+// order the hits are reported (the results table's order, newest hit first).
+//
+// The optional columns stay empty unless their feature is on in the request; a
+// feature that is on fills its column for every hit:
+//   - adducts: `adduct` (index into the request's adduct list) and `neutralMass`;
+//     `failedRules` (one bit per plausibility rule, 0 when all pass);
+//   - isotope scoring: `isotopeScore` (0 to 1) and `matchedPeaks`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "search/enumeration.h"
+
+namespace query {
+
+struct HitBatch {
+    std::size_t query = 0;        // index of the measured mass in the request
+    double measuredMass = 0.0;
+    std::size_t elementCount = 0; // count columns, in the request's element order
+    bool endsQuery = true;        // false: more hits of this mass follow in the next batch
+
+    std::vector<double> errorPpm;
+    std::vector<double> dbe;
+    std::vector<double> formulaMass;
+    std::vector<int> counts;  // hit-major: size() * elementCount
+
+    std::vector<int> adduct;
+    std::vector<double> neutralMass;
+    std::vector<std::uint32_t> failedRules;
+    std::vector<double> isotopeScore;
+    std::vector<int> matchedPeaks;
+
+    // What the consumer's formatter made of the batch (the CSV rows), written in
+    // order once the batches before it have been.
+    std::string text;
+
+    std::size_t size() const { return formulaMass.size(); }
+    bool empty() const { return formulaMass.empty(); }
+    std::span<const int> countsOf(std::size_t hit) const {
+        return std::span<const int>(counts).subspan(hit * elementCount, elementCount);
+    }
+
+    // Starts an empty batch for the given mass, keeping the columns' memory.
+    void reset(std::size_t queryIndex, double mass, std::size_t elements);
+    // Appends one hit of the search (counts in element-table order).
+    void append(const search::HitView& hit);
+};
+
+}  // namespace query

@@ -1,0 +1,44 @@
+// The CSV of a find: the header, then one row per hit of each batch, written into
+// a caller's buffer. Columns: Measured Mass, Error (ppm), DBE, Formula Mass, one
+// count column per element (in the request's order), Formula (Hill order). Reals
+// carry the results table's decimals, or the shortest round-trip form when the
+// request asks for exact numbers.
+//
+// Columns of features follow Formula, in this order, each only when its feature
+// is on in the request: Adduct, Neutral Formula, Neutral Mass, Rules, Isotope
+// Score, Matched Peaks. A feature adds its header text in header() and its cells
+// in writeRow(), from the batch's optional columns (query/hit_batch.h).
+//
+// One writer may format batches on several threads at once: it is not changed
+// after construction.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "elements/hill_formula.h"
+#include "query/find_request.h"
+#include "query/hit_batch.h"
+
+namespace query {
+
+class HitCsvWriter {
+public:
+    explicit HitCsvWriter(const FindRequest& request);
+
+    // The header line, with its line end.
+    void header(std::string& out) const;
+    // One line per hit of the batch, appended to `out`.
+    void rows(const HitBatch& batch, std::string& out) const;
+
+private:
+    char* writeReal(char* out, double value, int decimals) const;
+    void writeRow(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
+
+    std::vector<std::string> names_;
+    elements::HillFormulaWriter formula_;
+    bool exact_;
+    std::size_t rowBound_;  // the longest line a hit can give, before any quoting
+};
+
+}  // namespace query

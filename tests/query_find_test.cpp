@@ -1,0 +1,151 @@
+// RunFind and the CSV writer: masses in input order, each mass's hits in the
+// results table's order, nothing delivered for a refused request, and rows that
+// read as the results table shows them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "query/find_run.h"
+#include "query/hit_csv.h"
+
+namespace {
+
+using query::FindRequest;
+using query::HitBatch;
+
+std::vector<search::ElementRow> chno() {
+    return {{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, -1}, {"Nitrogen", 3, 14.003074, 0, -1},
+            {"Oxygen", 2, 15.994915, 0, -1}};
+}
+
+FindRequest request(std::vector<double> masses, double ppm, int charge) {
+    FindRequest r;
+    r.elements = chno();
+    r.masses = std::move(masses);
+    r.ppm = ppm;
+    r.charge = charge;
+    return r;
+}
+
+// Everything a find delivers, batch by batch, with the CSV each batch made.
+struct Delivered {
+    query::FindOutcome outcome;
+    std::vector<HitBatch> batches;
+    bool begun = false;
+    std::string csv;
+};
+
+Delivered run(const FindRequest& r, std::size_t failAtBatch = SIZE_MAX, std::function<bool()> stop = {}) {
+    Delivered d;
+    const query::HitCsvWriter writer(r);
+    query::BatchConsumer consumer;
+    consumer.begin = [&] {
+        d.begun = true;
+        writer.header(d.csv);
+        return true;
+    };
+    consumer.prepare = [&writer](HitBatch& batch) { writer.rows(batch, batch.text); };
+    consumer.deliver = [&](HitBatch& batch) {
+        if (d.batches.size() == failAtBatch) return false;
+        d.csv += batch.text;
+        d.batches.push_back(batch);
+        return true;
+    };
+    d.outcome = query::RunFind(r, consumer, stop);
+    return d;
+}
+
+// The hits of one mass as FindHits gives them: the results table's order.
+std::vector<search::Hit> expectedHits(const FindRequest& r, double mass) {
+    return search::FindHits(r.elements, query::SettingsFor(r, mass)).hits;
+}
+
+TEST(RunFind, MassesInInputOrderEachInTheResultsTableOrder) {
+    FindRequest r = request({195.08765, 194.08038, 3000.0, 195.08765}, 20, 1);
+    r.acceptance.showAll = true;
+    const Delivered d = run(r);
+    ASSERT_TRUE(d.outcome.ok()) << d.outcome.error;
+    std::size_t b = 0;
+    for (std::size_t q = 0; q < r.masses.size(); ++q) {
+        SCOPED_TRACE("mass " + std::to_string(r.masses[q]));
+        const std::vector<search::Hit> want = expectedHits(r, r.masses[q]);
+        std::vector<search::Hit> got;
+        bool ended = false;
+        for (; !ended && b < d.batches.size(); ++b) {
+            const HitBatch& batch = d.batches[b];
+            EXPECT_EQ(batch.query, q);
+            EXPECT_EQ(batch.measuredMass, r.masses[q]);
+            ended = batch.endsQuery;
+            for (std::size_t i = 0; i < batch.size(); ++i) {
+                const auto counts = batch.countsOf(i);
+                got.push_back(search::Hit{batch.measuredMass, batch.errorPpm[i], batch.dbe[i], batch.formulaMass[i],
+                                  std::vector<int>(counts.begin(), counts.end())});
+            }
+        }
+        EXPECT_TRUE(ended);
+        ASSERT_EQ(got.size(), want.size());
+        for (std::size_t i = 0; i < want.size(); ++i) {
+            EXPECT_EQ(got[i].counts, want[i].counts) << "hit " << i;
+            EXPECT_EQ(got[i].errorPpm, want[i].errorPpm) << "hit " << i;
+            EXPECT_EQ(got[i].formulaMass, want[i].formulaMass) << "hit " << i;
+            EXPECT_EQ(got[i].dbe, want[i].dbe) << "hit " << i;
+        }
+    }
+    EXPECT_EQ(b, d.batches.size());
+    // The wide mass comes in several batches, none of them over the batch size.
+    EXPECT_GT(expectedHits(r, 3000.0).size(), query::kBatchHits);
+    for (const HitBatch& batch : d.batches) EXPECT_LE(batch.size(), query::kBatchHits);
+}
+
+TEST(RunFind, RefusedRequestDeliversNothing) {
+    // The second mass asks for more atoms than a count holds.
+    const Delivered d = run(request({195.08765, 1e12, 194.08038}, 5, 1));
+    EXPECT_NE(d.outcome.error.find("too large to search"), std::string::npos) << d.outcome.error;
+    EXPECT_FALSE(d.begun);
+    EXPECT_TRUE(d.batches.empty());
+}
+
+TEST(RunFind, FailedDeliveryAndStopEndTheFind) {
+    const FindRequest r = request({195.08765, 194.08038, 193.0731}, 20, 1);
+    const Delivered failed = run(r, 1);
+    EXPECT_TRUE(failed.outcome.deliveryFailed);
+    EXPECT_EQ(failed.batches.size(), 1u);
+
+    FindRequest wide = request({3000.0, 195.08765}, 5, 0);
+    wide.acceptance.showAll = true;
+    const Delivered full = run(wide);
+    const Delivered stopped = run(wide, SIZE_MAX, [] { return true; });
+    EXPECT_TRUE(stopped.outcome.stopped);
+    EXPECT_EQ(stopped.outcome.stoppedAt, 0u);
+    EXPECT_LT(stopped.csv.size(), full.csv.size());
+}
+
+TEST(HitCsv, RowsAsTheResultsTableShowsThem) {
+    FindRequest r = request({195.08765}, 20, 1);
+    EXPECT_EQ(run(r).csv,
+              "Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula\n"
+              "195.087650,-0.01466,6.00,195.087653,8,11,4,2,C8H11N4O2\n"
+              "195.087650,6.83272,1.00,195.086317,7,15,0,6,C7H15O6\n"
+              "195.087650,13.75433,7.00,195.084967,4,7,10,0,C4H7N10\n");
+    r.exact = true;
+    r.masses = {195.08765};
+    const std::string exact = run(r).csv;
+    EXPECT_NE(exact.find("\n195.08765,-0.0146"), std::string::npos) << exact;
+    EXPECT_NE(exact.find(",6,195.0876"), std::string::npos) << exact;
+}
+
+TEST(HitCsv, NamesWithoutSymbolsAreFieldsThatCannotRun) {
+    // Names are taken from a user's file: the header and a formula of names that
+    // have no symbol show them as text, quoted where CSV needs it.
+    FindRequest r = request({195.08765}, 5, 1);
+    r.elements[0].name = "=cmd|' /C calc'!A0";
+    r.elements[2].name = "N\"itro";
+    const std::string csv = run(r).csv;
+    EXPECT_EQ(csv,
+              "Measured Mass,Error (ppm),DBE,Formula Mass,\"'=cmd|' /C calc'!A0\",Hydrogen,\"N\"\"itro\",Oxygen,Formula\n"
+              "195.087650,-0.01466,6.00,195.087653,8,11,4,2,\"H11O2=cmd|' /C calc'!A08N\"\"itro4\"\n");
+}
+
+}  // namespace

@@ -1,0 +1,101 @@
+// The text of the CSV: reals with the digits printf prints, shortest forms that
+// read back, and text fields that CSV readers and spreadsheets take as text.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "query/csv_field.h"
+#include "query/real_text.h"
+
+namespace {
+
+std::string fixed(double value, int decimals) {
+    std::vector<char> text(query::FixedTextBound(decimals));
+    return std::string(text.data(), query::WriteFixed(text.data(), value, decimals));
+}
+
+std::string printed(double value, int decimals) {
+    std::vector<char> text(query::FixedTextBound(decimals) + 1);
+    std::snprintf(text.data(), text.size(), "%.*f", decimals, value);
+    return text.data();
+}
+
+TEST(RealText, FixedDigitsAreThoseOfPrintf) {
+    const double values[] = {
+        // exact binary halves at the decimals the CSV uses: printf rounds them to even
+        0.125, 0.375, 2.5, 0.0078125, 0.0234375, 0.015625, 0.046875, 1.0000005, 195.0876525,
+        // just below a carry into the next digit
+        9.9999995, 9.99999949999, 99.999995, 0.999999, -9.9999995,
+        // huge, tiny and signed zeros
+        1e300, DBL_MAX, -DBL_MAX, 1180591620717411303424.0 /* 2^70 */, 1e-300, DBL_MIN, 4.9e-324, -1e-7, -0.0, 0.0,
+        // what hits look like
+        195.087653, -0.014664, 6.0, -0.5, 700.3, 1e6, 123456789.123456789};
+    for (double value : values)
+        for (int decimals : {0, 2, 5, 6}) {
+            SCOPED_TRACE(printed(value, 17) + " at " + std::to_string(decimals) + " decimals");
+            EXPECT_EQ(fixed(value, decimals), printed(value, decimals));
+        }
+    // And a seeded spread over every magnitude a mass, an error or a DBE can take.
+    std::mt19937_64 random(20261231);
+    std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
+    std::uniform_int_distribution<int> exponent(-30, 30);
+    for (int i = 0; i < 200000; ++i) {
+        const double value = std::ldexp(mantissa(random), exponent(random));
+        const int decimals = 2 + i % 5;
+        ASSERT_EQ(fixed(value, decimals), printed(value, decimals)) << printed(value, 20);
+    }
+}
+
+TEST(RealText, ShortestReadsBackAsTheSameDouble) {
+    for (double value : {195.08765, 0.1, 1.0 / 3.0, 1e300, 4.9e-324, -DBL_MAX, -0.0, 6.0}) {
+        char text[query::kShortestTextBound];
+        char* end = query::WriteShortest(text, value);
+        double back = 1.0;
+        std::from_chars(text, end, back);
+        EXPECT_EQ(std::signbit(back), std::signbit(value));
+        EXPECT_EQ(back, value) << std::string(text, end);
+    }
+    char text[query::kShortestTextBound];
+    EXPECT_EQ(std::string(text, query::WriteShortest(text, 195.08765)), "195.08765");
+}
+
+TEST(CsvField, QuotedByTheUsualRulesAndNeverRunAsAFormula) {
+    struct Case {
+        const char* field;
+        const char* written;
+    } cases[] = {
+        {"Carbon", "Carbon"},
+        {"13C", "13C"},
+        {"", ""},
+        {"Iron, ferric", "\"Iron, ferric\""},
+        {"say \"Fe\"", "\"say \"\"Fe\"\"\""},
+        {"two\nlines", "\"two\nlines\""},
+        {"cr\rend", "\"cr\rend\""},
+        // a spreadsheet would run these
+        {"=1+2", "\"'=1+2\""},
+        {"+A1", "\"'+A1\""},
+        {"-Methyl", "\"'-Methyl\""},
+        {"@SUM(A1)", "\"'@SUM(A1)\""},
+        {"\tTab", "\"'\tTab\""},
+        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
+        // numbers with a sign are numbers, not formulas
+        {"-5", "-5"},
+        {"+1", "+1"},
+        {"-0.25e3", "-0.25e3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        std::string out = "x,";
+        query::AppendCsvField(out, c.field);
+        EXPECT_EQ(out, std::string("x,") + c.written);
+        EXPECT_EQ(query::CsvFieldNeedsCare(c.field), std::string(c.field) != c.written);
+    }
+}
+
+}  // namespace
