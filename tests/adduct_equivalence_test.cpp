@@ -17,6 +17,11 @@
 
 namespace {
 
+using search::ElementRow;
+using search::SearchSettings;
+using search::SearchResult;
+using search::FindHits;
+
 constexpr double kElectron = 0.00054858;
 
 // Rows named by their symbols, so the check below can find an adduct's atoms by name.

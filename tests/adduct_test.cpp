@@ -13,6 +13,11 @@
 
 namespace {
 
+using search::ElementRow;
+using search::SearchSettings;
+using search::SearchResult;
+using search::FindHits;
+
 using search::Adduct;
 using search::ParseAdduct;
 

@@ -9,6 +9,8 @@
 
 namespace {
 
+using search::ElementRow;
+
 using search::RulesMode;
 
 TEST(GoldenRuleNumbers, AreThePapersTables) {
