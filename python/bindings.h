@@ -19,6 +19,7 @@ void bindErrors(pybind11::module_& m);
 void bindElementSet(pybind11::module_& m);
 void bindFind(pybind11::module_& m);
 void bindReference(pybind11::module_& m);
+void bindIsotopes(pybind11::module_& m);
 
 // Raises an exception of `type` with the message and the attributes given set on
 // the exception object; the first form takes the name of one bound by bindErrors.

@@ -8,4 +8,5 @@ PYBIND11_MODULE(_core, m) {
     morvex_python::bindElementSet(m);
     morvex_python::bindFind(m);
     morvex_python::bindReference(m);
+    morvex_python::bindIsotopes(m);
 }

@@ -13,10 +13,10 @@ same core, for notebooks and pipelines:
 ``morvex.dask.annotate`` maps the same search over a Dask DataFrame of peaks.
 """
 
-from ._core import ElementFileError, ElementSet, FormulaError, reference_masses
+from ._core import ElementFileError, ElementSet, FormulaError, isotope_pattern, reference_masses
 from . import _core
 
-__all__ = ["ElementSet", "ElementFileError", "FormulaError", "find", "reference_masses"]
+__all__ = ["ElementSet", "ElementFileError", "FormulaError", "find", "isotope_pattern", "reference_masses"]
 
 
 def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False):

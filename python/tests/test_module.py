@@ -224,3 +224,28 @@ def test_reference_masses_errors():
         morvex.reference_masses(REFERENCE_LINES, "positive")
     with pytest.raises(TypeError):
         morvex.reference_masses(["C6,H12,O6", 5], "esi+")
+
+
+def test_isotope_pattern_of_a_hit(chno):
+    hits = morvex.find(chno, [195.08765, 193.0731], ppm=5, charge=1)
+    pattern = morvex.isotope_pattern(hits["formula"][0], charge=1)
+    assert pattern["mz"][0] == pytest.approx(hits["formula_mass"][0], abs=1e-9)
+    assert pattern["abundance"].max() == 100.0
+    assert list(pattern["offset"]) == sorted(pattern["offset"])
+    assert pattern["label"][0] == "M+0  100.00 %"
+    # a heavy carbon moves the light peak by the isotope's mass difference
+    heavy = morvex.isotope_pattern("C7[13C]H11N4O2", charge=1)
+    assert heavy["mz"][0] - pattern["mz"][0] == pytest.approx(1.0033548352, abs=1e-6)
+    neutral = morvex.isotope_pattern("C8H10N4O2")
+    assert neutral["mz"][0] == neutral["mass"][0]
+
+
+@pytest.mark.parametrize("formula, charge, error, match", [
+    ("C8Xx2", 0, morvex.FormulaError, "Xx"),
+    ("", 0, morvex.FormulaError, "empty"),
+    ("[14C]", 0, morvex.FormulaError, "14C"),
+    ("C8H10N4O2", 21, ValueError, "charge"),
+])
+def test_isotope_pattern_errors(formula, charge, error, match):
+    with pytest.raises(error, match=match):
+        morvex.isotope_pattern(formula, charge)
