@@ -9,6 +9,8 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <cstring>
+#include <functional>
 #include <exception>
 #include <mutex>
 #include <string>
@@ -17,6 +19,7 @@
 
 #include "elements/hill_formula.h"
 #include "python/bindings.h"
+#include "query/find_run.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -37,7 +40,8 @@ struct Columns {
     std::size_t size() const { return measuredMass.size(); }
 };
 
-void validate(const std::vector<double>& masses, const search::SearchSettings& settings) {
+void validate(const query::FindRequest& request) {
+    const std::vector<double>& masses = request.masses;
     for (std::size_t i = 0; i < masses.size(); ++i)
         if (!(masses[i] > 0.0) || !std::isfinite(masses[i])) {
             // `index` lets a caller name the mass in its own terms (a peak's row key).
@@ -48,41 +52,59 @@ void validate(const std::vector<double>& masses, const search::SearchSettings& s
                       ": a measured mass must be a finite number above 0",
                   attributes);
         }
-    if (!std::isfinite(settings.ppm) || settings.ppm < 0)
-        throw py::value_error("ppm must be a finite number, 0 or above");
-    if (settings.charge < -20 || settings.charge > 20) throw py::value_error("charge must be a whole number from -20 to 20");
-    if (!std::isfinite(settings.acceptance.maxDbe)) throw py::value_error("max_dbe must be a finite number");
+    if (!std::isfinite(request.ppm) || request.ppm < 0) throw py::value_error("ppm must be a finite number, 0 or above");
+    if (request.charge < -20 || request.charge > 20) throw py::value_error("charge must be a whole number from -20 to 20");
+    if (!std::isfinite(request.acceptance.maxDbe)) throw py::value_error("max_dbe must be a finite number");
 }
 
-// Runs the search of every mass in order into `columns`, ending early once `stop` says so.
-void searchAll(const ElementSet& set, const std::vector<double>& masses, const search::SearchSettings& base, Columns& columns,
-               search::SearchStop& stop, std::string& error) {
-    std::vector<std::string> names;
-    for (const search::ElementRow& row : set.rows) names.push_back(row.name);
-    const elements::HillFormulaWriter formula(names);
-    columns.elements = set.rows.size();
-    for (std::size_t q = 0; q < masses.size() && !stop.stopped; ++q) {
-        search::SearchSettings settings = base;
-        settings.mass = masses[q];
-        const search::SearchResult result = search::FindHits(set.rows, settings, stop);
-        if (!result.error.empty()) {
-            error = result.error;
-            return;
-        }
-        for (const search::Hit& hit : result.hits) {
-            columns.query.push_back(static_cast<std::int64_t>(q));
-            columns.measuredMass.push_back(hit.measuredMass);
-            columns.errorPpm.push_back(hit.errorPpm);
-            columns.dbe.push_back(hit.dbe);
-            columns.formulaMass.push_back(hit.formulaMass);
-            columns.counts.insert(columns.counts.end(), hit.counts.begin(), hit.counts.end());
-            columns.formulaText += formula(hit.counts);
-            columns.formulaEnd.push_back(columns.formulaText.size());
-        }
+// A batch's formulas as prepare() leaves them in batch.text: each one's length
+// (a size_t's bytes), then its characters, since a name without a symbol may hold
+// any character at all.
+void writeFormulas(const elements::HillFormulaWriter& formula, const query::HitBatch& batch, std::string& out) {
+    std::string scratch(formula.maxLength(), '\0');
+    for (std::size_t hit = 0; hit < batch.size(); ++hit) {
+        const std::size_t length =
+            static_cast<std::size_t>(formula.write(batch.countsOf(hit), scratch.data()) - scratch.data());
+        out.append(reinterpret_cast<const char*>(&length), sizeof length);
+        out.append(scratch.data(), length);
     }
 }
 
-// Runs work(stop) on a thread of its own with the GIL released. Meanwhile the
+void appendBatch(const query::HitBatch& batch, Columns& columns) {
+    columns.query.insert(columns.query.end(), batch.size(), static_cast<std::int64_t>(batch.query));
+    columns.measuredMass.insert(columns.measuredMass.end(), batch.size(), batch.measuredMass);
+    columns.errorPpm.insert(columns.errorPpm.end(), batch.errorPpm.begin(), batch.errorPpm.end());
+    columns.dbe.insert(columns.dbe.end(), batch.dbe.begin(), batch.dbe.end());
+    columns.formulaMass.insert(columns.formulaMass.end(), batch.formulaMass.begin(), batch.formulaMass.end());
+    columns.counts.insert(columns.counts.end(), batch.counts.begin(), batch.counts.end());
+    for (std::size_t at = 0; at < batch.text.size();) {
+        std::size_t length = 0;
+        std::memcpy(&length, batch.text.data() + at, sizeof length);
+        at += sizeof length;
+        columns.formulaText.append(batch.text, at, length);
+        columns.formulaEnd.push_back(columns.formulaText.size());
+        at += length;
+    }
+}
+
+// Runs the find into `columns`, ending early once `stopRequested` says so.
+query::FindOutcome findAll(const query::FindRequest& request, Columns& columns,
+                           const std::function<bool()>& stopRequested) {
+    std::vector<std::string> names;
+    for (const search::ElementRow& row : request.elements) names.push_back(row.name);
+    const elements::HillFormulaWriter formula(names);
+    columns.elements = request.elements.size();
+    query::BatchConsumer consumer;
+    consumer.prepare = [&formula](query::HitBatch& batch) { writeFormulas(formula, batch, batch.text); };
+    consumer.deliver = [&columns](query::HitBatch& batch) {
+        appendBatch(batch, columns);
+        return true;
+    };
+    return query::RunFind(request, consumer, stopRequested);
+}
+
+// Runs work(stop) on a thread of its own with the GIL released; stop() answers
+// whether the work should end early. Meanwhile the
 // calling thread checks for signals every few milliseconds; on Ctrl+C it asks the
 // search to stop, waits for it and raises KeyboardInterrupt (the hits are then the
 // caller's to drop). Signal handlers run only on Python's main thread, so elsewhere
@@ -90,8 +112,7 @@ void searchAll(const ElementSet& set, const std::vector<double>& masses, const s
 template <typename Work>
 void runInterruptibly(Work&& work) {
     std::atomic<bool> interrupt{false};
-    search::SearchStop stop;
-    stop.requested = [&interrupt] { return interrupt.load(std::memory_order_relaxed); };
+    const std::function<bool()> stop = [&interrupt] { return interrupt.load(std::memory_order_relaxed); };
     std::mutex mutex;
     std::condition_variable finished;
     bool done = false;
@@ -169,27 +190,28 @@ void checkColumnNames(const ElementSet& set) {
 }
 
 py::dict find(const ElementSet& set, const py::object& masses, double ppm, int charge, double maxDbe, bool radicals,
-              bool showAll, bool withQuery) {
-    std::vector<double> values;
+              bool showAll, unsigned jobs, bool withQuery) {
+    query::FindRequest request;
     if (py::isinstance<py::float_>(masses) || py::isinstance<py::int_>(masses)) {
-        values.push_back(masses.cast<double>());
+        request.masses.push_back(masses.cast<double>());
     } else {
         const auto array = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(masses);
         if (!array || array.ndim() != 1) throw py::type_error("masses must be a number or a one-dimensional sequence of numbers");
-        values.assign(array.data(), array.data() + array.size());
+        request.masses.assign(array.data(), array.data() + array.size());
     }
     if (set.rows.empty()) throw py::value_error("the element set holds no elements");
     checkColumnNames(set);
-    search::SearchSettings settings;
-    settings.ppm = ppm;
-    settings.charge = charge;
-    settings.acceptance = search::AcceptanceSettings{maxDbe, radicals, showAll};
-    validate(values, settings);
+    request.elements = set.rows;
+    request.ppm = ppm;
+    request.charge = charge;
+    request.acceptance = search::AcceptanceSettings{maxDbe, radicals, showAll};
+    request.jobs = jobs;
+    validate(request);
 
     Columns columns;
-    std::string error;
-    runInterruptibly([&](search::SearchStop& stop) { searchAll(set, values, settings, columns, stop, error); });
-    if (!error.empty()) throw py::value_error(error);
+    query::FindOutcome outcome;
+    runInterruptibly([&](const std::function<bool()>& stop) { outcome = findAll(request, columns, stop); });
+    if (!outcome.error.empty()) throw py::value_error(outcome.error);
     return toDict(std::move(columns), set, withQuery);
 }
 
@@ -200,7 +222,7 @@ void bindFind(py::module_& m) {
     // "query" column, the index of each hit's measured mass, which morvex.dask
     // joins the peaks' row keys on.
     m.def("find", &find, py::arg("elements"), py::arg("masses"), py::kw_only(), py::arg("ppm"), py::arg("charge"),
-          py::arg("max_dbe"), py::arg("radicals"), py::arg("show_all"), py::arg("with_query"),
+          py::arg("max_dbe"), py::arg("radicals"), py::arg("show_all"), py::arg("jobs"), py::arg("with_query"),
           "The search behind morvex.find; call that instead.");
 }
 

@@ -19,7 +19,7 @@ from . import _core
 __all__ = ["ElementSet", "ElementFileError", "FormulaError", "find", "isotope_pattern", "reference_masses"]
 
 
-def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False):
+def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False, jobs=0):
     """Every elemental composition of ``elements`` whose m/z lies within ``ppm`` of
     each measured mass, as columns: a dict of NumPy arrays, one entry per hit.
 
@@ -31,6 +31,8 @@ def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False,
     max_dbe: the maximum double-bond equivalent (default 100).
     radicals: allow radicals (half-integer DBE).
     show_all: show all mass combinations (any DBE up to the maximum).
+    jobs: threads to search with (default 0: every core). The hits are the
+        same, in the same order, for every number.
 
     The columns: "measured_mass", "error_ppm", "dbe", "formula_mass" (float64),
     one int32 count column per element named as the element, and "formula" (str,
@@ -44,4 +46,4 @@ def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False,
     for a mass, tolerance, charge or element the search cannot take.
     """
     return _core.find(elements, masses, ppm=ppm, charge=charge, max_dbe=max_dbe,
-                      radicals=radicals, show_all=show_all, with_query=False)
+                      radicals=radicals, show_all=show_all, jobs=jobs, with_query=False)

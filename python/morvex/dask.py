@@ -26,8 +26,9 @@ KEY_COLUMN = "peak"
 # outweigh the scheduler's cost of one, small enough to keep every worker busy.
 PANDAS_ROWS_PER_PARTITION = 10_000
 
-_FIND_OPTIONS = ("ppm", "charge", "max_dbe", "radicals", "show_all")
-_FIND_DEFAULTS = dict(ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False)
+_FIND_OPTIONS = ("ppm", "charge", "max_dbe", "radicals", "show_all", "jobs")
+# One thread per task unless asked: Dask already runs a task per worker thread.
+_FIND_DEFAULTS = dict(ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False, jobs=1)
 
 
 def _hit_columns(elements):
@@ -75,7 +76,8 @@ def annotate(peaks, elements, mass_column="mz", **options):
         max) tuples.
     mass_column: the column of measured masses (default "mz").
     options: the keyword arguments of morvex.find (ppm, charge, max_dbe,
-        radicals, show_all).
+        radicals, show_all, jobs). jobs is 1 unless given: each Dask worker
+        thread runs one search at a time.
 
     The result has the column KEY_COLUMN ("peak": the peak's row key, i.e. its
     index label), then find's columns. Within a partition the hits are in the
