@@ -13,6 +13,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "search/adduct.h"
+#include "search/plausibility_rules.h"
 #include "search/search_setup.h"
 
 namespace query {
@@ -25,6 +27,15 @@ struct FindRequest {
     search::AcceptanceSettings acceptance;
     unsigned jobs = 0;   // threads to search and format with; 0: every core
     bool exact = false;  // writers print reals in shortest round-trip form
+
+    // Adducts: each measured m/z is searched once per adduct, for the neutral
+    // molecules M that ion is made of (the charge stays 0: the adduct carries
+    // it). Empty: the plain search at `charge`.
+    std::vector<search::Adduct> adducts;
+    // The plausibility rules, judged on the neutral molecule; onlyPlausible drops
+    // the hits that fail (by the common ranges when `rules` is Off).
+    search::RulesMode rules = search::RulesMode::Off;
+    bool onlyPlausible = false;
 };
 
 // The settings of the search of one measured mass of the request.

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "query/neutral_stages.h"
+
 namespace query {
 
 namespace {
@@ -21,6 +23,9 @@ bool deliverReversed(const HitBatch& found, const BatchConsumer& consumer) {
             batch.formulaMass.push_back(found.formulaMass[hit]);
             const auto counts = found.countsOf(hit);
             batch.counts.insert(batch.counts.end(), counts.begin(), counts.end());
+            if (!found.adduct.empty()) batch.adduct.push_back(found.adduct[hit]);
+            if (!found.neutralMass.empty()) batch.neutralMass.push_back(found.neutralMass[hit]);
+            if (!found.failedRules.empty()) batch.failedRules.push_back(found.failedRules[hit]);
         }
         left -= take;
         batch.endsQuery = left == 0;
@@ -35,14 +40,15 @@ bool deliverReversed(const HitBatch& found, const BatchConsumer& consumer) {
 FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
                     const std::function<bool()>& stopRequested) {
     FindOutcome outcome;
+    const NeutralStages neutral(request);
+    outcome.error = neutral.checkRequest();
+    if (!outcome.error.empty()) return outcome;
     std::vector<search::SearchPlan> plans;
     plans.reserve(request.masses.size());
     for (double mass : request.masses) {
         plans.push_back(search::PlanSearch(request.elements, SettingsFor(request, mass)));
-        if (!plans.back().ok()) {
-            outcome.error = plans.back().error;
-            return outcome;
-        }
+        outcome.error = plans.back().ok() ? neutral.checkMass(mass) : plans.back().error;
+        if (!outcome.error.empty()) return outcome;
     }
     if (consumer.begin && !consumer.begin()) {
         outcome.deliveryFailed = true;
@@ -53,8 +59,11 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     HitBatch found;
     for (std::size_t q = 0; q < request.masses.size(); ++q) {
         found.reset(q, request.masses[q], request.elements.size());
-        search::RunSearch(plans[q], SettingsFor(request, request.masses[q]), [&found](const search::HitView& hit) { found.append(hit); },
-                  stop);
+        if (neutral.active())
+            neutral.search(request.masses[q], plans[q], found, stop);
+        else
+            search::RunSearch(plans[q], SettingsFor(request, request.masses[q]), [&found](const search::HitView& hit) { found.append(hit); },
+                      stop);
         if (!deliverReversed(found, consumer)) {
             outcome.deliveryFailed = true;
             return outcome;

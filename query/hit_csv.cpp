@@ -1,5 +1,6 @@
 #include "query/hit_csv.h"
 
+#include <algorithm>
 #include <charconv>
 #include <vector>
 
@@ -26,9 +27,18 @@ constexpr std::size_t kIntTextBound = 12;  // "-2147483648,"
 }  // namespace
 
 HitCsvWriter::HitCsvWriter(const FindRequest& request)
-    : names_(namesOf(request)), formula_(names_), exact_(request.exact) {
+    : names_(namesOf(request)), formula_(names_), exact_(request.exact), rules_(request.rules != search::RulesMode::Off) {
+    for (const search::Adduct& adduct : request.adducts) {
+        search::AdductComposition composition(names_, adduct);
+        elements::HillFormulaWriter ionFormula(composition.ionNames());
+        adducts_.push_back(std::make_unique<AdductColumns>(
+            AdductColumns{adduct.text, std::move(composition), std::move(ionFormula)}));
+    }
     const std::size_t real = exact_ ? kShortestTextBound : FixedTextBound(kMassDecimals);
     rowBound_ = 4 * (real + 1) + names_.size() * kIntTextBound + formula_.maxLength() + 1;
+    for (const auto& adduct : adducts_)
+        rowBound_ = std::max(rowBound_, adduct->ionFormula.maxLength() + 1);
+    if (!adducts_.empty()) rowBound_ = std::max(rowBound_, formula_.maxLength() + real + 2);
 }
 
 void HitCsvWriter::header(std::string& out) const {
@@ -37,7 +47,10 @@ void HitCsvWriter::header(std::string& out) const {
         AppendCsvField(out, name);
         out += ',';
     }
-    out += "Formula\n";
+    out += "Formula";
+    if (!adducts_.empty()) out += ",Adduct,Neutral Formula,Neutral Mass";
+    if (rules_) out += ",Rules";
+    out += '\n';
 }
 
 char* HitCsvWriter::writeReal(char* out, double value, int decimals) const {
@@ -58,19 +71,45 @@ void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratc
         p = std::to_chars(p, p + kIntTextBound, count).ptr;
         *p++ = ',';
     }
-    if (formula_.allSymbols()) {
+    if (formula_.allSymbols() && adducts_.empty() && !rules_) {
         p = formula_.write(batch.countsOf(hit), p);
         *p++ = '\n';
         out.append(scratch, static_cast<std::size_t>(p - scratch));
         return;
     }
-    // A name without a symbol stands in the formula as it is, so the formula is
-    // a field that may need quoting.
     out.append(scratch, static_cast<std::size_t>(p - scratch));
-    char* formulaStart = p;
-    p = formula_.write(batch.countsOf(hit), formulaStart);
-    AppendCsvField(out, std::string_view(formulaStart, static_cast<std::size_t>(p - formulaStart)));
+    if (adducts_.empty()) {
+        // A name without a symbol stands in the formula as it is, so the formula
+        // is a field that may need quoting.
+        p = formula_.write(batch.countsOf(hit), scratch);
+        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)));
+    } else {
+        // The ion's formula: k times M and the adduct's atoms.
+        const AdductColumns& adduct = *adducts_[static_cast<std::size_t>(batch.adduct[hit])];
+        std::vector<int> ion;
+        adduct.composition.ionCounts(batch.countsOf(hit), ion);
+        p = adduct.ionFormula.write(ion, scratch);
+        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)));
+    }
+    writeNeutralColumns(batch, hit, scratch, out);
     out += '\n';
+}
+
+void HitCsvWriter::writeNeutralColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const {
+    if (!adducts_.empty()) {
+        out += ',';
+        AppendCsvField(out, adducts_[static_cast<std::size_t>(batch.adduct[hit])]->text);
+        out += ',';
+        char* p = formula_.write(batch.countsOf(hit), scratch);
+        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)));
+        out += ',';
+        p = writeReal(scratch, batch.neutralMass[hit], kMassDecimals);
+        out.append(scratch, static_cast<std::size_t>(p - scratch));
+    }
+    if (rules_) {
+        out += ',';
+        out += search::describeFailedRules(batch.failedRules[hit]);
+    }
 }
 
 void HitCsvWriter::rows(const HitBatch& batch, std::string& out) const {

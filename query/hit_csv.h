@@ -6,19 +6,22 @@
 //
 // Columns of features follow Formula, in this order, each only when its feature
 // is on in the request: Adduct, Neutral Formula, Neutral Mass, Rules, Isotope
-// Score, Matched Peaks. A feature adds its header text in header() and its cells
+// Score, Matched Peaks. With adducts, the counts are the neutral molecule's and
+// Formula is the ion's composition. A feature adds its header text in header() and its cells
 // in writeRow(), from the batch's optional columns (query/hit_batch.h).
 //
 // One writer may format batches on several threads at once: it is not changed
 // after construction.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "elements/hill_formula.h"
 #include "query/find_request.h"
 #include "query/hit_batch.h"
+#include "search/adduct_search.h"
 
 namespace query {
 
@@ -34,10 +37,21 @@ public:
 private:
     char* writeReal(char* out, double value, int decimals) const;
     void writeRow(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
+    void writeNeutralColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
+
+    // Per adduct of the request: its text, how its ion is made from M, and the
+    // ion's formula writer.
+    struct AdductColumns {
+        std::string text;
+        search::AdductComposition composition;
+        elements::HillFormulaWriter ionFormula;
+    };
 
     std::vector<std::string> names_;
     elements::HillFormulaWriter formula_;
     bool exact_;
+    std::vector<std::unique_ptr<AdductColumns>> adducts_;
+    bool rules_;
     std::size_t rowBound_;  // the longest line a hit can give, before any quoting
 };
 

@@ -1,6 +1,7 @@
 #include "search/adduct_search.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 #include "elements/element_catalogue.h"
@@ -51,18 +52,32 @@ bool AdductComposition::feasible(std::span<const int> counts) const {
 }
 
 void AdductComposition::ionCounts(std::span<const int> counts, std::vector<int>& out) const {
-    out.assign(ionNames_.size(), 0);
-    for (std::size_t r = 0; r < rowCount_; ++r) out[r] = multiplier_ * counts[r];
-    for (const Change& change : changes_) out[change.target] += change.count;
+    std::vector<long long> wide(ionNames_.size(), 0);
+    for (std::size_t r = 0; r < rowCount_; ++r) wide[r] = static_cast<long long>(multiplier_) * counts[r];
+    for (const Change& change : changes_) wide[change.target] += change.count;
+    // Counts that k times M pushes past the int range are written at its edge.
+    out.resize(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) out[i] = static_cast<int>(std::clamp<long long>(wide[i], INT_MIN, INT_MAX));
 }
 
-std::string RunAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct,
-                            const AdductHitSink& sink, SearchStop* stop) {
+namespace {
+
+// The neutral search an adduct search runs, planned.
+struct NeutralSearch {
+    SearchSettings settings;
+    SearchPlan plan;
+    double tolerance = 0.0;  // around the measured m/z
+    bool runs = false;       // false: no neutral molecule can be a hit
+};
+
+NeutralSearch planNeutralSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings,
+                                const Adduct& adduct) {
+    NeutralSearch n;
     const double x = settings.mass;
     // The window the plain search uses around a measured mass, here around the
     // ion's m/z.
-    const double tolerance = x * settings.ppm / kPpmScale;
-    const NeutralWindow window = NeutralWindowFor(adduct, x, tolerance);
+    n.tolerance = x * settings.ppm / kPpmScale;
+    const NeutralWindow window = NeutralWindowFor(adduct, x, n.tolerance);
 
     // The neutral search runs over a window a hair wider than the carried-over one
     // (far more than the rounding of the shift, far less than any atom), and each
@@ -70,35 +85,46 @@ std::string RunAdductSearch(const std::vector<ElementRow>& rows, const SearchSet
     // judges a composition's m/z: strictly inside the tolerance.
     const double q = std::fabs(static_cast<double>(adduct.charge));
     const double slack = 1e-12 * (std::fabs(q * x) / adduct.multiplier + std::fabs(window.center));
-    SearchSettings neutral = settings;
-    neutral.charge = 0;
-    neutral.mass = window.center;
-    neutral.ppm = (window.halfWidth + slack) / window.center * kPpmScale;
-    if (!(window.center > 0.0) || !(tolerance > 0.0) || !std::isfinite(neutral.ppm)) {
+    n.settings = settings;
+    n.settings.charge = 0;
+    n.settings.mass = window.center;
+    n.settings.ppm = (window.halfWidth + slack) / window.center * kPpmScale;
+    n.runs = window.center > 0.0 && n.tolerance > 0.0 && std::isfinite(n.settings.ppm);
+    if (!n.runs) {
         // No neutral molecule of positive mass can be a hit; the element set is
         // still checked so that its faults are reported.
-        neutral.mass = std::isfinite(x) ? 1.0 : x;
-        neutral.ppm = settings.ppm;
-        SearchPlan plan = PlanSearch(rows, neutral);
-        return plan.error;
+        n.settings.mass = std::isfinite(x) ? 1.0 : x;
+        n.settings.ppm = settings.ppm;
     }
+    n.plan = PlanSearch(rows, n.settings);
+    return n;
+}
 
-    SearchPlan plan = PlanSearch(rows, neutral);
-    if (!plan.ok()) return plan.error;
+}  // namespace
+
+std::string CheckAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct) {
+    return planNeutralSearch(rows, settings, adduct).plan.error;
+}
+
+std::string RunAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct,
+                            const AdductHitSink& sink, SearchStop* stop) {
+    NeutralSearch n = planNeutralSearch(rows, settings, adduct);
+    if (!n.plan.ok() || !n.runs) return n.plan.error;
     std::vector<std::string> names;
     for (const ElementRow& row : rows) names.push_back(row.name);
     const AdductComposition composition(names, adduct);
 
+    const double x = settings.mass;
     const HitSink keep = [&](const HitView& hit) {
         if (!composition.feasible(hit.counts)) return;
         const double mz = AdductIonMz(adduct, hit.formulaMass);
-        if (!(std::fabs(mz - x) < tolerance)) return;
+        if (!(std::fabs(mz - x) < n.tolerance)) return;
         sink(AdductHitView{HitView{x, (x - mz) / mz * kPpmScale, hit.dbe, mz, hit.counts}, hit.formulaMass});
     };
     if (stop != nullptr)
-        RunSearch(plan, neutral, keep, *stop);
+        RunSearch(n.plan, n.settings, keep, *stop);
     else
-        RunSearch(plan, neutral, keep);
+        RunSearch(n.plan, n.settings, keep);
     return {};
 }
 

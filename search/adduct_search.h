@@ -58,5 +58,7 @@ private:
 // error, empty when the search ran.
 std::string RunAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct,
                             const AdductHitSink& sink, SearchStop* stop = nullptr);
+// The error RunAdductSearch would return, without searching.
+std::string CheckAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct);
 
 }  // namespace search

@@ -1,0 +1,149 @@
+// Finds with adducts and plausibility rules through the pipeline: the columns
+// they add, the order of several adducts' hits, only-plausible, and the requests
+// that cannot be answered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "query/find_run.h"
+#include "query/hit_csv.h"
+
+namespace {
+
+using query::FindRequest;
+
+std::vector<search::ElementRow> chno() {
+    return {{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, -1}, {"Nitrogen", 3, 14.003074, 0, -1},
+            {"Oxygen", 2, 15.994915, 0, -1}};
+}
+
+search::Adduct adduct(const char* text) { return *search::ParseAdduct(text).adduct; }
+
+struct Found {
+    query::FindOutcome outcome;
+    std::string csv;
+};
+
+Found run(const FindRequest& r) {
+    Found d;
+    const query::HitCsvWriter writer(r);
+    query::BatchConsumer consumer;
+    consumer.begin = [&] {
+        writer.header(d.csv);
+        return true;
+    };
+    consumer.prepare = [&writer](query::HitBatch& batch) { writer.rows(batch, batch.text); };
+    consumer.deliver = [&](query::HitBatch& batch) {
+        d.csv += batch.text;
+        return true;
+    };
+    d.outcome = query::RunFind(r, consumer);
+    return d;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+TEST(FindWithAdducts, ColumnsOfTheNeutralMoleculeAfterTheIonsFormula) {
+    FindRequest r;
+    r.elements = chno();
+    r.masses = {195.08765};
+    r.ppm = 5;
+    r.adducts = {adduct("[M+H]+")};
+    const Found d = run(r);
+    ASSERT_TRUE(d.outcome.ok()) << d.outcome.error;
+    EXPECT_EQ(d.csv,
+              "Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula,Adduct,Neutral Formula,"
+              "Neutral Mass\n"
+              "195.087650,-0.01466,6.00,195.087653,8,10,4,2,C8H11N4O2,[M+H]+,C8H10N4O2,194.080376\n");
+}
+
+TEST(FindWithAdducts, SeveralAdductsInTheOrderGivenEachNewestFirst) {
+    FindRequest r;
+    r.elements = chno();
+    r.masses = {195.08765, 217.06959};
+    r.ppm = 20;
+    r.adducts = {adduct("[M+Na]+"), adduct("[M+H]+")};
+    const std::vector<std::string> rows = lines(run(r).csv);
+    // Per mass: every [M+Na]+ hit, then every [M+H]+ hit, each as its own search
+    // lists them.
+    std::vector<std::string> want{rows[0]};
+    for (double mass : r.masses) {
+        for (const search::Adduct& a : r.adducts) {
+            FindRequest one = r;
+            one.masses = {mass};
+            one.adducts = {a};
+            const std::vector<std::string> own = lines(run(one).csv);
+            want.insert(want.end(), own.begin() + 1, own.end());
+        }
+    }
+    EXPECT_EQ(rows, want);
+    // Caffeine is there as both ions.
+    EXPECT_NE(std::find(rows.begin(), rows.end(), "195.087650,-0.01466,6.00,195.087653,8,10,4,2,C8H11N4O2,[M+H]+,C8H10N4O2,194.080376"),
+              rows.end());
+    EXPECT_NE(std::find_if(rows.begin(), rows.end(),
+                           [](const std::string& row) { return row.find(",8,10,4,2,C8H10N4NaO2,[M+Na]+,C8H10N4O2,") != std::string::npos; }),
+              rows.end());
+}
+
+TEST(FindWithRules, RulesColumnAndOnlyPlausibleKeepTheRest) {
+    FindRequest r;
+    r.elements = chno();
+    r.masses = {194.08038, 300.1};
+    r.ppm = 20;
+    r.acceptance.showAll = true;  // negative and half-integer DBE too, so that LEWIS and SENIOR fail
+    r.rules = search::RulesMode::Golden;
+    const std::vector<std::string> judged = lines(run(r).csv);
+    ASSERT_GT(judged.size(), 1u);
+    EXPECT_EQ(judged[0].substr(judged[0].size() - 14), ",Formula,Rules");
+    r.onlyPlausible = true;
+    const std::vector<std::string> plausible = lines(run(r).csv);
+    // Only-plausible keeps the rows whose Rules cell is empty, in their order.
+    std::vector<std::string> want{judged[0]};
+    int failing = 0;
+    for (std::size_t i = 1; i < judged.size(); ++i) {
+        if (judged[i].back() == ',')
+            want.push_back(judged[i]);
+        else
+            ++failing;
+    }
+    EXPECT_GT(failing, 0);
+    EXPECT_EQ(plausible, want);
+    // Caffeine passes every rule.
+    EXPECT_NE(std::find(judged.begin(), judged.end(), "194.080380,0.01855,6.00,194.080376,8,10,4,2,C8H10N4O2,"), judged.end());
+}
+
+TEST(FindWithRules, RefusesWhatCannotBeJudged) {
+    FindRequest r;
+    r.elements = chno();
+    r.masses = {195.08765};
+    r.ppm = 5;
+    r.charge = 1;
+    r.adducts = {adduct("[M+H]+")};
+    EXPECT_NE(run(r).outcome.error.find("An adduct carries the charge"), std::string::npos);
+    r.adducts.clear();
+    r.rules = search::RulesMode::Golden;
+    const Found charged = run(r);
+    EXPECT_NE(charged.outcome.error.find("name the adduct"), std::string::npos) << charged.outcome.error;
+    EXPECT_EQ(charged.csv, "");
+    r.rules = search::RulesMode::Off;
+    r.onlyPlausible = true;
+    EXPECT_NE(run(r).outcome.error.find("name the adduct"), std::string::npos);
+    // With the adduct named, the rules judge its neutral molecule.
+    r.charge = 0;
+    r.adducts = {adduct("[M+H]+")};
+    r.rules = search::RulesMode::Golden;
+    r.onlyPlausible = false;
+    const Found named = run(r);
+    ASSERT_TRUE(named.outcome.ok()) << named.outcome.error;
+    EXPECT_EQ(lines(named.csv).back(), "195.087650,-0.01466,6.00,195.087653,8,10,4,2,C8H11N4O2,[M+H]+,C8H10N4O2,194.080376,");
+}
+
+}  // namespace
