@@ -25,7 +25,7 @@ using search::FindHits;
 constexpr double kElectron = 0.00054858;
 
 // Rows named by their symbols, so the check below can find an adduct's atoms by name.
-const ElementRow kPool[] = {
+const search::ElementRow kPool[] = {
     {"C", 4, 12.0, 0, -1},        {"H", 1, 1.00782504, 0, -1},   {"N", 3, 14.003074, 0, -1},
     {"O", 2, 15.994915, 0, -1},   {"P", 3, 30.9737634, 0, 3},    {"S", 2, 31.972074, 0, 3},
     {"Cl", 1, 34.968849182, 0, 3}, {"Na", 1, 22.9897995, 0, 2},
@@ -42,7 +42,7 @@ TEST(AdductSearchEquivalence, IsTheNeutralSearchOverTheShiftedWindowFilteredByTh
     int searchesWithHits = 0;
     for (int round = 0; round < 400; ++round) {
         // C and H always, then a random choice of the others, in random row order.
-        std::vector<ElementRow> rows{kPool[0], kPool[1]};
+        std::vector<search::ElementRow> rows{kPool[0], kPool[1]};
         for (std::size_t i = 2; i < std::size(kPool); ++i)
             if (random() % 2) rows.push_back(kPool[i]);
         std::shuffle(rows.begin(), rows.end(), random);
@@ -50,9 +50,9 @@ TEST(AdductSearchEquivalence, IsTheNeutralSearchOverTheShiftedWindowFilteredByTh
 
         // Aim near the ion of a random molecule so that windows hold hits.
         double neutralMass = 0;
-        for (const ElementRow& row : rows) neutralMass += row.exactMass * static_cast<double>(random() % (row.name == "C" ? 20 : 6));
+        for (const search::ElementRow& row : rows) neutralMass += row.exactMass * static_cast<double>(random() % (row.name == "C" ? 20 : 6));
         const double q = std::abs(adduct.charge);
-        SearchSettings settings;
+        search::SearchSettings settings;
         settings.ppm = 1 + random() % 40;
         settings.mass = (adduct.multiplier * neutralMass + adduct.mass - adduct.charge * kElectron) / q;
         settings.mass *= 1 + (static_cast<double>(random() % 2001) - 1000) * 1e-9 * settings.ppm;
@@ -62,7 +62,7 @@ TEST(AdductSearchEquivalence, IsTheNeutralSearchOverTheShiftedWindowFilteredByTh
         std::ostringstream trace;
         trace.precision(17);
         trace << adduct.text << " m/z " << settings.mass << " ppm " << settings.ppm << " rows";
-        for (const ElementRow& row : rows) trace << ' ' << row.name;
+        for (const search::ElementRow& row : rows) trace << ' ' << row.name;
         SCOPED_TRACE(trace.str());
 
         std::vector<Neutral> got;
@@ -80,12 +80,12 @@ TEST(AdductSearchEquivalence, IsTheNeutralSearchOverTheShiftedWindowFilteredByTh
         // where the ion's m/z is inside the window and the adduct's losses are there.
         const double tolerance = settings.mass * settings.ppm / 1e6;
         const double center = (q * settings.mass + adduct.charge * kElectron - adduct.mass) / adduct.multiplier;
-        SearchSettings neutral = settings;
+        search::SearchSettings neutral = settings;
         neutral.mass = center;
         neutral.ppm = 2 * (q * tolerance / adduct.multiplier) / center * 1e6;
         std::vector<Neutral> want;
         if (center > 0) {
-            const SearchResult wide = FindHits(rows, neutral);
+            const search::SearchResult wide = search::FindHits(rows, neutral);
             ASSERT_EQ(wide.error, "");
             for (auto it = wide.hits.rbegin(); it != wide.hits.rend(); ++it) {  // in the order found
                 const double mz = (adduct.multiplier * it->formulaMass + adduct.mass - adduct.charge * kElectron) / q;

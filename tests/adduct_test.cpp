@@ -110,14 +110,14 @@ TEST(AdductNotation, EveryOfferedAdductReads) {
     }
 }
 
-const ElementRow kCarbon{"Carbon", 4, kC, 0, -1};
-const ElementRow kHydrogen{"Hydrogen", 1, kH, 0, -1};
-const ElementRow kNitrogen{"Nitrogen", 3, kN, 0, -1};
-const ElementRow kOxygen{"Oxygen", 2, kO, 0, -1};
-const ElementRow kChlorine{"Chlorine", 1, kCl, 0, 3};
-const std::vector<ElementRow> kChno{kCarbon, kHydrogen, kNitrogen, kOxygen};
-const std::vector<ElementRow> kCho{kCarbon, kHydrogen, kOxygen};
-const std::vector<ElementRow> kChoCl{kCarbon, kHydrogen, kOxygen, kChlorine};
+const search::ElementRow kCarbon{"Carbon", 4, kC, 0, -1};
+const search::ElementRow kHydrogen{"Hydrogen", 1, kH, 0, -1};
+const search::ElementRow kNitrogen{"Nitrogen", 3, kN, 0, -1};
+const search::ElementRow kOxygen{"Oxygen", 2, kO, 0, -1};
+const search::ElementRow kChlorine{"Chlorine", 1, kCl, 0, 3};
+const std::vector<search::ElementRow> kChno{kCarbon, kHydrogen, kNitrogen, kOxygen};
+const std::vector<search::ElementRow> kCho{kCarbon, kHydrogen, kOxygen};
+const std::vector<search::ElementRow> kChoCl{kCarbon, kHydrogen, kOxygen, kChlorine};
 
 // Caffeine C8H10N4O2, glucose C6H12O6 and 4-chlorophenol C6H5ClO, weighed by hand.
 constexpr double kCaffeine = 8 * kC + 10 * kH + 4 * kN + 2 * kO;
@@ -134,15 +134,15 @@ struct Expected {
 
 struct SearchCase {
     const char* what;
-    std::vector<ElementRow> rows;
+    std::vector<search::ElementRow> rows;
     const char* adduct;
     double mz, ppm;
     std::vector<Expected> hits;  // newest first
 };
 
-std::vector<std::string> namesOf(const std::vector<ElementRow>& rows) {
+std::vector<std::string> namesOf(const std::vector<search::ElementRow>& rows) {
     std::vector<std::string> names;
-    for (const ElementRow& row : rows) names.push_back(row.name);
+    for (const search::ElementRow& row : rows) names.push_back(row.name);
     return names;
 }
 
@@ -172,7 +172,7 @@ TEST(AdductSearch, FindsTheNeutralMoleculeBehindTheIon) {
         SCOPED_TRACE(c.what);
         const search::AdductParse parse = ParseAdduct(c.adduct);
         ASSERT_TRUE(parse.adduct) << parse.error;
-        SearchSettings settings;
+        search::SearchSettings settings;
         settings.mass = c.mz;
         settings.ppm = c.ppm;
         std::vector<search::AdductHitView> hits;
@@ -209,14 +209,14 @@ TEST(AdductSearch, CaffeineAsProtonatedIonMatchesThePlainPositiveSearch) {
     // [M+H]+ weighs the same atoms as the plain search at charge +1 does: the same
     // composition and m/z, one hydrogen fewer in the counts, and the error taken
     // over the calculated m/z rather than the measured one.
-    SearchSettings settings;
+    search::SearchSettings settings;
     settings.mass = 195.08765;
     settings.ppm = 5;
     std::vector<double> mz;
     search::RunAdductSearch(kChno, settings, *ParseAdduct("[M+H]+").adduct,
                             [&](const search::AdductHitView& hit) { mz.push_back(hit.ion.formulaMass); });
     settings.charge = 1;
-    const SearchResult plain = FindHits(kChno, settings);
+    const search::SearchResult plain = search::FindHits(kChno, settings);
     ASSERT_EQ(plain.hits.size(), 1u);
     ASSERT_EQ(mz.size(), 1u);
     EXPECT_NEAR(mz[0], plain.hits[0].formulaMass, 1e-9);
@@ -224,7 +224,7 @@ TEST(AdductSearch, CaffeineAsProtonatedIonMatchesThePlainPositiveSearch) {
 }
 
 TEST(AdductSearch, ReportsTheElementSetsFaults) {
-    SearchSettings settings;
+    search::SearchSettings settings;
     settings.mass = 200;
     const Adduct adduct = *ParseAdduct("[M+H]+").adduct;
     const auto none = [](const search::AdductHitView&) { FAIL() << "no hit expected"; };

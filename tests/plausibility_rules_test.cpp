@@ -79,13 +79,13 @@ TEST(GoldenRuleNumbers, AreThePapersTables) {
     }
 }
 
-const std::vector<ElementRow> kSet{
+const std::vector<search::ElementRow> kSet{
     {"Carbon", 4, 12.0, 0, -1},   {"Hydrogen", 1, 1.00782504, 0, -1}, {"Nitrogen", 3, 14.003074, 0, -1},
     {"Oxygen", 2, 15.994915, 0, -1}, {"Phosphorus", 3, 30.9737634, 0, -1}, {"Sulphur", 2, 31.972074, 0, -1},
     {"F", 1, 18.998405, 0, -1},   {"Cl", 1, 34.968849182, 0, -1},
 };
 
-double massOf(const std::vector<ElementRow>& rows, const std::vector<int>& counts) {
+double massOf(const std::vector<search::ElementRow>& rows, const std::vector<int>& counts) {
     double mass = 0;
     for (std::size_t i = 0; i < rows.size(); ++i) mass += rows[i].exactMass * counts[i];
     return mass;
@@ -128,7 +128,7 @@ TEST(GoldenRules, NameTheRulesACompositionFails) {
 }
 
 TEST(GoldenRules, CountLimitsFollowTheMolecularMass) {
-    const std::vector<ElementRow> ch{{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, -1}};
+    const std::vector<search::ElementRow> ch{{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, -1}};
     const search::PlausibilityRules rules(ch, RulesMode::Golden);
     const std::vector<int> c40h82{40, 82};  // 562.6 u: 40 C are too many below 500 u, not below 1000 u
     EXPECT_EQ(search::describeFailedRules(rules.judge(c40h82, 499.0)), "Counts");
@@ -140,7 +140,7 @@ TEST(GoldenRules, CountLimitsFollowTheMolecularMass) {
 
 TEST(GoldenRules, RecogniseElementsByNameSymbolAndIsotope) {
     // 13C counts as carbon: C1 + 13C1 with 4 H is H/C 2, not 4.
-    const std::vector<ElementRow> labelled{{"Carbon", 4, 12.0, 0, -1}, {"13C", 4, 13.00335, 0, -1}, {"H", 1, 1.00782504, 0, -1}};
+    const std::vector<search::ElementRow> labelled{{"Carbon", 4, 12.0, 0, -1}, {"13C", 4, 13.00335, 0, -1}, {"H", 1, 1.00782504, 0, -1}};
     const search::PlausibilityRules rules(labelled, RulesMode::Golden);
     EXPECT_EQ(search::describeFailedRules(rules.judge(std::vector<int>{1, 1, 4}, 29.0)), "");
     EXPECT_EQ(search::describeFailedRules(rules.judge(std::vector<int>{0, 1, 4}, 17.0)), "H/C");
@@ -149,7 +149,7 @@ TEST(GoldenRules, RecogniseElementsByNameSymbolAndIsotope) {
     // valence and no ratio rule.
     for (const int valence : {3, 2}) {
         SCOPED_TRACE(valence);
-        const std::vector<ElementRow> other{{"C", 4, 12.0, 0, -1}, {"H", 1, 1.00782504, 0, -1}, {"Xenoium", valence, 99.0, 0, -1}};
+        const std::vector<search::ElementRow> other{{"C", 4, 12.0, 0, -1}, {"H", 1, 1.00782504, 0, -1}, {"Xenoium", valence, 99.0, 0, -1}};
         const search::PlausibilityRules own(other, RulesMode::Golden);
         EXPECT_EQ(search::describeFailedRules(own.judge(std::vector<int>{1, 3, 5}, 600.0)), valence == 3 ? "" : "LEWIS");
     }
