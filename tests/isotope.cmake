@@ -3,3 +3,6 @@ morvex_add_test(isotope_fold_test SOURCES isotope_fold_test.cpp LIBS morvex_resu
 morvex_add_test(isotope_pattern_test SOURCES isotope_pattern_test.cpp LIBS morvex_results morvex_search morvex_isospec)
 morvex_add_test(element_symbols_test SOURCES element_symbols_test.cpp hill_formula_test.cpp LIBS morvex_element_symbols morvex_isospec)
 morvex_add_test(formula_composition_test SOURCES formula_composition_test.cpp LIBS morvex_results)
+# The measured spectrum and the isotope score.
+morvex_add_test(measured_spectrum_test SOURCES measured_spectrum_test.cpp LIBS morvex_results morvex_fileio)
+morvex_add_test(isotope_score_test SOURCES isotope_score_test.cpp LIBS morvex_simulated_spectra morvex_search)

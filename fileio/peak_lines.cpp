@@ -1,0 +1,78 @@
+#include "fileio/peak_lines.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+#include "fileio/bounded_line.h"
+
+namespace fileio {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+bool isSeparator(char c) { return isBlank(c) || c == ',' || c == ';'; }
+
+void splitFields(std::string_view line, std::vector<std::string_view>& fields) {
+    fields.clear();
+    std::size_t i = 0;
+    while (i < line.size() && isBlank(line[i])) ++i;
+    while (i < line.size()) {
+        const std::size_t start = i;
+        while (i < line.size() && !isSeparator(line[i])) ++i;
+        fields.push_back(line.substr(start, i - start));
+        while (i < line.size() && isBlank(line[i])) ++i;
+        if (i < line.size() && (line[i] == ',' || line[i] == ';')) {
+            ++i;
+            while (i < line.size() && isBlank(line[i])) ++i;
+            // A separator at the end of the line leaves no field after it.
+        }
+    }
+}
+
+}  // namespace
+
+std::string PeakLineWhere(const std::string& name, int lineNumber) {
+    return name + " line " + std::to_string(lineNumber) + ":";
+}
+
+void ReadPeakLines(std::istream& in, const std::string& name,
+                   const std::function<void(int lineNumber, PeakLineFields fields)>& onLine) {
+    BoundedLine bounded;
+    std::vector<std::string_view> fields;
+    for (int number = 1; ReadBoundedLine(in, kMaxPeakLineLength, bounded); ++number) {
+        if (bounded.tooLong) {
+            const std::string reason = "longer than " + std::to_string(kMaxPeakLineLength) + " characters";
+            throw PeakFileError(PeakLineWhere(name, number) + " " + reason, number, reason);
+        }
+        const std::string_view line = bounded.text;
+        const std::size_t start = line.find_first_not_of(" \t");
+        if (start == std::string_view::npos || line[start] == '#') continue;
+        splitFields(line, fields);
+        onLine(number, fields);
+    }
+    // A read that failed part-way would leave out the rest of the file unseen.
+    if (in.bad()) throw PeakFileError(name + ": could not be read to its end", 0, "could not be read to its end");
+}
+
+bool ParseFiniteReal(std::string_view field, double& value, const char*& fault) {
+    fault = "not a finite number";
+    if (field.empty()) return false;
+    const std::string text(field);
+    errno = 0;
+    char* end = nullptr;
+    const double parsed = std::strtod(text.c_str(), &end);
+    if (*end != '\0') return false;
+    // 1e400 and 1e-400 are numbers, but none that a double holds.
+    if (errno == ERANGE) {
+        fault = "out of the range of numbers that can be computed with";
+        return false;
+    }
+    if (!std::isfinite(parsed)) return false;
+    value = parsed;
+    fault = nullptr;
+    return true;
+}
+
+}  // namespace fileio

@@ -1,0 +1,54 @@
+// Peak lists and measured spectra: text files with one peak a line, "m/z intensity
+// ...", the fields separated by blanks, tabs, a comma or a semicolon, as spreadsheet
+// and vendor exports write them. Blank lines and lines starting with "#" are skipped.
+// Both morvex-cli's --peaks and the measured spectrum read lines this way, so one
+// file serves as both.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace fileio {
+
+// A peak line holds an m/z, perhaps an intensity and a note; a longer line is
+// refused without being held whole.
+inline constexpr std::size_t kMaxPeakLineLength = 4096;
+
+// A file that cannot be read as peak lines; the message names the file and, where
+// there is one, the line, in words for the user.
+class PeakFileError : public std::runtime_error {
+public:
+    PeakFileError(const std::string& message, int line, std::string reason)
+        : std::runtime_error(message), line(line), reason(std::move(reason)) {}
+    int line;            // from 1; 0 when the fault is the whole file's
+    std::string reason;  // the message without the file's name and line
+};
+
+// The fields of one line: from its first character that is no blank or tab, each
+// field ends at a blank, tab, comma or semicolon; blanks around one comma or
+// semicolon belong to the separator, so "500.1 , 20" has the fields "500.1" and
+// "20", while "500.1,,20" has an empty field between them.
+using PeakLineFields = std::span<const std::string_view>;
+
+// Calls onLine(lineNumber, fields) for every line that is neither blank nor a
+// comment, in file order; lines are numbered from 1. Throws PeakFileError naming
+// `name` when a line is longer than kMaxPeakLineLength or the file cannot be read
+// to its end; whatever onLine throws passes through.
+void ReadPeakLines(std::istream& in, const std::string& name,
+                   const std::function<void(int lineNumber, PeakLineFields fields)>& onLine);
+
+// "name line N:", the start of every message about one line.
+std::string PeakLineWhere(const std::string& name, int lineNumber);
+
+// The finite real number a whole field (or option value) stands for, read as
+// strtod reads it in the C locale the program runs in. On a refusal returns false and sets fault to the reason in words: "not a finite
+// number", or out of range for 1e400 and 1e-400.
+bool ParseFiniteReal(std::string_view field, double& value, const char*& fault);
+
+}  // namespace fileio
