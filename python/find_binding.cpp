@@ -5,21 +5,28 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
-#include <functional>
 #include <exception>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "elements/hill_formula.h"
 #include "python/bindings.h"
 #include "query/find_run.h"
+#include "search/adduct.h"
+#include "search/adduct_search.h"
+#include "search/plausibility_rules.h"
 
 namespace py = pybind11;
 using namespace pybind11::literals;
@@ -28,14 +35,29 @@ namespace morvex_python {
 
 namespace {
 
+// Texts of one column, one after the other, and where each ends.
+struct TextColumn {
+    std::string text;
+    std::vector<std::size_t> end;
+    void add(std::string_view value) {
+        text += value;
+        end.push_back(text.size());
+    }
+};
+
 // The hits of a whole find, column by column, filled without the GIL.
 struct Columns {
     std::size_t elements = 0;
     std::vector<std::int64_t> query;  // index of the measured mass a hit belongs to
     std::vector<double> measuredMass, errorPpm, dbe, formulaMass;
     std::vector<std::int32_t> counts;  // hits x elements, row by row
-    std::string formulaText;           // every formula, one after the other
-    std::vector<std::size_t> formulaEnd;
+    TextColumn formula;
+    // Adducts on: which adduct, the neutral molecule's formula and mass.
+    std::vector<std::int32_t> adduct;
+    TextColumn neutralFormula;
+    std::vector<double> neutralMass;
+    // Rules on: the failed rules' names.
+    TextColumn rules;
 
     std::size_t size() const { return measuredMass.size(); }
 };
@@ -57,47 +79,107 @@ void validate(const query::FindRequest& request) {
     if (!std::isfinite(request.acceptance.maxDbe)) throw py::value_error("max_dbe must be a finite number");
 }
 
-// A batch's formulas as prepare() leaves them in batch.text: each one's length
-// (a size_t's bytes), then its characters, since a name without a symbol may hold
-// any character at all.
-void writeFormulas(const elements::HillFormulaWriter& formula, const query::HitBatch& batch, std::string& out) {
-    std::string scratch(formula.maxLength(), '\0');
-    for (std::size_t hit = 0; hit < batch.size(); ++hit) {
-        const std::size_t length =
-            static_cast<std::size_t>(formula.write(batch.countsOf(hit), scratch.data()) - scratch.data());
-        out.append(reinterpret_cast<const char*>(&length), sizeof length);
-        out.append(scratch.data(), length);
+// The text columns of a batch (formula; with adducts, the neutral formula; with
+// rules, the failed rules), written by prepare() into batch.text wherever the
+// pipeline formats, and read back in order by deliver(). Each text is stored as
+// its length (a size_t's bytes) and its characters, since a name without a
+// symbol may hold any character at all.
+class TextColumns {
+public:
+    explicit TextColumns(const query::FindRequest& request)
+        : names_(namesOf(request)), formula_(names_), rules_(request.rules != search::RulesMode::Off) {
+        for (const search::Adduct& adduct : request.adducts) {
+            search::AdductComposition composition(names_, adduct);
+            elements::HillFormulaWriter ionFormula(composition.ionNames());
+            adducts_.push_back(std::make_unique<AdductFormula>(AdductFormula{std::move(composition), std::move(ionFormula)}));
+        }
+        std::size_t longest = formula_.maxLength();
+        for (const auto& adduct : adducts_) longest = std::max(longest, adduct->ionFormula.maxLength());
+        scratchSize_ = longest;
     }
-}
 
-void appendBatch(const query::HitBatch& batch, Columns& columns) {
+    void write(const query::HitBatch& batch, std::string& out) const {
+        std::string scratch(scratchSize_, '\0');
+        std::vector<int> ion;
+        for (std::size_t hit = 0; hit < batch.size(); ++hit) {
+            if (adducts_.empty()) {
+                put(out, scratch.data(), formula_.write(batch.countsOf(hit), scratch.data()));
+            } else {
+                // The ion's formula (k times M and the adduct's atoms), then M's.
+                const AdductFormula& adduct = *adducts_[static_cast<std::size_t>(batch.adduct[hit])];
+                adduct.composition.ionCounts(batch.countsOf(hit), ion);
+                put(out, scratch.data(), adduct.ionFormula.write(ion, scratch.data()));
+                put(out, scratch.data(), formula_.write(batch.countsOf(hit), scratch.data()));
+            }
+            if (rules_) {
+                const std::string failed = search::describeFailedRules(batch.failedRules[hit]);
+                put(out, failed.data(), failed.data() + failed.size());
+            }
+        }
+    }
+
+    void read(const query::HitBatch& batch, Columns& columns) const {
+        std::size_t at = 0;
+        for (std::size_t hit = 0; hit < batch.size(); ++hit) {
+            columns.formula.add(take(batch.text, at));
+            if (!adducts_.empty()) columns.neutralFormula.add(take(batch.text, at));
+            if (rules_) columns.rules.add(take(batch.text, at));
+        }
+    }
+
+private:
+    struct AdductFormula {
+        search::AdductComposition composition;
+        elements::HillFormulaWriter ionFormula;
+    };
+
+    static std::vector<std::string> namesOf(const query::FindRequest& request) {
+        std::vector<std::string> names;
+        for (const search::ElementRow& row : request.elements) names.push_back(row.name);
+        return names;
+    }
+    static void put(std::string& out, const char* begin, const char* end) {
+        const std::size_t length = static_cast<std::size_t>(end - begin);
+        out.append(reinterpret_cast<const char*>(&length), sizeof length);
+        out.append(begin, length);
+    }
+    static std::string_view take(const std::string& text, std::size_t& at) {
+        std::size_t length = 0;
+        std::memcpy(&length, text.data() + at, sizeof length);
+        at += sizeof length;
+        const std::string_view value(text.data() + at, length);
+        at += length;
+        return value;
+    }
+
+    std::vector<std::string> names_;
+    elements::HillFormulaWriter formula_;
+    std::vector<std::unique_ptr<AdductFormula>> adducts_;
+    bool rules_;
+    std::size_t scratchSize_;
+};
+
+void appendBatch(const query::HitBatch& batch, const TextColumns& texts, Columns& columns) {
     columns.query.insert(columns.query.end(), batch.size(), static_cast<std::int64_t>(batch.query));
     columns.measuredMass.insert(columns.measuredMass.end(), batch.size(), batch.measuredMass);
     columns.errorPpm.insert(columns.errorPpm.end(), batch.errorPpm.begin(), batch.errorPpm.end());
     columns.dbe.insert(columns.dbe.end(), batch.dbe.begin(), batch.dbe.end());
     columns.formulaMass.insert(columns.formulaMass.end(), batch.formulaMass.begin(), batch.formulaMass.end());
     columns.counts.insert(columns.counts.end(), batch.counts.begin(), batch.counts.end());
-    for (std::size_t at = 0; at < batch.text.size();) {
-        std::size_t length = 0;
-        std::memcpy(&length, batch.text.data() + at, sizeof length);
-        at += sizeof length;
-        columns.formulaText.append(batch.text, at, length);
-        columns.formulaEnd.push_back(columns.formulaText.size());
-        at += length;
-    }
+    columns.adduct.insert(columns.adduct.end(), batch.adduct.begin(), batch.adduct.end());
+    columns.neutralMass.insert(columns.neutralMass.end(), batch.neutralMass.begin(), batch.neutralMass.end());
+    texts.read(batch, columns);
 }
 
 // Runs the find into `columns`, ending early once `stopRequested` says so.
 query::FindOutcome findAll(const query::FindRequest& request, Columns& columns,
                            const std::function<bool()>& stopRequested) {
-    std::vector<std::string> names;
-    for (const search::ElementRow& row : request.elements) names.push_back(row.name);
-    const elements::HillFormulaWriter formula(names);
+    const TextColumns texts(request);
     columns.elements = request.elements.size();
     query::BatchConsumer consumer;
-    consumer.prepare = [&formula](query::HitBatch& batch) { writeFormulas(formula, batch, batch.text); };
-    consumer.deliver = [&columns](query::HitBatch& batch) {
-        appendBatch(batch, columns);
+    consumer.prepare = [&texts](query::HitBatch& batch) { texts.write(batch, batch.text); };
+    consumer.deliver = [&](query::HitBatch& batch) {
+        appendBatch(batch, texts, columns);
         return true;
     };
     return query::RunFind(request, consumer, stopRequested);
@@ -157,14 +239,18 @@ py::array_t<T> toArray(std::vector<T>&& values) {
     return py::array_t<T>(static_cast<py::ssize_t>(owned->size()), owned->data(), release);
 }
 
-py::dict toDict(Columns&& c, const ElementSet& set, bool withQuery) {
-    const std::size_t hits = c.size();
-    py::list formulas(hits);
+py::object strings(const TextColumn& column) {
+    py::list values(column.end.size());
     std::size_t start = 0;
-    for (std::size_t i = 0; i < hits; ++i) {
-        formulas[i] = py::str(c.formulaText.data() + start, c.formulaEnd[i] - start);
-        start = c.formulaEnd[i];
+    for (std::size_t i = 0; i < column.end.size(); ++i) {
+        values[i] = py::str(column.text.data() + start, column.end[i] - start);
+        start = column.end[i];
     }
+    return py::module_::import("numpy").attr("array")(values, "dtype"_a = "object");
+}
+
+py::dict toDict(Columns&& c, const query::FindRequest& request, bool withQuery) {
+    const std::size_t hits = c.size();
     py::dict result;
     if (withQuery) result["query"] = toArray(std::move(c.query));
     result["measured_mass"] = toArray(std::move(c.measuredMass));
@@ -174,13 +260,25 @@ py::dict toDict(Columns&& c, const ElementSet& set, bool withQuery) {
     for (std::size_t e = 0; e < c.elements; ++e) {
         std::vector<std::int32_t> column(hits);
         for (std::size_t i = 0; i < hits; ++i) column[i] = c.counts[i * c.elements + e];
-        result[py::str(set.rows[e].name)] = toArray(std::move(column));
+        result[py::str(request.elements[e].name)] = toArray(std::move(column));
     }
-    result["formula"] = py::module_::import("numpy").attr("array")(formulas, "dtype"_a = "object");
+    result["formula"] = strings(c.formula);
+    if (!request.adducts.empty()) {
+        // One str object per adduct, shared by its hits.
+        py::list texts;
+        for (const search::Adduct& adduct : request.adducts) texts.append(py::str(adduct.text));
+        py::list adducts(hits);
+        for (std::size_t i = 0; i < hits; ++i) adducts[i] = texts[static_cast<std::size_t>(c.adduct[i])];
+        result["adduct"] = py::module_::import("numpy").attr("array")(adducts, "dtype"_a = "object");
+        result["neutral_formula"] = strings(c.neutralFormula);
+        result["neutral_mass"] = toArray(std::move(c.neutralMass));
+    }
+    if (request.rules != search::RulesMode::Off) result["rules"] = strings(c.rules);
     return result;
 }
 
-const char* const kFixedColumns[] = {"measured_mass", "error_ppm", "dbe", "formula_mass", "formula"};
+const char* const kFixedColumns[] = {"measured_mass", "error_ppm", "dbe",          "formula_mass", "formula",
+                                     "adduct",        "neutral_formula", "neutral_mass", "rules"};
 
 void checkColumnNames(const ElementSet& set) {
     for (const search::ElementRow& row : set.rows)
@@ -189,8 +287,36 @@ void checkColumnNames(const ElementSet& set) {
                 throw py::value_error("element \"" + row.name + "\" has the name of one of find's own columns; rename it");
 }
 
+// One adduct's text, or any iterable of them.
+std::vector<search::Adduct> adductsOf(const py::object& given) {
+    std::vector<std::string> texts;
+    if (py::isinstance<py::str>(given)) {
+        texts.push_back(given.cast<std::string>());
+    } else {
+        for (const py::handle item : given) {
+            if (!py::isinstance<py::str>(item)) throw py::type_error("adducts must be str, such as \"[M+H]+\"");
+            texts.push_back(item.cast<std::string>());
+        }
+    }
+    std::vector<search::Adduct> adducts;
+    for (const std::string& text : texts) {
+        search::AdductParse parsed = search::ParseAdduct(text);
+        if (!parsed.adduct) throw py::value_error("adduct \"" + text + "\": " + parsed.error);
+        adducts.push_back(std::move(*parsed.adduct));
+    }
+    return adducts;
+}
+
+search::RulesMode rulesOf(const std::optional<std::string>& text) {
+    search::RulesMode mode = search::RulesMode::Off;
+    if (text && !search::ParseRulesMode(*text, mode))
+        throw py::value_error("rules \"" + *text + "\": use \"golden\" or \"golden-extended\"");
+    return mode;
+}
+
 py::dict find(const ElementSet& set, const py::object& masses, double ppm, int charge, double maxDbe, bool radicals,
-              bool showAll, unsigned jobs, bool withQuery) {
+              bool showAll, unsigned jobs, const py::object& adducts,
+              const std::optional<std::string>& rules, bool onlyPlausible, bool withQuery) {
     query::FindRequest request;
     if (py::isinstance<py::float_>(masses) || py::isinstance<py::int_>(masses)) {
         request.masses.push_back(masses.cast<double>());
@@ -206,23 +332,29 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
     request.charge = charge;
     request.acceptance = search::AcceptanceSettings{maxDbe, radicals, showAll};
     request.jobs = jobs;
+    request.adducts = adductsOf(adducts);
+    request.rules = rulesOf(rules);
+    request.onlyPlausible = onlyPlausible;
     validate(request);
 
     Columns columns;
     query::FindOutcome outcome;
     runInterruptibly([&](const std::function<bool()>& stop) { outcome = findAll(request, columns, stop); });
     if (!outcome.error.empty()) throw py::value_error(outcome.error);
-    return toDict(std::move(columns), set, withQuery);
+    return toDict(std::move(columns), request, withQuery);
 }
 
 }  // namespace
 
 void bindFind(py::module_& m) {
-    // morvex.find (in Python, for its help text) calls this; with_query adds the
-    // "query" column, the index of each hit's measured mass, which morvex.dask
-    // joins the peaks' row keys on.
-    m.def("find", &find, py::arg("elements"), py::arg("masses"), py::kw_only(), py::arg("ppm"), py::arg("charge"),
-          py::arg("max_dbe"), py::arg("radicals"), py::arg("show_all"), py::arg("jobs"), py::arg("with_query"),
+    // morvex.find (in Python, for its help text) calls this with every option;
+    // morvex.dask with those a caller gave. with_query adds the "query" column,
+    // the index of each hit's measured mass, which morvex.dask maps to the peaks'
+    // row keys. The defaults are morvex.find's.
+    m.def("find", &find, py::arg("elements"), py::arg("masses"), py::kw_only(), py::arg("ppm") = 10.0,
+          py::arg("charge") = 0, py::arg("max_dbe") = 100.0, py::arg("radicals") = false, py::arg("show_all") = false,
+          py::arg("jobs") = 0u, py::arg("adducts") = py::tuple(), py::arg("rules") = py::none(),
+          py::arg("only_plausible") = false, py::arg("with_query") = false,
           "The search behind morvex.find; call that instead.");
 }
 

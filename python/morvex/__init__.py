@@ -19,7 +19,8 @@ from . import _core
 __all__ = ["ElementSet", "ElementFileError", "FormulaError", "find", "isotope_pattern", "reference_masses"]
 
 
-def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False, jobs=0):
+def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False, jobs=0,
+         adducts=(), rules=None, only_plausible=False):
     """Every elemental composition of ``elements`` whose m/z lies within ``ppm`` of
     each measured mass, as columns: a dict of NumPy arrays, one entry per hit.
 
@@ -33,10 +34,22 @@ def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False,
     show_all: show all mass combinations (any DBE up to the maximum).
     jobs: threads to search with (default 0: every core). The hits are the
         same, in the same order, for every number.
+    adducts: an adduct or a list of them in the usual notation ("[M+H]+",
+        "[M+Na]+", "[M-H]-", "[2M+H]+", "[M+2H]2+", "[M+H-H2O]+"): each mass is
+        searched once per adduct, in the order given, for the neutral molecules
+        M; the counts are M's. The adduct carries the charge, so charge must
+        stay 0.
+    rules: "golden" or "golden-extended": judge each neutral molecule by the
+        plausibility rules (a charged search needs an adduct for that).
+    only_plausible: drop the hits that fail the rules (the common ranges when
+        rules is None).
 
     The columns: "measured_mass", "error_ppm", "dbe", "formula_mass" (float64),
     one int32 count column per element named as the element, and "formula" (str,
-    Hill order, heavy isotopes in brackets: "C7[13C]H11N4O2"). The hits are those
+    Hill order, heavy isotopes in brackets: "C7[13C]H11N4O2"; with adducts, the
+    ion's). With adducts, "adduct", "neutral_formula" (M's formula) and
+    "neutral_mass" follow; with rules, "rules" (the failed rules' names,
+    ";"-separated, "" when all pass). The hits are those
     ``morvex-cli find`` prints, in the same order: masses in the order given, and
     for each, the newest hit first as the results table shows them.
     ``pandas.DataFrame(find(...))`` makes a table of them.
@@ -45,5 +58,6 @@ def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False,
     KeyboardInterrupt; the hits found until then are dropped. Raises ValueError
     for a mass, tolerance, charge or element the search cannot take.
     """
-    return _core.find(elements, masses, ppm=ppm, charge=charge, max_dbe=max_dbe,
-                      radicals=radicals, show_all=show_all, jobs=jobs, with_query=False)
+    return _core.find(elements, masses, ppm=ppm, charge=charge, max_dbe=max_dbe, radicals=radicals,
+                      show_all=show_all, jobs=jobs, adducts=adducts, rules=rules,
+                      only_plausible=only_plausible)

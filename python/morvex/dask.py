@@ -12,12 +12,15 @@ tasks as data (it pickles as its rows), never as a file the workers would need.
     >>> hits.to_parquet("hits/")                    # or .compute() for a pandas frame
 """
 
+import inspect
+
+import numpy as np
 import pandas as pd
 import dask.dataframe as dd
 
-from . import _core
+from . import _core, find
 
-__all__ = ["annotate", "KEY_COLUMN"]
+__all__ = ["annotate", "annotate_partition", "KEY_COLUMN"]
 
 #: The column of the hits that holds the row key (index label) of the peak they annotate.
 KEY_COLUMN = "peak"
@@ -26,26 +29,17 @@ KEY_COLUMN = "peak"
 # outweigh the scheduler's cost of one, small enough to keep every worker busy.
 PANDAS_ROWS_PER_PARTITION = 10_000
 
-_FIND_OPTIONS = ("ppm", "charge", "max_dbe", "radicals", "show_all", "jobs")
 # One thread per task unless asked: Dask already runs a task per worker thread.
-_FIND_DEFAULTS = dict(ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False, jobs=1)
+_TASK_DEFAULTS = dict(jobs=1)
 
 
-def _hit_columns(elements):
-    names = ["measured_mass", "error_ppm", "dbe", "formula_mass"] + list(elements.names) + ["formula"]
-    if KEY_COLUMN in names:
+def _meta(elements, key_dtype, options):
+    """The empty frame of the hits' columns and types: find's own, for no mass."""
+    frame = pd.DataFrame(_core.find(elements, np.empty(0), **options))
+    if KEY_COLUMN in frame.columns:
         raise ValueError('element "%s" has the name of the peak key column; rename it' % KEY_COLUMN)
-    return names
-
-
-def _meta(elements, key_dtype):
-    columns = {KEY_COLUMN: pd.Series([], dtype=key_dtype)}
-    for name in ["measured_mass", "error_ppm", "dbe", "formula_mass"]:
-        columns[name] = pd.Series([], dtype="float64")
-    for name in elements.names:
-        columns[name] = pd.Series([], dtype="int32")
-    columns["formula"] = pd.Series([], dtype="object")
-    return pd.DataFrame(columns)
+    frame.insert(0, KEY_COLUMN, pd.Series([], dtype=key_dtype))
+    return frame
 
 
 def annotate_partition(peaks, elements, mass_column, options):
@@ -76,29 +70,29 @@ def annotate(peaks, elements, mass_column="mz", **options):
         max) tuples.
     mass_column: the column of measured masses (default "mz").
     options: the keyword arguments of morvex.find (ppm, charge, max_dbe,
-        radicals, show_all, jobs). jobs is 1 unless given: each Dask worker
-        thread runs one search at a time.
+        radicals, show_all, adducts, rules, ...); jobs is 1 unless given, since
+        each Dask worker thread runs one search at a time.
 
     The result has the column KEY_COLUMN ("peak": the peak's row key, i.e. its
     index label), then find's columns. Within a partition the hits are in the
     peaks' order, and for each peak in find's order; partitions keep the input's
     order, so ``.compute()`` gives exactly the hits of one find over all masses.
-    Nothing runs until the result is computed; a bad mass then raises ValueError
-    naming the peak's key.
+    The options are checked at once; the search runs when the result is
+    computed, and a bad mass then raises ValueError naming the peak's key.
     """
-    unknown = sorted(set(options) - set(_FIND_OPTIONS))
+    known = set(inspect.signature(find).parameters) - {"elements", "masses"}
+    unknown = sorted(set(options) - known)
     if unknown:
-        raise TypeError("annotate() got unknown find options: %s" % ", ".join(unknown))
+        raise TypeError("annotate() got options that find does not take: %s" % ", ".join(unknown))
     if not isinstance(elements, _core.ElementSet):
         elements = _core.ElementSet(elements)
-    _hit_columns(elements)
     if isinstance(peaks, pd.DataFrame):
         peaks = dd.from_pandas(peaks, chunksize=PANDAS_ROWS_PER_PARTITION, sort=False)
     elif not isinstance(peaks, dd.DataFrame):
         raise TypeError("peaks must be a Dask or pandas DataFrame, not %s" % type(peaks).__name__)
     if mass_column not in peaks.columns:
         raise KeyError("peaks have no column %r (columns: %s)" % (mass_column, ", ".join(map(str, peaks.columns))))
-    settings = dict(_FIND_DEFAULTS, **options)
-    meta = _meta(elements, peaks.index.dtype)
+    settings = dict(_TASK_DEFAULTS, **options)
+    meta = _meta(elements, peaks.index.dtype, settings)
     return peaks.map_partitions(annotate_partition, elements, mass_column, settings, meta=meta,
                                 enforce_metadata=False, align_dataframes=False)

@@ -63,9 +63,12 @@ def test_cluster_run_equals_one_sequential_run(client, chnops):
     assert len(computed) > len(peaks)
 
 
-def test_pandas_input_other_column_and_options(chnops):
+@pytest.mark.parametrize("options", [
+    dict(ppm=5, charge=1, show_all=True, max_dbe=20),
+    dict(ppm=5, adducts=["[M+H]+", "[M+Na]+"], rules="golden"),
+])
+def test_pandas_input_other_column_and_options(chnops, options):
     peaks = seeded_peaks(60, seed=7).rename(columns={"mz": "mass"})
-    options = dict(ppm=5, charge=1, show_all=True, max_dbe=20)
     with dask.config.set(scheduler="sync"):
         hits = morvex.dask.annotate(peaks, chnops, mass_column="mass", **options).compute()
     want = sequential(peaks.rename(columns={"mass": "mz"}), chnops, **options)
@@ -82,5 +85,7 @@ def test_errors(chnops):
         morvex.dask.annotate(peaks, chnops, mass_column="mass")
     with pytest.raises(TypeError, match="tolerance"):
         morvex.dask.annotate(peaks, chnops, tolerance=5)
+    with pytest.raises(ValueError, match="golden"):  # checked before anything runs
+        morvex.dask.annotate(peaks, chnops, rules="silver")
     with pytest.raises(ValueError, match="peak"):
         morvex.dask.annotate(peaks, [("Carbon", 4, 12.0, 0, -1), ("peak", 1, 1.0, 0, -1)])

@@ -249,3 +249,37 @@ def test_isotope_pattern_of_a_hit(chno):
 def test_isotope_pattern_errors(formula, charge, error, match):
     with pytest.raises(error, match=match):
         morvex.isotope_pattern(formula, charge)
+
+
+def test_adducts_and_rules(chno):
+    hits = morvex.find(chno, [195.08765, 217.0696], ppm=10, adducts=["[M+H]+", "[M+Na]+"], rules="golden")
+    frame = pd.DataFrame(hits)
+    caffeine = frame[frame.neutral_formula == "C8H10N4O2"]
+    assert list(caffeine.adduct) == ["[M+H]+", "[M+Na]+"]
+    assert list(caffeine.formula) == ["C8H11N4O2", "C8H10N4NaO2"]
+    assert list(caffeine.Hydrogen) == [10, 10]  # the counts are the neutral molecule's
+    assert caffeine.neutral_mass.round(6).tolist() == [194.080376, 194.080376]
+    assert list(caffeine.rules) == ["", ""]
+    # masses in the order given, and for each, the adducts in the order given
+    assert frame.measured_mass.is_monotonic_increasing
+    assert frame.groupby("measured_mass").adduct.apply(lambda a: a.is_monotonic_increasing).all()
+    failing = frame[frame.rules != ""]
+    assert len(failing) > 0
+    plausible = pd.DataFrame(morvex.find(chno, [195.08765, 217.0696], ppm=10, adducts=["[M+H]+", "[M+Na]+"],
+                                         rules="golden", only_plausible=True))
+    assert plausible.drop(columns="rules").equals(
+        frame[frame.rules == ""].drop(columns="rules").reset_index(drop=True))
+    # one adduct may be given as it is; without rules there is no rules column
+    single = morvex.find(chno, [195.08765], ppm=5, adducts="[M+H]+")
+    assert list(single["neutral_formula"]) == ["C8H10N4O2"] and "rules" not in single
+
+
+@pytest.mark.parametrize("keywords, error, match", [
+    (dict(adducts=["[M+H]+"], charge=1), ValueError, "charge"),
+    (dict(adducts=["[M+Q]+"]), ValueError, r"\[M\+Q\]\+"),
+    (dict(adducts=[1]), TypeError, "str"),
+    (dict(rules="silver"), ValueError, "golden"),
+])
+def test_adduct_and_rules_errors(chno, keywords, error, match):
+    with pytest.raises(error, match=match):
+        morvex.find(chno, [195.08765], **keywords)
