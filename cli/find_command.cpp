@@ -77,6 +77,7 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
                    const std::function<bool()>& interrupted) {
     try {
         const FindOptions options = cli::parseFindOptions(args);
+        if (options.help) return cli::printText(out, err, "morvex-cli find", cli::findCommandHelp());
         const query::FindRequest request = requestOf(options, readElementSet(options.elementFile));
         const query::HitCsvWriter csv(request);
         // The hits are written as they come, so memory stays flat however many

@@ -1,11 +1,13 @@
 // The command line of `morvex-cli find`: what the words after "find" ask for.
-// A new option of find is declared in find_options.cpp, beside the others, and
-// lands in FindOptions.
+// A new option of find is declared in declareFindOptions (find_options.cpp),
+// beside the others, and lands in FindOptions; --help, the manual page and the
+// shell completion follow from that declaration.
 #pragma once
 
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "search/search_setup.h"
 
 namespace cli {
@@ -15,7 +17,11 @@ struct FindOptions {
     std::vector<double> masses;  // --mass and --peaks, in the order given
     search::SearchSettings settings;  // the main panel's defaults unless given; mass unset
     bool exact = false;
+    bool help = false;           // --help: print findCommandHelp() and do nothing else
 };
+
+// Declares find's options on command, storing what the words say in options.
+void declareFindOptions(CommandLine& command, FindOptions& options);
 
 // args are the words after "find". A bad option, value or peak list throws
 // InputError in words for the user.

@@ -4,10 +4,12 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/find_command.h"
 #include "cli/find_options.h"
 #include "cli/ref_command.h"
 #include "cli/ref_options.h"
+#include "morvex_version.h"
 
 namespace {
 
@@ -15,21 +17,24 @@ volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void onInterrupt(int) { interrupted = 1; }
 
-void printHelp(std::ostream& out) {
-    out << "morvex-cli: Morvex molecular formula calculator, for batch work\n\n"
-        << cli::findCommandHelp() << '\n'
-        << cli::refCommandHelp() << '\n'
-        << "Bad input is reported as one line on standard error, with exit status 2.\n";
+std::string helpText() {
+    return std::string("morvex-cli: Morvex molecular formula calculator, for batch work\n\n") +
+           "morvex-cli --version\n  prints the version\n\n" + cli::findCommandHelp() + '\n' + cli::refCommandHelp() +
+           '\n' + "Bad input is reported as one line on standard error, with exit status 2.\n";
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
-    if (args.empty() || args[0] == "--help" || args[0] == "-h" || args[0] == "help") {
-        printHelp(args.empty() ? std::cerr : std::cout);
-        return args.empty() ? 2 : 0;
+    if (args.empty()) {
+        std::cerr << helpText();
+        return 2;
     }
+    if (args[0] == "--help" || args[0] == "-h" || args[0] == "help")
+        return cli::printText(std::cout, std::cerr, "morvex-cli", helpText());
+    if (args[0] == "--version")
+        return cli::printText(std::cout, std::cerr, "morvex-cli", std::string("morvex-cli ") + kMorvexVersion + '\n');
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "find") {
         // Ctrl+C ends a long search with the hits found so far instead of losing them.

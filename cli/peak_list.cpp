@@ -3,22 +3,10 @@
 #include <fstream>
 
 #include "cli/input_error.h"
+#include "cli/number_text.h"
 #include "fileio/peak_lines.h"
 
 namespace cli {
-
-double realOption(const std::string& option, const std::string& text) {
-    double value = 0.0;
-    const char* fault = nullptr;
-    if (!fileio::ParseFiniteReal(text, value, fault)) throw InputError{option + " " + text + ": " + fault};
-    return value;
-}
-
-double measuredMass(const std::string& where, const std::string& text) {
-    const double mass = realOption(where, text);
-    if (!(mass > 0.0)) throw InputError{where + " " + text + ": a measured mass must be above 0"};
-    return mass;
-}
 
 std::vector<double> readPeakList(const std::string& path) {
     std::ifstream in(path);
@@ -27,7 +15,7 @@ std::vector<double> readPeakList(const std::string& path) {
     try {
         // The first field is the mass; intensities and other columns may follow.
         fileio::ReadPeakLines(in, path, [&](int number, fileio::PeakLineFields fields) {
-            masses.push_back(measuredMass(fileio::PeakLineWhere(path, number), std::string(fields[0])));
+            masses.push_back(readMeasuredMass(fileio::PeakLineWhere(path, number), std::string(fields[0])));
         });
     } catch (const fileio::PeakFileError& e) {
         // A read that failed part-way would search only the first peaks of the list.

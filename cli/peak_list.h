@@ -13,10 +13,4 @@ namespace cli {
 // throws InputError naming the file and the line.
 std::vector<double> readPeakList(const std::string& path);
 
-// text as a measured mass; where names the option or line in the error.
-double measuredMass(const std::string& where, const std::string& text);
-
-// text as a finite real number; option names it in the error.
-double realOption(const std::string& option, const std::string& text);
-
 }  // namespace cli

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/input_error.h"
 #include "cli/ref_options.h"
 #include "fileio/bounded_line.h"
 #include "refbuilder/formula_text.h"
@@ -55,15 +56,14 @@ bool readFileLines(const std::string& path, std::vector<std::string>& lines, std
 int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err) {
     cli::RefOptions options;
-    std::string problem;
-    if (!cli::parseRefOptions(args, options, problem)) {
-        err << kPrefix << problem << " (see morvex-cli ref --help)\n";
+    try {
+        options = cli::parseRefOptions(args);
+    } catch (const cli::InputError& error) {
+        err << kPrefix << error.message << '\n';
         return kBadInput;
     }
-    if (options.help) {
-        out << cli::refCommandHelp();
-        return 0;
-    }
+    if (options.help) return cli::printText(out, err, "morvex-cli ref", cli::refCommandHelp());
+    std::string problem;
 
     const bool fromStdin = !options.file || *options.file == "-";
     std::vector<std::string> lines;

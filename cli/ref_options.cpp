@@ -3,21 +3,16 @@
 #include <sstream>
 #include <string_view>
 
+#include "cli/input_error.h"
 #include "refbuilder/ion_modes.h"
 
 namespace cli {
 
 namespace {
 
-std::string buildHelp() {
+std::string modeTable() {
     std::ostringstream text;
-    text << "morvex-cli ref --mode " << refbuilder::ionModeNameList() << " [FILE|-]\n"
-         << "  Prints the reference file for the formulas in FILE, or in standard input when\n"
-         << "  FILE is \"-\" or left out: the m/z of each formula, sorted ascending, one per\n"
-         << "  line with six decimals. One formula per input line, as comma-separated items\n"
-         << "  with their counts: C6,H12,O6  Na1,Cl1  13C1,C5,H12,O6; CHARGE2 anywhere in a\n"
-         << "  line sets the charge z (default 1). A last empty line is ignored.\n"
-         << "  Modes:\n";
+    text << "  Modes:\n";
     for (const refbuilder::IonModeName& option : refbuilder::ionModeNames()) {
         text << "    " << option.name << std::string(10 - option.name.size(), ' ') << option.meaning << '\n';
     }
@@ -26,56 +21,48 @@ std::string buildHelp() {
     return text.str();
 }
 
+constexpr const char* kSummary =
+    "Prints the reference file for the formulas in FILE, or in standard input when FILE is \"-\" or left out: "
+    "the m/z of each formula, sorted ascending, one per line with six decimals. One formula per input line, as "
+    "comma-separated items with their counts: C6,H12,O6 Na1,Cl1 13C1,C5,H12,O6; CHARGE2 anywhere in a line sets "
+    "the charge z (default 1). A last empty line is ignored.";
+
 }  // namespace
 
-bool parseRefOptions(const std::vector<std::string>& args, RefOptions& options, std::string& problem) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            options.help = true;
-            return true;
-        }
-        std::optional<std::string> modeValue;
-        if (arg == "--mode") {
-            if (i + 1 == args.size()) {
-                problem = "--mode needs a value: " + refbuilder::ionModeNameList();
-                return false;
-            }
-            modeValue = args[++i];
-        } else if (arg.starts_with("--mode=")) {
-            modeValue = arg.substr(7);
-        }
-        if (modeValue) {
-            if (options.mode) {
-                problem = "--mode is given more than once";
-                return false;
-            }
-            options.mode = refbuilder::ionModeNamed(*modeValue);
-            if (!options.mode) {
-                problem = "unknown mode \"" + *modeValue + "\"; use one of " + refbuilder::ionModeNameList();
-                return false;
-            }
-            continue;
-        }
-        if (arg.size() > 1 && arg[0] == '-') {
-            problem = "unknown option \"" + arg + "\"";
-            return false;
-        }
-        if (options.file) {
-            problem = "more than one input file (\"" + *options.file + "\" and \"" + arg + "\")";
-            return false;
-        }
-        options.file = arg;
-    }
-    if (!options.mode) {
-        problem = "--mode is required: " + refbuilder::ionModeNameList();
-        return false;
-    }
-    return true;
+void declareRefOptions(CommandLine& command, RefOptions& options) {
+    std::vector<std::string> names;
+    for (const refbuilder::IonModeName& option : refbuilder::ionModeNames()) names.emplace_back(option.name);
+    command
+        .value("--mode", refbuilder::ionModeNameList(), "the ion mode of the m/z values (see Modes)",
+               [&options](const std::string& name, const std::string& text) {
+                   options.mode = refbuilder::ionModeNamed(text);
+                   if (!options.mode)
+                       throw InputError{name + ": unknown mode \"" + text + "\"; use one of " +
+                                        refbuilder::ionModeNameList()};
+               })
+        .required()
+        .choices(names);
+    command.operand("FILE|-", "input file", "formula lines; \"-\" or none: standard input",
+                    [&options](const std::string& path) { options.file = path; })
+        .files();
+    command.details(modeTable());
+}
+
+RefOptions parseRefOptions(const std::vector<std::string>& args) {
+    RefOptions options;
+    CommandLine command("ref", kSummary);
+    declareRefOptions(command, options);
+    options.help = !command.parse(args);
+    return options;
 }
 
 const char* refCommandHelp() {
-    static const std::string help = buildHelp();
+    static const std::string help = [] {
+        RefOptions unused;
+        CommandLine command("ref", kSummary);
+        declareRefOptions(command, unused);
+        return command.help();
+    }();
     return help.c_str();
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "refbuilder/formula_text.h"
 
 namespace cli {
@@ -15,9 +16,12 @@ struct RefOptions {
     bool help = false;
 };
 
-// Parses args (the words after "ref") into options; on a usage fault returns false
-// with the fault, in words for the user, in problem.
-bool parseRefOptions(const std::vector<std::string>& args, RefOptions& options, std::string& problem);
+// Declares ref's options on command, storing what the words say in options.
+void declareRefOptions(CommandLine& command, RefOptions& options);
+
+// args are the words after "ref". A bad option or value throws InputError in
+// words for the user.
+RefOptions parseRefOptions(const std::vector<std::string>& args);
 
 // The usage text of `ref`, with an example, for --help.
 const char* refCommandHelp();

@@ -7,3 +7,13 @@ morvex_add_test(cli_interrupt_tests
   LIBS morvex_cli_commands)
 target_compile_definitions(cli_interrupt_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
 add_dependencies(cli_interrupt_tests morvex-cli)
+
+morvex_add_test(cli_command_line_tests
+  SOURCES cli_command_line_test.cpp
+  LIBS morvex_cli_commands)
+
+morvex_add_test(cli_program_tests
+  SOURCES cli_program_test.cpp
+  LIBS morvex_version)
+target_compile_definitions(cli_program_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
+add_dependencies(cli_program_tests morvex-cli)

@@ -1,0 +1,19 @@
+// Strict readings of numbers typed on the command line or read from a peak list:
+// the whole text is the number, or it is refused with a reason in words.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace cli {
+
+// text as a finite real, read as peak list fields are; otherwise throws InputError "<where> <text>: <reason>".
+double readReal(const std::string& where, const std::string& text);
+
+// text as a measured mass: a finite real above 0.
+double readMeasuredMass(const std::string& where, const std::string& text);
+
+// text as a whole decimal number with an optional sign ("+1", "-2"), or nothing.
+std::optional<int> readWholeNumber(const std::string& text);
+
+}  // namespace cli
