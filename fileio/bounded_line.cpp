@@ -2,19 +2,43 @@
 
 namespace fileio {
 
+namespace {
+
+constexpr char kByteOrderMark[] = "\xEF\xBB\xBF";
+
+// Steps over a UTF-8 byte-order mark at the start of the input. Only bytes that
+// continue the mark are taken; when the input turns out to begin otherwise, the
+// bytes taken are the start of the first line.
+void skipByteOrderMark(std::istream& in, BoundedLine& line, std::size_t& length) {
+    std::size_t matched = 0;
+    while (matched < 3 && in.peek() == static_cast<unsigned char>(kByteOrderMark[matched])) {
+        in.get();
+        ++matched;
+    }
+    if (matched < 3) {
+        line.text.append(kByteOrderMark, matched);
+        length = matched;
+    }
+}
+
+}  // namespace
+
 bool ReadBoundedLine(std::istream& in, std::size_t limit, BoundedLine& line) {
     line.text.clear();
     line.tooLong = false;
-    // One character more than the limit is kept, so that a line of exactly the limit
-    // followed by "\r\n" is still seen whole once the "\r" is dropped.
-    const std::size_t kept = limit + 1;
     std::size_t length = 0;
-    bool any = false;
+    if (line.number == 0) skipByteOrderMark(in, line, length);
+    bool any = length > 0;
     char c = 0;
     while (in.get(c)) {
         any = true;
         if (c == '\n') break;
-        if (length < kept) line.text.push_back(c);
+        if (c == '\r') {
+            // "\r\n" is one line end; a lone "\r" is one too.
+            if (in.peek() == '\n') in.get();
+            break;
+        }
+        if (length < limit) line.text.push_back(c);
         if (++length > kGiveUpAfter) {
             // No text file has such lines (a device or a binary file was chosen):
             // the read ends here, as a failed one, instead of going on for ever.
@@ -22,16 +46,15 @@ bool ReadBoundedLine(std::istream& in, std::size_t limit, BoundedLine& line) {
             break;
         }
     }
-    if (!any) return false;  // get() has set failbit and eofbit, as getline would
-    if (in.eof() && !in.bad()) in.clear(std::ios::eofbit);  // a last line without "\n" was read
-    if (length == line.text.size() && !line.text.empty() && line.text.back() == '\r') {
-        line.text.pop_back();
-        --length;
+    if (!any) {
+        // get() has set failbit and eofbit, as getline would; a peek that ended the
+        // input may have set only eofbit.
+        in.setstate(std::ios::failbit);
+        return false;
     }
-    if (length > limit) {
-        line.tooLong = true;
-        line.text.resize(limit);
-    }
+    if (in.eof() && !in.bad()) in.clear(std::ios::eofbit);  // a last line without a line end was read
+    line.tooLong = length > limit;
+    ++line.number;
     return true;
 }
 

@@ -1,6 +1,8 @@
 // Reading text files line by line without holding more than a bounded part of any
 // line: a file with no line end (a binary file, a device chosen by mistake) must
-// end in a refused line, not in the memory running out.
+// end in a refused line, not in the memory running out. "\n", "\r\n" and a lone
+// "\r" all end a line, so files from any system read alike, and a UTF-8
+// byte-order mark before the first line is not part of it.
 #pragma once
 
 #include <cstddef>
@@ -9,9 +11,12 @@
 
 namespace fileio {
 
+// One per stream: it counts the stream's lines, so that only the first may lose a
+// byte-order mark.
 struct BoundedLine {
-    std::string text;      // the line without its "\n" or "\r\n"; at most the limit's characters
-    bool tooLong = false;  // the line was longer than the limit; text holds its start
+    std::string text;          // the line without its line end; at most the limit's characters
+    bool tooLong = false;      // the line was longer than the limit; text holds its start
+    std::size_t number = 0;    // lines read so far, this one included
 };
 
 // A line longer than this ends the whole read: the stream is marked bad (a failed

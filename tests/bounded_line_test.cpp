@@ -38,9 +38,18 @@ TEST(BoundedLine, LinesAroundTheLimit) {
         {"no final line end", "abc\nde", {{"abc", false}, {"de", false}}},
         {"CRLF and LF", "abc\r\nde\n\r\n", {{"abc", false}, {"de", false}, {"", false}}},
         {"exactly the limit", "abcde\nabcde\r\n", {{"abcde", false}, {"abcde", false}}},
-        {"one over the limit", "abcdef\nabcde\r\r\n", {{"abcde", true}, {"abcde", true}}},
+        {"one over the limit", "abcdef\nabcdeX\r\n", {{"abcde", true}, {"abcde", true}}},
         {"far over, then a good line", std::string(1000, 'x') + "\r\nok", {{"xxxxx", true}, {"ok", false}}},
-        {"a lone CR inside is kept", "a\rb\n", {{"a\rb", false}}},
+        // Classic Mac OS files end every line with a lone CR.
+        {"CR line ends", "abc\rde\r\rf", {{"abc", false}, {"de", false}, {"", false}, {"f", false}}},
+        {"all three kinds mixed", "a\r\nb\rc\nd\r", {{"a", false}, {"b", false}, {"c", false}, {"d", false}}},
+        {"CR then CRLF is two line ends", "abc\r\r\n", {{"abc", false}, {"", false}}},
+        {"a byte-order mark is skipped", "\xEF\xBB\xBF" "abc\n\xEF\xBB\xBF" "d", {{"abc", false}, {"\xEF\xBB\xBF" "d", false}}},
+        {"only a byte-order mark", "\xEF\xBB\xBF", {}},
+        {"a byte-order mark alone on its line", "\xEF\xBB\xBF\r\nabc", {{"", false}, {"abc", false}}},
+        {"the start of a mark is text", "\xEF\xBBx\n", {{"\xEF\xBBx", false}}},
+        {"the start of a mark at the end", "\xEF", {{"\xEF", false}}},
+        {"a mark counts toward the limit only when it is text", "\xEF\xBB\xBF" "abcde\n", {{"abcde", false}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -200,6 +200,57 @@ TEST_F(HostileFormulaList, FaultyListsAreRefusedNamingTheLine) {
     }
 }
 
+// Every reader takes "\n", "\r\n" and a lone "\r" as line ends and skips a UTF-8
+// byte-order mark: each file below, written with LF line ends, gives the same
+// output in every other form. CR-only element files used to lose elements or be
+// refused as too long, and a mark became part of the first name.
+class LineEnds : public ScratchFolder {};
+
+TEST_F(LineEnds, EveryReaderTakesEachLineEndAndSkipsAByteOrderMark) {
+    const auto variants = [](const std::string& lf) {
+        std::string cr = lf, crlf;
+        std::replace(cr.begin(), cr.end(), '\n', '\r');
+        for (char c : lf) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return std::vector<std::pair<std::string, std::string>>{
+            {"CR", cr}, {"CRLF", crlf}, {"LF with a mark", "\xEF\xBB\xBF" + lf}, {"CR with a mark", "\xEF\xBB\xBF" + cr}};
+    };
+    const struct Case {
+        const char* reader;
+        std::string lf;
+        std::vector<std::string> args;  // the file goes where "FILE" stands
+    } cases[] = {
+        {"element file", kChno, {"find", "--elements", "FILE", "--mass", "195.08765", "--ppm", "5", "--charge", "1"}},
+        {"peak list", "# mass intensity\n195.08765 100\n\n195.0876 20\n",
+         {"find", "--elements", "SET", "--peaks", "FILE", "--ppm", "5", "--charge", "1"}},
+        {"formula list", "C6,H12,O6\nC2,H6,O1\nNa1,Cl1\n", {"ref", "--mode", "esi+", "FILE"}},
+    };
+    const std::string set = write("set.csv", kChno);
+    for (const Case& c : cases) {
+        const auto runWith = [&](const std::string& text) {
+            std::vector<std::string> args = c.args;
+            const std::string file = write("input.txt", text);
+            std::replace(args.begin(), args.end(), std::string("FILE"), file);
+            std::replace(args.begin(), args.end(), std::string("SET"), set);
+            const std::string command = args.front();
+            args.erase(args.begin());
+            return command == "find" ? find(args) : (ref)(args);  // (ref): not std::ref
+        };
+        const CliRun reference = runWith(c.lf);
+        ASSERT_EQ(reference.status, 0) << c.reader << ": " << reference.err;
+        for (const auto& [form, text] : variants(c.lf)) {
+            SCOPED_TRACE(std::string(c.reader) + ", " + form);
+            const CliRun run = runWith(text);
+            EXPECT_EQ(run.status, 0) << run.err;
+            EXPECT_EQ(run.out, reference.out);
+        }
+    }
+    // The element file reader alone: the first name carries no mark.
+    std::string error;
+    const elements::ElementFileContents marked = elements::ReadElementFile(write("marked.csv", "\xEF\xBB\xBF" + kChno), &error);
+    ASSERT_EQ(marked.rows.size(), 4u);
+    EXPECT_EQ(marked.rows[0].name, "Carbon");
+}
+
 // Measured masses that are not a positive finite number, on the command line and
 // in a peak list.
 class HostileMass : public ScratchFolder {};
