@@ -4,6 +4,18 @@
 
 namespace query {
 
+std::optional<SortKey> ParseSortKey(std::string_view text) {
+    struct Name {
+        std::string_view text;
+        SortKey key;
+    };
+    static constexpr Name kNames[] = {
+        {"error", SortKey::Error}, {"abs-error", SortKey::AbsError}, {"score", SortKey::Score}, {"mass", SortKey::Mass}};
+    for (const Name& name : kNames)
+        if (name.text == text) return name.key;
+    return std::nullopt;
+}
+
 search::SearchSettings SettingsFor(const FindRequest& request, double mass) {
     search::SearchSettings settings;
     settings.mass = mass;

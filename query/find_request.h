@@ -11,13 +11,28 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
+
+#include "results/isotope_score.h"
+#include "results/measured_spectrum.h"
 
 #include "search/adduct.h"
 #include "search/plausibility_rules.h"
 #include "search/search_setup.h"
 
 namespace query {
+
+// The order of each measured mass's hits: None keeps the results table's (newest
+// hit first); Error and Mass ascend as the table sorts those columns, AbsError
+// ascends by |error|, Score puts the best isotope score first. Equal keys keep
+// the results table's order.
+enum class SortKey { None, Error, AbsError, Score, Mass };
+
+// "error", "abs-error", "score", "mass"; nullopt for anything else.
+std::optional<SortKey> ParseSortKey(std::string_view text);
 
 struct FindRequest {
     std::vector<search::ElementRow> elements;  // in table order: the order of the count columns
@@ -36,6 +51,16 @@ struct FindRequest {
     // the hits that fail (by the common ranges when `rules` is Off).
     search::RulesMode rules = search::RulesMode::Off;
     bool onlyPlausible = false;
+
+    // Isotope scoring: the measured spectrum every hit's isotope pattern is scored
+    // against (none: no scores), and the m/z tolerance of the instrument that
+    // measured it, which also says what fine structure it could not resolve.
+    std::shared_ptr<const results::MeasuredSpectrum> spectrum;
+    results::MzTolerance mzTolerance;
+    // Ranking, after every other stage: the order of each mass's hits, and how
+    // many of the first are kept (0: all).
+    SortKey sort = SortKey::None;
+    std::size_t top = 0;
 };
 
 // The settings of the search of one measured mass of the request.

@@ -3,21 +3,22 @@
 #include <vector>
 
 #include "query/neutral_stages.h"
+#include "query/ranking_stages.h"
 
 namespace query {
 
 namespace {
 
-// The mass's hits, found in the search's order, delivered in the results table's
-// (the reverse), batch by batch.
-bool deliverReversed(const HitBatch& found, const BatchConsumer& consumer) {
+// The mass's hits, found in the search's order, delivered in `order` (the results
+// table's, or the ranking's), batch by batch.
+bool deliverInOrder(const HitBatch& found, const std::vector<std::size_t>& order, const BatchConsumer& consumer) {
     HitBatch batch;
-    std::size_t left = found.size();
+    std::size_t left = order.size();
     do {
         batch.reset(found.query, found.measuredMass, found.elementCount);
         const std::size_t take = std::min(left, kBatchHits);
         for (std::size_t i = 0; i < take; ++i) {
-            const std::size_t hit = left - 1 - i;
+            const std::size_t hit = order[order.size() - left + i];
             batch.errorPpm.push_back(found.errorPpm[hit]);
             batch.dbe.push_back(found.dbe[hit]);
             batch.formulaMass.push_back(found.formulaMass[hit]);
@@ -26,6 +27,8 @@ bool deliverReversed(const HitBatch& found, const BatchConsumer& consumer) {
             if (!found.adduct.empty()) batch.adduct.push_back(found.adduct[hit]);
             if (!found.neutralMass.empty()) batch.neutralMass.push_back(found.neutralMass[hit]);
             if (!found.failedRules.empty()) batch.failedRules.push_back(found.failedRules[hit]);
+            if (!found.isotopeScore.empty()) batch.isotopeScore.push_back(found.isotopeScore[hit]);
+            if (!found.matchedPeaks.empty()) batch.matchedPeaks.push_back(found.matchedPeaks[hit]);
         }
         left -= take;
         batch.endsQuery = left == 0;
@@ -41,7 +44,9 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
                     const std::function<bool()>& stopRequested) {
     FindOutcome outcome;
     const NeutralStages neutral(request);
+    const RankingStages ranking(request);
     outcome.error = neutral.checkRequest();
+    if (outcome.error.empty()) outcome.error = ranking.checkRequest();
     if (!outcome.error.empty()) return outcome;
     std::vector<search::SearchPlan> plans;
     plans.reserve(request.masses.size());
@@ -57,6 +62,7 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     search::SearchStop stop;
     stop.requested = stopRequested;
     HitBatch found;
+    std::vector<std::size_t> order;
     for (std::size_t q = 0; q < request.masses.size(); ++q) {
         found.reset(q, request.masses[q], request.elements.size());
         if (neutral.active())
@@ -64,7 +70,9 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
         else
             search::RunSearch(plans[q], SettingsFor(request, request.masses[q]), [&found](const search::HitView& hit) { found.append(hit); },
                       stop);
-        if (!deliverReversed(found, consumer)) {
+        ranking.score(found);
+        ranking.order(found, order);
+        if (!deliverInOrder(found, order, consumer)) {
             outcome.deliveryFailed = true;
             return outcome;
         }

@@ -22,12 +22,14 @@ std::vector<std::string> namesOf(const FindRequest& request) {
 constexpr int kMassDecimals = 6;
 constexpr int kErrorDecimals = 5;
 constexpr int kDbeDecimals = 2;
+constexpr int kScoreDecimals = 4;
 constexpr std::size_t kIntTextBound = 12;  // "-2147483648,"
 
 }  // namespace
 
 HitCsvWriter::HitCsvWriter(const FindRequest& request)
-    : names_(namesOf(request)), formula_(names_), exact_(request.exact), rules_(request.rules != search::RulesMode::Off) {
+    : names_(namesOf(request)), formula_(names_), exact_(request.exact), rules_(request.rules != search::RulesMode::Off),
+      scored_(request.spectrum != nullptr) {
     for (const search::Adduct& adduct : request.adducts) {
         search::AdductComposition composition(names_, adduct);
         elements::HillFormulaWriter ionFormula(composition.ionNames());
@@ -50,6 +52,7 @@ void HitCsvWriter::header(std::string& out) const {
     out += "Formula";
     if (!adducts_.empty()) out += ",Adduct,Neutral Formula,Neutral Mass";
     if (rules_) out += ",Rules";
+    if (scored_) out += ",Isotope Score,Matched Peaks";
     out += '\n';
 }
 
@@ -71,7 +74,7 @@ void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratc
         p = std::to_chars(p, p + kIntTextBound, count).ptr;
         *p++ = ',';
     }
-    if (formula_.allSymbols() && adducts_.empty() && !rules_) {
+    if (formula_.allSymbols() && adducts_.empty() && !rules_ && !scored_) {
         p = formula_.write(batch.countsOf(hit), p);
         *p++ = '\n';
         out.append(scratch, static_cast<std::size_t>(p - scratch));
@@ -92,6 +95,7 @@ void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratc
         AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)));
     }
     writeNeutralColumns(batch, hit, scratch, out);
+    writeScoreColumns(batch, hit, scratch, out);
     out += '\n';
 }
 
@@ -110,6 +114,16 @@ void HitCsvWriter::writeNeutralColumns(const HitBatch& batch, std::size_t hit, c
         out += ',';
         out += search::describeFailedRules(batch.failedRules[hit]);
     }
+}
+
+void HitCsvWriter::writeScoreColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const {
+    if (!scored_) return;
+    char* p = scratch;
+    *p++ = ',';
+    p = writeReal(p, batch.isotopeScore[hit], kScoreDecimals);
+    *p++ = ',';
+    p = std::to_chars(p, p + kIntTextBound, batch.matchedPeaks[hit]).ptr;
+    out.append(scratch, static_cast<std::size_t>(p - scratch));
 }
 
 void HitCsvWriter::rows(const HitBatch& batch, std::string& out) const {

@@ -38,6 +38,7 @@ private:
     char* writeReal(char* out, double value, int decimals) const;
     void writeRow(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
     void writeNeutralColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
+    void writeScoreColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
 
     // Per adduct of the request: its text, how its ion is made from M, and the
     // ion's formula writer.
@@ -52,6 +53,7 @@ private:
     bool exact_;
     std::vector<std::unique_ptr<AdductColumns>> adducts_;
     bool rules_;
+    bool scored_;  // Isotope Score and Matched Peaks
     std::size_t rowBound_;  // the longest line a hit can give, before any quoting
 };
 
