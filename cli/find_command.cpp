@@ -49,6 +49,10 @@ query::FindRequest requestOf(const FindOptions& options, std::vector<search::Ele
     request.charge = options.settings.charge;
     request.acceptance = options.settings.acceptance;
     request.exact = options.exact;
+    request.spectrum = options.spectrum;
+    request.mzTolerance = options.mzTolerance;
+    request.sort = options.sort;
+    request.top = options.top;
     return request;
 }
 

@@ -16,6 +16,14 @@ constexpr const char* kExample =
     "  Example:\n"
     "    morvex-cli find --elements chno.csv --mass 195.08765 --ppm 5 --charge 1\n";
 
+std::shared_ptr<const results::MeasuredSpectrum> readSpectrum(const std::string& path) {
+    try {
+        return std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrumFile(path));
+    } catch (const results::SpectrumFileError& e) {
+        throw InputError{std::string("--spectrum ") + e.what()};
+    }
+}
+
 }  // namespace
 
 void declareFindOptions(CommandLine& command, FindOptions& o) {
@@ -42,6 +50,36 @@ void declareFindOptions(CommandLine& command, FindOptions& o) {
     command.flag("--radicals", "allow radicals (half-integer DBE)", o.settings.acceptance.radicals);
     command.flag("--all", "show all mass combinations (any DBE up to the maximum)", o.settings.acceptance.showAll);
     command.flag("--exact", "print reals in shortest round-trip form", o.exact);
+    command
+        .value("--spectrum", "FILE",
+               "measured spectrum (m/z intensity lines) to score each hit's isotope pattern against; "
+               "adds the columns Isotope Score (0 to 1) and Matched Peaks",
+               [&o](const std::string&, const std::string& path) { o.spectrum = readSpectrum(path); })
+        .files();
+    command.value("--mz-tolerance", "T",
+                  "the spectrum's m/z tolerance, also the width below which fine structure merges: "
+                  "in u (0.002) or in ppm (5ppm); default 5ppm, at least 0.001 u",
+                  [&o](const std::string& name, const std::string& text) {
+                      const auto tolerance = results::ParseMzTolerance(text);
+                      if (!tolerance) throw InputError{name + " " + text + ": a width above 0, in u (0.002) or in ppm (5ppm)"};
+                      o.mzTolerance = *tolerance;
+                      o.mzToleranceGiven = true;
+                  });
+    command
+        .value("--sort", "KEY", "order of each mass's hits: error, abs-error, score (best first) or mass "
+                                "(default: newest hit first)",
+               [&o](const std::string& name, const std::string& text) {
+                   const auto key = query::ParseSortKey(text);
+                   if (!key) throw InputError{name + " " + text + ": one of error, abs-error, score, mass"};
+                   o.sort = *key;
+               })
+        .choices({"error", "abs-error", "score", "mass"});
+    command.value("--top", "N", "keep the first N hits of each mass (after --sort and --only-plausible)",
+                  [&o](const std::string& name, const std::string& text) {
+                      const auto n = readWholeNumber(text);
+                      if (!n || *n < 1) throw InputError{name + " " + text + ": a whole number of 1 or more"};
+                      o.top = static_cast<std::size_t>(*n);
+                  });
     command.details(kExample);
     command.exitStatus(130, "interrupted (Ctrl+C): the hits found until then are printed");
 }
@@ -55,6 +93,7 @@ FindOptions parseFindOptions(const std::vector<std::string>& args) {
         return o;
     }
     if (o.masses.empty()) throw InputError{"no measured mass: give --mass M or --peaks FILE"};
+    if (o.mzToleranceGiven && !o.spectrum) throw InputError{"--mz-tolerance is the measured spectrum's: give --spectrum FILE"};
     return o;
 }
 

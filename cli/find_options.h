@@ -4,10 +4,15 @@
 // shell completion follow from that declaration.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cli/command_line.h"
+#include "query/find_request.h"
+#include "results/isotope_score.h"
+#include "results/measured_spectrum.h"
 #include "search/search_setup.h"
 
 namespace cli {
@@ -18,6 +23,12 @@ struct FindOptions {
     search::SearchSettings settings;  // the main panel's defaults unless given; mass unset
     bool exact = false;
     bool help = false;           // --help: print findCommandHelp() and do nothing else
+    // Isotope scoring and ranking: --spectrum, --mz-tolerance, --sort, --top.
+    std::shared_ptr<const results::MeasuredSpectrum> spectrum;
+    results::MzTolerance mzTolerance;
+    query::SortKey sort = query::SortKey::None;
+    std::size_t top = 0;
+    bool mzToleranceGiven = false;
 };
 
 // Declares find's options on command, storing what the words say in options.

@@ -17,3 +17,7 @@ morvex_add_test(cli_program_tests
   LIBS morvex_version)
 target_compile_definitions(cli_program_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
 add_dependencies(cli_program_tests morvex-cli)
+
+morvex_add_test(cli_ranking_tests
+  SOURCES cli_ranking_test.cpp
+  LIBS morvex_cli_commands morvex_simulated_spectra)
