@@ -190,6 +190,30 @@ int SortTableCells(int panel, int control, Rect range, int direction, int keyCol
 // The rectangle, in the panel's coordinates, that the cells of the range cover.
 int GetTableCellRangeRect(int panel, int control, Rect range, Rect* rect);
 
+// ---- plots ----------------------------------------------------------------------------
+
+// One stick of a stick plot: where it stands on the horizontal axis and how high it is.
+struct PlotStick {
+    double position;
+    double height;
+};
+// A text shown centred over `position`, just above `height`.
+struct PlotLabel {
+    double position;
+    double height;
+    std::string text;
+};
+// The series a plot holds. The pattern is drawn in dark blue; measured peaks, when
+// given, in red beside it, and a legend then tells the two apart.
+enum PlotSeries { PLOT_PATTERN = 0, PLOT_MEASURED = 1 };
+// Replaces the sticks of one series (an empty list removes it) and shows the whole
+// range of the data again.
+int SetPlotSticks(int panel, int control, int series, const std::vector<PlotStick>& sticks);
+int GetPlotSticks(int panel, int control, int series, std::vector<PlotStick>* sticks);
+// Replaces the plot's labels.
+int SetPlotLabels(int panel, int control, const std::vector<PlotLabel>& labels);
+int GetPlotLabels(int panel, int control, std::vector<PlotLabel>* labels);
+
 // ---- text boxes ----------------------------------------------------------------------
 
 int InsertTextBoxLine(int panel, int control, int index, const std::string& text);  // -1 appends

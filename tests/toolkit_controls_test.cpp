@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "tests/toolkit_fixture.h"
 
 namespace {
@@ -71,7 +73,10 @@ TEST_F(ControlsTest, UserInputCommitsToTheBoundCallback) {
         toolkit_testing::PanelWidget(main)->show();
         w->setFocus();
         c.act(w);
-        const std::vector<RecordedEvent> expected = {{RecordedEvent::Control, main, c.control, EVENT_COMMIT, 0, 0}};
+        std::vector<RecordedEvent> expected = {{RecordedEvent::Control, main, c.control, EVENT_COMMIT, 0, 0}};
+        // Enter in Mass goes on to press Go, once Mass has taken the typed value.
+        if (c.control == ids::PANEL::MASS)
+            expected.push_back({RecordedEvent::Control, main, ids::PANEL::GO, EVENT_COMMIT, 0, 0});
         EXPECT_EQ(controlEvents(), expected);
         double v = -1;
         if (c.control != ids::PANEL::GO) {
@@ -88,10 +93,49 @@ TEST_F(ControlsTest, TypingWithoutEnterIsNoCommitAndNeitherIsLeavingAnUnchangedF
     spin->selectAll();
     QTest::keyClicks(spin, "20");
     EXPECT_TRUE(recordedEvents().empty());
+    // Each Enter also presses Go; only the field's own commits are counted here.
+    auto errorCommits = [&] {
+        return std::count_if(recordedEvents().begin(), recordedEvents().end(),
+                             [](const RecordedEvent& e) { return e.id == ids::PANEL::ERROR; });
+    };
     QTest::keyClick(spin, Qt::Key_Return);
-    EXPECT_EQ(controlEvents().size(), 1u);
+    EXPECT_EQ(errorCommits(), 1);
     QTest::keyClick(spin, Qt::Key_Return);
-    EXPECT_EQ(controlEvents().size(), 1u) << "Enter again without a change";
+    EXPECT_EQ(errorCommits(), 1) << "Enter again without a change";
+}
+
+TEST_F(ControlsTest, ACommaInANumberFieldIsTheDecimalPointNeverADigitGroup) {
+    struct Case {
+        const char* what;
+        int panelId, control;
+        const char* typed;
+        const char* withPoint;  // the same typed with a decimal point
+        double expected;
+    } const cases[] = {
+        {"real numeric", PANEL, ids::PANEL::MASS, "195,08765", "195.08765", 195.08765},
+        {"real numeric, thousands written out", PANEL, ids::PANEL::ERROR, "1,000", "1.000", 1.0},
+        {"integer numeric takes no fraction", ELEMENT, ids::ELEMENT::MIN, "1,5", "1.5", 15},
+        {"text field holding a mass", INSRTELEM, ids::INSRTELEM::ELEMMASS, "12,5", "12.5", 12.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        double got[2] = {-1, -1};
+        std::string text[2];
+        for (int i = 0; i < 2; ++i) {
+            const int panel = load(c.panelId);
+            toolkit_testing::PanelWidget(panel)->show();
+            QWidget* w = CtrlWidget(panel, c.control);
+            w->setFocus();
+            if (auto* spin = qobject_cast<QAbstractSpinBox*>(w)) spin->selectAll();
+            QTest::keyClicks(w, i == 0 ? c.typed : c.withPoint);
+            QTest::keyClick(w, Qt::Key_Return);
+            GetCtrlVal(panel, c.control, &got[i]);
+            GetCtrlVal(panel, c.control, &text[i]);
+        }
+        EXPECT_DOUBLE_EQ(got[0], c.expected);
+        EXPECT_EQ(got[0], got[1]);
+        EXPECT_EQ(text[0], text[1]);
+    }
 }
 
 TEST_F(ControlsTest, DisplayOnlyAndDimmedControlsRaiseNothing) {

@@ -673,6 +673,20 @@ TEST_F(ResourceFileTest, UnreadableOrMalformedResourcesSayWhereTheFaultIs) {
          "panel PANEL control CHARGE: \"range\""},
         {R"({"panels": [{"constant": "PANEL", "id": 6, "size": [10, 10], "menuBar": "NOPE"}]})",
          "panel PANEL: no menu bar \"NOPE\""},
+        {R"({"panels": [{"constant": "PANEL", "id": 6, "size": [10, 10], "controls": [
+            {"constant": "TABLE", "id": 2, "kind": "table", "at": [0, 0], "anchors": [0, 0, 1]}]}]})",
+         "panel PANEL control TABLE: \"anchors\" must be [top, left, bottom, right]"},
+        {R"({"panels": [{"constant": "PANEL", "id": 6, "size": [10, 10], "controls": [
+            {"constant": "TABLE", "id": 2, "kind": "table", "at": [0, 0], "anchors": [1, 0, 0, 0]}]}]})",
+         "panel PANEL control TABLE: \"anchors\": an edge cannot follow"},
+        {R"({"panels": [{"constant": "PANEL", "id": 6, "size": [10, 10], "controls": [
+            {"constant": "MASS", "id": 3, "kind": "numeric", "type": "real", "at": [0, 0], "enterPresses": "GO"}]}]})",
+         "panel PANEL: control MASS: \"enterPresses\" names no command button \"GO\""},
+        {R"({"panels": [{"constant": "PANEL", "id": 6, "size": [10, 10], "controls": [
+            {"constant": "MASS", "id": 3, "kind": "numeric", "type": "real", "at": [0, 0], "shortcut": "Ctrl+G"}]}]})",
+         "panel PANEL control MASS: only a command button takes a \"shortcut\""},
+        {R"({"panels": [{"constant": "PANEL", "id": 6, "size": [10, 10], "firstFocus": "MASS"}]})",
+         "panel PANEL: \"firstFocus\" names no control \"MASS\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);

@@ -327,28 +327,30 @@ TEST_F(TableTest, AClickOnAColumnLabelFallsInTheLabelStripOverThatColumn) {
     EXPECT_TRUE(RectContainsPoint(cells, MakePoint(controlEvents()[0].data2, controlEvents()[0].data1)));
 }
 
+// Types into a cell through its editor as the user does; false when no editor opens.
+bool typeIntoCell(QTableView* table, int row, int column, const char* text) {
+    const QModelIndex index = table->model()->index(row - 1, column - 1);
+    table->setCurrentIndex(index);
+    table->edit(index);
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* e : table->viewport()->findChildren<QLineEdit*>())
+        if (!e->isHidden()) editor = e;
+    if (!editor) return false;
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return true;
+}
+
 TEST_F(TableTest, TheUsersCellEditRaisesValueChangedOnThatCell) {
     const int main = load(PANEL);
     const int t = ids::PANEL::TABLE;
     InsertTableRows(main, t, -1, 2, VAL_USE_MASTER_CELL_TYPE);
     DisplayPanel(main);
     auto* table = static_cast<QTableView*>(toolkit_testing::CtrlWidget(main, t));
-    auto typeInto = [&](int row, int column, const char* text) {
-        const QModelIndex index = table->model()->index(row - 1, column - 1);
-        table->setCurrentIndex(index);
-        table->edit(index);
-        QLineEdit* editor = nullptr;
-        for (QLineEdit* e : table->viewport()->findChildren<QLineEdit*>())
-            if (!e->isHidden()) editor = e;
-        if (!editor) return false;
-        editor->selectAll();
-        QTest::keyClicks(editor, text);
-        QTest::keyClick(editor, Qt::Key_Return);
-        // The view commits the editor's text from the event loop.
-        QApplication::processEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        return true;
-    };
+    auto typeInto = [table](int row, int column, const char* text) { return typeIntoCell(table, row, column, text); };
     ASSERT_TRUE(typeInto(2, 5, "25"));
     const std::vector<RecordedEvent> expected = {{RecordedEvent::Control, main, t, EVENT_VAL_CHANGED, 2, 5}};
     EXPECT_EQ(controlEvents(), expected);
@@ -375,6 +377,74 @@ TEST_F(TableTest, TheUsersCellEditRaisesValueChangedOnThatCell) {
     EXPECT_FALSE(typeInto(2, 4, "7"));
     toolkit_testing::UserEditTableCell(main, t, MakePoint(4, 2), 7);
     EXPECT_TRUE(controlEvents().empty());
+}
+
+TEST_F(TableTest, ACommaInANumberCellIsTheDecimalPoint) {
+    const int main = load(PANEL);
+    const int t = ids::PANEL::TABLE;
+    InsertTableRows(main, t, -1, 1, VAL_USE_MASTER_CELL_TYPE);
+    DisplayPanel(main);
+    auto* table = static_cast<QTableView*>(toolkit_testing::CtrlWidget(main, t));
+    ASSERT_TRUE(typeIntoCell(table, 1, 3, "12,0107"));
+    double mass = 0;
+    GetTableCellVal(main, t, MakePoint(3, 1), &mass);
+    EXPECT_EQ(mass, 12.0107);
+    ASSERT_TRUE(typeIntoCell(table, 1, 3, "1,000.5"));
+    GetTableCellVal(main, t, MakePoint(3, 1), &mass);
+    EXPECT_EQ(mass, 1.0005) << "the first comma is the point; a second point is refused";
+    ASSERT_TRUE(typeIntoCell(table, 1, 2, "4,0"));
+    int valence = 0;
+    GetTableCellVal(main, t, MakePoint(2, 1), &valence);
+    EXPECT_EQ(valence, 40) << "an integer cell refuses the comma as it refuses a point";
+    ASSERT_TRUE(typeIntoCell(table, 1, 1, "Na,K"));
+    std::string name;
+    GetTableCellVal(main, t, MakePoint(1, 1), &name);
+    EXPECT_EQ(name, "Na,K") << "text cells keep their commas";
+}
+
+TEST_F(TableTest, ResultTablesAreReadOnlyWhileSelectionCopyAndClicksStillWork) {
+    for (int id : {RESULTS, DRESULTS}) {
+        SCOPED_TRACE(id);
+        const int p = load(id);
+        const int t = id == RESULTS ? kTable : ids::DRESULTS::TABLE;
+        InsertTableRows(p, t, -1, 2, VAL_USE_MASTER_CELL_TYPE);
+        SetTableCellVal(p, t, MakePoint(2, 1), 1.25);
+        DisplayPanel(p);
+        auto* table = static_cast<QTableView*>(toolkit_testing::CtrlWidget(p, t));
+        recordedEvents().clear();
+        // A double-click on a cell opens no editor, and typing changes nothing.
+        const QModelIndex cell = table->model()->index(0, 1);
+        const QPoint at = table->visualRect(cell).center();
+        QTest::mouseDClick(table->viewport(), Qt::LeftButton, {}, at);
+        EXPECT_FALSE(typeIntoCell(table, 1, 2, "999"));
+        QTest::keyClicks(table, "999");
+        QTest::keyClick(table, Qt::Key_Return);
+        double value = 0;
+        GetTableCellVal(p, t, MakePoint(2, 1), &value);
+        EXPECT_EQ(value, 1.25);
+        EXPECT_EQ(toolkit_testing::UserEditTableCell(p, t, MakePoint(2, 1), 999.0), 0);
+        GetTableCellVal(p, t, MakePoint(2, 1), &value);
+        EXPECT_EQ(value, 1.25);
+        for (const RecordedEvent& e : recordedEvents()) EXPECT_NE(e.event, EVENT_VAL_CHANGED);
+        // Selecting and copying still work.
+        table->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
+        QApplication::clipboard()->clear();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_NE(QApplication::clipboard()->text().toStdString().find("1.25"), std::string::npos);
+        // The program still writes its cells.
+        SetTableCellVal(p, t, MakePoint(2, 1), 2.5);
+        GetTableCellVal(p, t, MakePoint(2, 1), &value);
+        EXPECT_EQ(value, 2.5);
+    }
+    // The results table still hears left clicks (its labels sort).
+    recordedEvents().clear();
+    const int results = load(RESULTS);
+    InsertTableRows(results, kTable, -1, 1, VAL_USE_MASTER_CELL_TYPE);
+    DisplayPanel(results);
+    auto* table = static_cast<QTableView*>(toolkit_testing::CtrlWidget(results, kTable));
+    QTest::mouseClick(table->horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(20, 5));
+    ASSERT_EQ(controlEvents().size(), 1u);
+    EXPECT_EQ(controlEvents()[0].event, EVENT_LEFT_CLICK);
 }
 
 TEST_F(TableTest, CtrlCCopiesTheSelectedRowsUnderTheColumnTitles) {

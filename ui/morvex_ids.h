@@ -162,6 +162,7 @@ namespace DRESULTS {
 inline constexpr int TABLE = 2;
 inline constexpr int RETRUN = 3;
 inline constexpr int CLOSE = 4;
+inline constexpr int PLOT = 5;  // the isotope pattern's stick plot
 }  // namespace DRESULTS
 
 namespace ELEMENT {

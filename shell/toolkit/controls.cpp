@@ -193,7 +193,7 @@ void setLabelText(Control& c, const std::string& text) {
     }
 }
 
-int setGeometryPart(Control& c, int attribute, int value) {
+int setGeometryPart(const Panel& panel, Control& c, int attribute, int value) {
     QRect g = c.body->geometry();
     switch (attribute) {
     case ATTR_CTRL_TOP:
@@ -211,6 +211,7 @@ int setGeometryPart(Control& c, int attribute, int value) {
         break;
     }
     c.body->setGeometry(g);
+    rememberBaseGeometry(panel, c);
     placeLabel(c);
     return 0;
 }
@@ -291,7 +292,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     case ATTR_LEFT:
     case ATTR_HEIGHT:
     case ATTR_WIDTH:
-        return setGeometryPart(*c, attribute, value);
+        return setGeometryPart(*findPanel(panel), *c, attribute, value);
     case ATTR_PRECISION:
         if (auto* real = qobject_cast<RealSpinBox*>(c->body.data())) {
             if (value < 0 || value > 15) return TK_ERR_BAD_ATTRIBUTE;

@@ -1,8 +1,10 @@
 #include "shell/toolkit/panel_builder.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QFrame>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -10,12 +12,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QShortcut>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
 #include "shell/toolkit/dispatch.h"
+#include "shell/toolkit/stick_plot.h"
 #include "shell/toolkit/table_view.h"
 #include "shell/toolkit/widgets.h"
 
@@ -35,7 +40,7 @@ QFont fontOf(const FontDesc& desc, QFont font) {
 QWidget* makeNumeric(const ControlDesc& d, QWidget* client, std::function<void()> commit) {
     QAbstractSpinBox* box = nullptr;
     if (d.integer) {
-        auto* spin = new QSpinBox(client);
+        auto* spin = new IntSpinBox(client);
         spin->setRange(d.minimum ? static_cast<int>(*d.minimum) : INT_MIN,
                        d.maximum ? static_cast<int>(*d.maximum) : INT_MAX);
         spin->setValue(static_cast<int>(std::lround(d.number)));
@@ -64,6 +69,8 @@ TableView* makeTable(const ControlDesc& d, QWidget* client, Control& control, in
     model->setParent(view);
     control.model = model;
     control.table = view;
+    control.cellsEditable = d.editableCells;
+    model->setEditable(d.editableCells);
     const int id = d.id;
     QObject::connect(model, &TableModel::userEdited, view, [view, panel, id](int row, int column) {
         view->setCurrentIndex(view->model()->index(row, column));
@@ -93,12 +100,15 @@ QWidget* makeBody(const ControlDesc& d, QWidget* client, Control& control, int p
         return makeNumeric(d, client, commit);
     case ControlKind::String: {
         auto* e = new QLineEdit(QString::fromStdString(d.text), client);
+        if (d.numberText) e->setValidator(new CommaToPointValidator(e));
         QObject::connect(e, &QLineEdit::editingFinished, e, commit);
         return e;
     }
     case ControlKind::TextBox: {
         auto* t = new QPlainTextEdit(QString::fromStdString(d.text), client);
         t->setLineWrapMode(QPlainTextEdit::NoWrap);
+        // Tab goes on to the next control, as everywhere else on the panel.
+        t->setTabChangesFocus(true);
         control.noLines = d.text.empty();
         QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, panel, id] {
             if (Control* c = findControl(panel, id)) c->noLines = t->document()->isEmpty();
@@ -132,8 +142,104 @@ QWidget* makeBody(const ControlDesc& d, QWidget* client, Control& control, int p
         f->setLineWidth(2);
         return f;
     }
+    case ControlKind::Plot: {
+        auto* plot = new StickPlot(client);
+        plot->setTitles(d.xTitle, d.yTitle);
+        return plot;
+    }
     }
     return nullptr;
+}
+
+bool isEnterKey(const QEvent* event) {
+    if (event->type() != QEvent::KeyPress) return false;
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+// Enter in a field: the field takes the key first (a numeric commits what was typed,
+// raising its own event), then the panel's button for Enter is pressed as by a click,
+// so a dimmed or hidden button does nothing.
+class EnterPresses : public QObject {
+public:
+    EnterPresses(QWidget* field, int panel, int button) : QObject(field), panel_(panel), button_(button) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (inside_ || !isEnterKey(event)) return false;
+        inside_ = true;
+        QCoreApplication::sendEvent(watched, event);
+        inside_ = false;
+        if (const Control* c = findControl(panel_, button_)) {
+            auto* button = qobject_cast<QPushButton*>(c->body.data());
+            if (button && button->isVisible()) button->click();
+        }
+        return true;
+    }
+
+private:
+    int panel_;
+    int button_;
+    bool inside_ = false;
+};
+
+int controlIdOf(const PanelDesc& panel, const std::string& constant) {
+    for (const ControlDesc& c : panel.controls)
+        if (c.constant == constant) return c.id;
+    return 0;
+}
+
+// The keyboard's way through a panel: the controls in screen order, row by row from
+// the top, left to right within a row. Controls whose tops are a few pixels apart
+// stand in one row.
+void setTabOrder(Panel& panel) {
+    constexpr int kRowSlack = 8;
+    std::vector<const Control*> order;
+    for (const auto& [id, c] : panel.controls)
+        if (c.body && (c.body->focusPolicy() & Qt::TabFocus)) order.push_back(&c);
+    std::sort(order.begin(), order.end(), [](const Control* a, const Control* b) {
+        return a->base.top() != b->base.top() ? a->base.top() < b->base.top() : a->base.left() < b->base.left();
+    });
+    std::vector<const Control*> rowed;
+    for (std::size_t i = 0; i < order.size();) {
+        std::size_t end = i + 1;
+        while (end < order.size() && order[end]->base.top() - order[i]->base.top() <= kRowSlack) ++end;
+        std::vector<const Control*> row(order.begin() + static_cast<std::ptrdiff_t>(i),
+                                        order.begin() + static_cast<std::ptrdiff_t>(end));
+        std::stable_sort(row.begin(), row.end(),
+                         [](const Control* a, const Control* b) { return a->base.left() < b->base.left(); });
+        rowed.insert(rowed.end(), row.begin(), row.end());
+        i = end;
+    }
+    for (std::size_t i = 1; i < rowed.size(); ++i) QWidget::setTabOrder(rowed[i - 1]->body, rowed[i]->body);
+}
+
+// Keys the resource gives the panel: a button's shortcut, Enter in a field, and the
+// key that closes the panel as its close box does.
+void addKeys(Panel& panel, const PanelDesc& desc) {
+    const int handle = panel.handle;
+    for (const ControlDesc& d : desc.controls) {
+        Control& c = panel.controls[d.id];
+        if (!d.enterPresses.empty()) new EnterPresses(c.body, handle, controlIdOf(desc, d.enterPresses));
+        if (!d.shortcut.empty()) {
+            auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(d.shortcut)), panel.window);
+            const int id = d.id;
+            QObject::connect(shortcut, &QShortcut::activated, shortcut, [handle, id] {
+                const Control* button = findControl(handle, id);
+                if (auto* b = button ? qobject_cast<QPushButton*>(button->body.data()) : nullptr; b && b->isVisible())
+                    b->click();
+            });
+        }
+    }
+    if (!desc.closeShortcut.empty()) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(desc.closeShortcut)), panel.window);
+        QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                         [handle] { deliverPanelEvent(handle, EVENT_CLOSE); });
+    }
+    panel.firstFocus = desc.firstFocus.empty() ? 0 : controlIdOf(desc, desc.firstFocus);
 }
 
 
@@ -147,8 +253,10 @@ void addControl(Panel& panel, const ControlDesc& d) {
     c.labelPlacement = d.labelPlacement;
     c.callback = d.callback;
     c.indicator = d.indicator;
+    c.anchors = d.anchors;
     QWidget* body = makeBody(d, panel.client, c, panel.handle);
     c.body = body;
+    if (!d.tooltip.empty()) body->setToolTip(QString::fromStdString(d.tooltip));
     if (labelInBody(d.kind)) {
         body->setFont(fontOf(d.labelFont, body->font()));
     } else if (!d.label.empty()) {
@@ -167,8 +275,10 @@ void addControl(Panel& panel, const ControlDesc& d) {
     if (c.labelWidget) {
         c.labelWidget->setEnabled(!d.dimmed);
         c.labelWidget->setVisible(d.visible);
+        if (!d.tooltip.empty()) c.labelWidget->setToolTip(QString::fromStdString(d.tooltip));
         placeLabel(c);
     }
+    c.base = body->geometry();
 }
 
 void addMenuBar(Panel& panel, const MenuBarDesc& desc, QWidget* window) {
@@ -184,6 +294,12 @@ void addMenuBar(Panel& panel, const MenuBarDesc& desc, QWidget* window) {
         bar->menus[m.id] = menu;
         for (const MenuItemDesc& item : m.items) {
             QAction* action = menu->addAction(mnemonicText(item.label));
+            if (!item.shortcut.empty()) {
+                action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
+                // The key works while the menu is closed, anywhere in the window.
+                action->setShortcutContext(Qt::WindowShortcut);
+                window->addAction(action);
+            }
             const int itemId = item.id;
             QObject::connect(action, &QAction::triggered, action,
                              [handle, itemId] { deliverMenuItem(handle, itemId); });
@@ -215,7 +331,7 @@ void setDisplayOnly(Control& c, bool displayOnly) {
     } else if (auto* text = qobject_cast<QPlainTextEdit*>(body)) {
         text->setReadOnly(displayOnly);
     } else if (c.table) {
-        c.model->setEditable(!displayOnly);
+        c.model->setEditable(!displayOnly && c.cellsEditable);
     } else if (qobject_cast<QCheckBox*>(body) || qobject_cast<QRadioButton*>(body) ||
                qobject_cast<QPushButton*>(body)) {
         body->setAttribute(Qt::WA_TransparentForMouseEvents, displayOnly);
@@ -248,6 +364,44 @@ void placeLabel(const Control& c) {
     }
 }
 
+namespace {
+
+// How much the client area has grown beyond its resource size.
+QSize growth(const Panel& panel) {
+    if (!panel.client) return {};
+    return QSize(std::max(0, panel.client->width() - panel.baseSize.width()),
+                 std::max(0, panel.client->height() - panel.baseSize.height()));
+}
+
+int moved(double fraction, int by) { return static_cast<int>(std::lround(fraction * by)); }
+
+}  // namespace
+
+void layoutPanel(Panel& panel) {
+    const QSize grown = growth(panel);
+    for (auto& [id, c] : panel.controls) {
+        if (!c.body || c.anchors == std::array<double, 4>{0, 0, 0, 0}) continue;
+        const QRect b = c.base;
+        const int top = b.top() + moved(c.anchors[0], grown.height());
+        const int left = b.left() + moved(c.anchors[1], grown.width());
+        const int bottom = b.top() + b.height() + moved(c.anchors[2], grown.height());
+        const int right = b.left() + b.width() + moved(c.anchors[3], grown.width());
+        c.body->setGeometry(left, top, right - left, bottom - top);
+        placeLabel(c);
+    }
+}
+
+void rememberBaseGeometry(const Panel& panel, Control& c) {
+    if (!c.body) return;
+    const QSize grown = growth(panel);
+    const QRect g = c.body->geometry();
+    const int top = g.top() - moved(c.anchors[0], grown.height());
+    const int left = g.left() - moved(c.anchors[1], grown.width());
+    const int bottom = g.top() + g.height() - moved(c.anchors[2], grown.height());
+    const int right = g.left() + g.width() - moved(c.anchors[3], grown.width());
+    c.base = QRect(left, top, right - left, bottom - top);
+}
+
 QPoint toPanelCoordinates(const Panel& panel, QPoint global) {
     return panel.client ? panel.client->mapFromGlobal(global) : global;
 }
@@ -272,12 +426,30 @@ int buildPanel(const ResourceDesc& resource, const PanelDesc& desc) {
     }
     p.client = new QWidget(window);
     p.client->setGeometry(0, barHeight, desc.width, desc.height);
-    window->setFixedSize(desc.width, barHeight + desc.height);
+    p.baseSize = QSize(desc.width, desc.height);
     // Decorations first, so that the controls they frame stay on top of them.
     for (const ControlDesc& c : desc.controls)
         if (c.kind == ControlKind::Decoration) addControl(p, c);
     for (const ControlDesc& c : desc.controls)
         if (c.kind != ControlKind::Decoration) addControl(p, c);
+    setTabOrder(p);
+    addKeys(p, desc);
+    if (desc.resizable) {
+        // It opens at its resource size and may grow from there, never shrink.
+        window->setMinimumSize(desc.width, barHeight + desc.height);
+        window->resize(desc.width, barHeight + desc.height);
+        window->setOnResize([handle] {
+            Panel* panel = findPanel(handle);
+            if (!panel || !panel->window || !panel->client) return;
+            const int bar = panel->client->y();
+            panel->client->resize(panel->window->width(), panel->window->height() - bar);
+            if (const MenuBar* menus = findMenuBar(panel->menuBar); menus && menus->bar)
+                menus->bar->resize(panel->window->width(), menus->bar->height());
+            layoutPanel(*panel);
+        });
+    } else {
+        window->setFixedSize(desc.width, barHeight + desc.height);
+    }
     window->move(desc.left, desc.top - barHeight);
     state().panels[handle] = std::move(panel);
     return handle;

@@ -27,6 +27,13 @@ void setDisplayOnly(Control& control, bool displayOnly);
 // Whether the control's own widget shows its label (buttons, check boxes, ...).
 bool labelInBody(ControlKind kind);
 
+// Places every control of the panel for the client area's present size: each edge
+// moves by its anchor's fraction of how much the panel has grown.
+void layoutPanel(Panel& panel);
+// Records the control's present geometry as where it stands at the panel's resource
+// size (after the program moved or resized it).
+void rememberBaseGeometry(const Panel& panel, Control& control);
+
 // Panel coordinates (client area) of a screen point.
 QPoint toPanelCoordinates(const Panel& panel, QPoint global);
 

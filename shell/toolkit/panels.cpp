@@ -69,6 +69,8 @@ int DisplayPanel(int panel) {
         p->window->raise();
         p->window->activateWindow();
     }
+    if (p->firstFocus != 0)
+        if (const Control* c = findControl(panel, p->firstFocus); c && c->body) c->body->setFocus(Qt::OtherFocusReason);
     return 0;
 }
 

@@ -4,7 +4,10 @@
 #pragma once
 
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 
+#include <array>
 #include <deque>
 #include <functional>
 #include <map>
@@ -43,6 +46,11 @@ struct Control {
     bool noLines = true;
     TableModel* model = nullptr;  // tables, owned by the view
     TableView* table = nullptr;
+    bool cellsEditable = true;  // tables whose cells the user may never edit have false
+    // Where the control stands while its panel has its resource size, and how far its
+    // edges follow the panel when the user enlarges it ({top, left, bottom, right}).
+    QRect base;
+    std::array<double, 4> anchors{0, 0, 0, 0};
 };
 
 struct Panel {
@@ -54,6 +62,10 @@ struct Panel {
     QPointer<QWidget> client;  // the area the controls' positions refer to
     std::map<int, Control> controls;
     int menuBar = 0;  // handle, 0 when none
+    // The client area's size in the resource; a resizable panel is never smaller.
+    QSize baseSize;
+    // The control that takes the keyboard focus when the panel is shown, 0: none.
+    int firstFocus = 0;
 };
 
 struct MenuItem {

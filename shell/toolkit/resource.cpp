@@ -29,7 +29,7 @@ const std::map<std::string, ControlKind>& kindNames() {
         {"string", ControlKind::String},                {"text_box", ControlKind::TextBox},
         {"check_box", ControlKind::CheckBox},           {"radio_button", ControlKind::RadioButton},
         {"table", ControlKind::Table},                  {"text_message", ControlKind::TextMessage},
-        {"decoration", ControlKind::Decoration},
+        {"decoration", ControlKind::Decoration},        {"plot", ControlKind::Plot},
     };
     return names;
 }
@@ -126,6 +126,25 @@ FontDesc readFont(const Fields& f) {
     return font;
 }
 
+// "anchors": [top, left, bottom, right], each from 0 (stays) to 1 (moves with the
+// panel's growth).
+std::array<double, 4> readAnchors(const Fields& f) {
+    std::array<double, 4> anchors{0, 0, 0, 0};
+    if (!f.has("anchors")) return anchors;
+    const QJsonValue v = f.value("anchors");
+    const QJsonArray a = v.toArray();
+    if (!v.isArray() || a.size() != 4) f.fail("\"anchors\" must be [top, left, bottom, right]");
+    for (int i = 0; i < 4; ++i) {
+        if (!a[i].isDouble() || a[i].toDouble() < 0 || a[i].toDouble() > 1)
+            f.fail("\"anchors\" must hold numbers from 0 to 1");
+        anchors[static_cast<std::size_t>(i)] = a[i].toDouble();
+    }
+    // A control whose far edge moved less than its near edge would turn inside out.
+    if (anchors[2] < anchors[0] || anchors[3] < anchors[1])
+        f.fail("\"anchors\": an edge cannot follow the panel less than the edge before it");
+    return anchors;
+}
+
 void readNumericRange(const Fields& f, ControlDesc& c) {
     if (!f.has("range")) return;
     const QJsonValue range = f.value("range");
@@ -165,6 +184,12 @@ ControlDesc readControl(const Fields& f) {
     c.indicator = mode == "indicator";
     c.dimmed = f.flag("dimmed", false);
     c.visible = f.flag("visible", true);
+    c.tooltip = f.text("tooltip");
+    c.enterPresses = f.text("enterPresses");
+    c.shortcut = f.text("shortcut");
+    if (!c.shortcut.empty() && c.kind != ControlKind::CommandButton)
+        f.fail("only a command button takes a \"shortcut\"");
+    c.anchors = readAnchors(f);
     switch (c.kind) {
     case ControlKind::Numeric: {
         const std::string type = f.requiredText("type");
@@ -183,10 +208,16 @@ ControlDesc readControl(const Fields& f) {
     case ControlKind::TextBox:
     case ControlKind::TextMessage:
         c.text = f.text("value");
+        c.numberText = f.flag("numberText", false);
         break;
     case ControlKind::Table:
         for (const QJsonObject& o : f.objects("columns"))
             c.columns.push_back(readColumn(Fields(o, f.where() + " column")));
+        c.editableCells = f.flag("editableCells", true);
+        break;
+    case ControlKind::Plot:
+        c.xTitle = f.text("xTitle");
+        c.yTitle = f.text("yTitle");
         break;
     case ControlKind::CommandButton:
     case ControlKind::Decoration:
@@ -204,6 +235,9 @@ PanelDesc readPanel(const Fields& f) {
     if (f.has("position")) std::tie(p.top, p.left) = f.pair("position");
     p.menuBar = f.text("menuBar");
     p.callback = f.text("callback");
+    p.resizable = f.flag("resizable", false);
+    p.closeShortcut = f.text("closeShortcut");
+    p.firstFocus = f.text("firstFocus");
     std::set<int> ids;
     for (const QJsonObject& o : f.objects("controls")) {
         const std::string name = o.value("constant").toString().toStdString();
@@ -212,6 +246,17 @@ PanelDesc readPanel(const Fields& f) {
             f.fail("control ID " + std::to_string(c.id) + " used twice");
         p.controls.push_back(std::move(c));
     }
+    auto constantOnPanel = [&p](const std::string& constant, bool button) {
+        for (const ControlDesc& c : p.controls)
+            if (c.constant == constant) return !button || c.kind == ControlKind::CommandButton;
+        return false;
+    };
+    for (const ControlDesc& c : p.controls)
+        if (!c.enterPresses.empty() && !constantOnPanel(c.enterPresses, true))
+            f.fail("control " + c.constant + ": \"enterPresses\" names no command button \"" +
+                   c.enterPresses + "\"");
+    if (!p.firstFocus.empty() && !constantOnPanel(p.firstFocus, false))
+        f.fail("\"firstFocus\" names no control \"" + p.firstFocus + "\"");
     return p;
 }
 
@@ -230,7 +275,7 @@ MenuBarDesc readMenuBar(const Fields& f) {
         for (const QJsonObject& io : mf.objects("items")) {
             const Fields itf(io, mf.where() + " item " + io.value("constant").toString().toStdString());
             MenuItemDesc item{itf.requiredText("constant"), itf.requiredInteger("id"),
-                              itf.requiredText("label"), itf.text("callback")};
+                              itf.requiredText("label"), itf.text("callback"), itf.text("shortcut")};
             claim(item.id);
             menu.items.push_back(std::move(item));
         }

@@ -3,6 +3,7 @@
 // goes and names the panel and control of anything it refuses.
 #pragma once
 
+#include <array>
 #include <map>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@ enum class ControlKind {
     Table,
     TextMessage,
     Decoration,
+    Plot,  // a stick plot the program fills with series of (position, height) sticks
 };
 
 enum class LabelPlacement { Top, Left };
@@ -64,8 +66,24 @@ struct ControlDesc {
     double number = 0;
     // strings, text boxes and text messages
     std::string text;
+    bool numberText = false;  // strings that hold a number: a comma is typed as a point
     // tables
     std::vector<ColumnDesc> columns;
+    bool editableCells = true;  // false: the user selects and copies, but cannot edit
+    // plots
+    std::string xTitle;
+    std::string yTitle;
+    // What the user is told on hovering: what the control does.
+    std::string tooltip;
+    // Enter in this control presses the named command button of the same panel.
+    std::string enterPresses;
+    // A key sequence ("Ctrl+Q") that presses this command button.
+    std::string shortcut;
+    // How far each edge moves when the panel is enlarged, as a fraction of the growth:
+    // {top, left, bottom, right}. {0, 0, 0, 0} keeps the control where it is; a table
+    // that grows with the panel has {0, 0, 1, 1}; a button along the bottom edge
+    // {1, 0, 1, 0}.
+    std::array<double, 4> anchors{0, 0, 0, 0};
 };
 
 struct MenuItemDesc {
@@ -73,6 +91,7 @@ struct MenuItemDesc {
     int id = 0;
     std::string label;
     std::string callback;
+    std::string shortcut;  // a key sequence ("Ctrl+S"); empty: none
 };
 
 struct MenuDesc {
@@ -98,6 +117,14 @@ struct PanelDesc {
     int left = 60;
     std::string menuBar;   // constant of a MenuBarDesc, empty: none
     std::string callback;  // empty: none
+    // The user may enlarge the window beyond its size (never shrink it below); the
+    // controls follow their anchors.
+    bool resizable = false;
+    // A key sequence that raises the panel's close event, as its close box does.
+    std::string closeShortcut;
+    // The control that has the keyboard focus when the panel is shown; empty: the
+    // first one in screen order.
+    std::string firstFocus;
     std::vector<ControlDesc> controls;
 };
 

@@ -2,10 +2,8 @@
 
 #include <QApplication>
 #include <QClipboard>
-#include <QDoubleValidator>
 #include <QFontInfo>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -15,6 +13,7 @@
 #include <limits>
 
 #include "shell/toolkit/table_model.h"
+#include "shell/toolkit/widgets.h"
 
 namespace toolkit {
 
@@ -30,16 +29,10 @@ public:
         editor->setFrame(false);
         const ColumnFormat& f = model_->format(index.column());
         if (f.numeric) {
-            QValidator* validator = nullptr;
-            if (f.integer) {
-                validator = new QIntValidator(editor);
-            } else {
-                auto* d = new QDoubleValidator(editor);
-                d->setNotation(QDoubleValidator::StandardNotation);
-                validator = d;
-            }
-            validator->setLocale(QLocale::c());
-            editor->setValidator(validator);
+            if (f.integer)
+                editor->setValidator(new IntegerValidator(editor));
+            else
+                editor->setValidator(new DecimalValidator(editor));
             editor->setAlignment(Qt::AlignRight);
         }
         return editor;
@@ -65,6 +58,9 @@ TableView::TableView(TableModel* model, QWidget* parent) : QTableView(parent), m
     setWordWrap(false);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
+    // Tab leaves the table for the panel's next control, as in every other control;
+    // the arrow keys move between cells.
+    setTabKeyNavigation(false);
     setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     // The program sorts on a label click itself; the header must not.
     horizontalHeader()->setSectionsClickable(false);

@@ -32,7 +32,7 @@ int commit(int panel, int control, const Value& value) {
 template <typename Value>
 int editCell(int panel, int control, Point cell, const Value& value) {
     Control* c = userReachable(panel, control);
-    if (!c || !c->table) return 0;
+    if (!c || !c->table || !c->cellsEditable) return 0;
     if (SetTableCellVal(panel, control, cell, value) < 0) return 0;
     SetActiveTableCell(panel, control, cell);
     return FireCtrlEvent(panel, control, EVENT_VAL_CHANGED, cell.y, cell.x);
