@@ -47,6 +47,12 @@ bool resolveSpan(int start, int length, int size, Span* span) {
     return true;
 }
 
+// Both sides of a cell range over the table's current rows and columns.
+bool resolveRange(TableModel& m, Rect range, Span* rows, Span* columns) {
+    return resolveSpan(range.top, range.height, m.rows(), rows) &&
+           resolveSpan(range.left, range.width, m.columns(), columns);
+}
+
 ColumnFormat defaultColumn(int cellType) {
     ColumnFormat f;
     f.useLabel = false;
@@ -255,10 +261,7 @@ int SortTableCells(int panel, int control, Rect range, int, int keyColumn, int d
     if (!c) return error;
     TableModel& m = *c->model;
     Span rows, columns;
-    if (!resolveSpan(range.top, range.height, m.rows(), &rows) ||
-        !resolveSpan(range.left, range.width, m.columns(), &columns) || keyColumn < 1 ||
-        keyColumn > m.columns())
-        return TK_ERR_BAD_CELL;
+    if (!resolveRange(m, range, &rows, &columns) || keyColumn < 1 || keyColumn > m.columns()) return TK_ERR_BAD_CELL;
     m.sortRows(rows.first, rows.count, columns.first, columns.count, keyColumn - 1, descending != 0);
     return 0;
 }
@@ -269,9 +272,7 @@ int GetTableCellRangeRect(int panel, int control, Rect range, Rect* rect) {
     if (!c) return error;
     TableModel& m = *c->model;
     Span rows, columns;
-    if (!resolveSpan(range.top, range.height, m.rows(), &rows) ||
-        !resolveSpan(range.left, range.width, m.columns(), &columns))
-        return TK_ERR_BAD_CELL;
+    if (!resolveRange(m, range, &rows, &columns)) return TK_ERR_BAD_CELL;
     TableView& view = *c->table;
     view.syncGeometry();
     const int lastRow = rows.first + rows.count - 1;
