@@ -7,3 +7,7 @@ morvex_add_test(toolkit_test
 morvex_add_test(toolkit_helpers_test
   SOURCES toolkit_helpers_test.cpp
   LIBS morvex_toolkit)
+morvex_add_test(ui_ids_test
+  SOURCES ui_ids_test.cpp
+  LIBS morvex_toolkit)  # the resource reader
+target_compile_definitions(ui_ids_test PRIVATE MORVEX_UI_DIR="${PROJECT_SOURCE_DIR}/ui")
