@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "search/search_setup.h"
+#include "search/element_row.h"
 
 namespace elements {
 
@@ -27,8 +27,8 @@ struct RefusedLine {
 };
 
 struct ElementFileContents {
-    std::vector<search::ElementRow> rows;       // every line read, in file order (duplicates included)
-    std::vector<RefusedLine> refused;   // lines not read; none of them reaches `rows`
+    std::vector<search::ElementRow> rows;  // every line read, in file order (duplicates included)
+    std::vector<RefusedLine> refused;      // lines not read; none of them reaches `rows`
 };
 
 // Reads every line of the stream. A line reads as the format says: commas split

@@ -8,19 +8,11 @@
 #include <vector>
 
 #include "search/element_list.h"
+#include "search/element_row.h"
 #include "search/enumeration.h"
 #include "search/search_records.h"
 
 namespace search {
-
-// One row of the element table (the Isotope column plays no part in a search).
-struct ElementRow {
-    std::string name;
-    int valence = 0;
-    double exactMass = 0.0;
-    int min = 0;
-    int max = -1;  // negative: derive from the measured mass
-};
 
 // The settings a search reads once from the main panel.
 struct SearchSettings {
