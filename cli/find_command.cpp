@@ -1,7 +1,6 @@
 #include "cli/find_command.h"
 
 #include <ostream>
-#include <set>
 
 #include "cli/find_options.h"
 #include "cli/input_error.h"
@@ -9,8 +8,6 @@
 #include "query/find_run.h"
 #include "query/hit_csv.h"
 #include "query/real_text.h"
-#include "search/element_list.h"
-#include "search/name_field.h"
 #include "search/search_setup.h"
 
 namespace {
@@ -28,14 +25,9 @@ std::vector<search::ElementRow> readElementSet(const std::string& path) {
         const elements::RefusedLine& first = contents.refused.front();
         throw InputError{path + " line " + std::to_string(first.lineNumber) + ": " + first.reason};
     }
-    std::vector<search::ElementRow> rows;
-    std::set<std::string> seen;
-    for (search::ElementRow row : contents.rows) {
-        // Load keeps as much of a name as the element list holds; so does find, so
-        // that one file gives the same set in both.
-        row.name = search::fitNameField(row.name, kElementNodeNameSize);
-        if (seen.insert(row.name).second) rows.push_back(std::move(row));
-    }
+    // Load keeps as much of a name as the element list holds; so does find, so
+    // that one file gives the same set in both.
+    std::vector<search::ElementRow> rows = search::FirstOfEachListName(contents.rows);
     if (rows.empty()) throw InputError{path + ": holds no elements"};
     return rows;
 }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <optional>
+#include <sstream>
 #include <string_view>
 
 #include "fileio/atomic_write.h"
@@ -148,6 +149,23 @@ std::string DescribeRefusedLines(const std::string& path, const std::vector<Refu
     for (const RefusedLine& line : refused)
         text += "line " + std::to_string(line.lineNumber) + ": " + line.reason + "\n";
     return text;
+}
+
+std::string RowsThatWouldNotReadBack(const std::vector<search::ElementRow>& rows) {
+    std::string problems;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        std::istringstream line(FormatElementLine(rows[i]));
+        const ElementFileContents back = ReadElementLines(line);
+        const bool same = back.refused.empty() && back.rows.size() == 1 && back.rows[0].name == rows[i].name &&
+                          back.rows[0].valence == rows[i].valence && back.rows[0].min == rows[i].min &&
+                          back.rows[0].max == rows[i].max;
+        if (same) continue;
+        const std::string why = !back.refused.empty()
+                                    ? back.refused.front().reason
+                                    : "it would read back as other values (a name must not be empty or hold a comma)";
+        problems += "row " + std::to_string(i + 1) + " (\"" + rows[i].name + "\"): " + why + "\n";
+    }
+    return problems;
 }
 
 }  // namespace elements

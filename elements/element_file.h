@@ -20,6 +20,12 @@ std::string FormatElementLine(const search::ElementRow& row);
 // The whole file's text for the rows, in row order.
 std::string FormatElementFile(const std::vector<search::ElementRow>& rows);
 
+// Rows that File > Save must not write, one line each ("row 2 (\"C,H\"): ..."), or
+// empty when every row reads back as itself. A name with a comma, an empty name or
+// a line too long for the reader would be written without complaint but come back
+// as another element, or not at all.
+std::string RowsThatWouldNotReadBack(const std::vector<search::ElementRow>& rows);
+
 // A line the reader did not take, and why, in words for the user.
 struct RefusedLine {
     int lineNumber;  // from 1

@@ -81,12 +81,8 @@ void RemoveElementOfRow(int row, const std::string& cellName) {
         Delete(name, L);
         return;
     }
-    std::vector<search::ElementRow> kept;
-    int r = 0;
-    for (Position p = Header(L); p != nullptr; p = Advance(p)) {
-        if (p == L && search::IsBlankFirstNode(L)) continue;
-        if (++r != row) kept.push_back({p->name, p->valence, p->exactMass, p->min, p->max});
-    }
+    std::vector<search::ElementRow> kept = search::RowsFromList(L);
+    if (row >= 1 && row <= static_cast<int>(kept.size())) kept.erase(kept.begin() + (row - 1));
     L = search::FillListFromRows(L, kept);
     Pos = search::LastNode(L);
 }

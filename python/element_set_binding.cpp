@@ -77,11 +77,7 @@ ElementSet fromFile(const std::filesystem::path& path) {
               attributes);
     }
     ElementSet set;
-    std::set<std::string> seen;
-    for (search::ElementRow row : contents.rows) {
-        row.name = listName(row.name);
-        if (seen.insert(row.name).second) set.rows.push_back(std::move(row));
-    }
+    set.rows = search::FirstOfEachListName(contents.rows);
     if (set.rows.empty()) {
         py::dict attributes;
         attributes["filename"] = path.string();

@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <set>
 
 #include "search/fast_enumeration.h"
 #include "search/name_field.h"
@@ -84,6 +85,26 @@ List FillListFromRows(List list, const std::vector<ElementRow>& rows) {
         }
     }
     return list;
+}
+
+std::vector<ElementRow> RowsFromList(List list) {
+    std::vector<ElementRow> rows;
+    for (Position p = Header(list); p != nullptr; p = Advance(p)) {
+        if (p == list && IsBlankFirstNode(list)) continue;
+        const ElementNode* node = Retrieve(p);
+        rows.push_back(ElementRow{node->name, node->valence, node->exactMass, node->min, node->max});
+    }
+    return rows;
+}
+
+std::vector<ElementRow> FirstOfEachListName(std::vector<ElementRow> rows) {
+    std::vector<ElementRow> kept;
+    std::set<std::string> seen;
+    for (ElementRow& row : rows) {
+        row.name = fitNameField(row.name, kElementNodeNameSize);
+        if (seen.insert(row.name).second) kept.push_back(std::move(row));
+    }
+    return kept;
 }
 
 SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const SearchSettings& settings) {

@@ -77,4 +77,13 @@ SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings&
 // node; the caller moves its own cursor (`Pos = LastNode(L)`).
 List FillListFromRows(List list, const std::vector<ElementRow>& rows);
 
+// The list's elements in chain order, walked with a cursor of its own (the
+// caller's Pos stays where it is); a blank first node holds no element.
+std::vector<ElementRow> RowsFromList(List list);
+
+// The rows as loading a set into an empty element list keeps them: each name cut
+// to the list's name field, and of rows that then share a name only the first.
+// File > Load, morvex-cli find and the Python module read a set file this way.
+std::vector<ElementRow> FirstOfEachListName(std::vector<ElementRow> rows);
+
 }  // namespace search
