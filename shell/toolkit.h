@@ -245,6 +245,25 @@ struct FileSelectRequest {
     bool restrictExtension = false;
     bool allowMakeDirectory = false;
 };
+// A modal choice: a list of check boxes, a text field for entries of one's own and
+// further check boxes below it, with OK and Cancel. On OK the request holds what
+// the user set and the popup returns 1; on Cancel it is left as it was and the
+// popup returns 0.
+struct CheckItem {
+    std::string label;
+    bool checked = false;
+};
+struct CheckListRequest {
+    std::string title;
+    std::string listLabel;           // above the list
+    std::vector<CheckItem> items;    // the list, laid out in columns
+    std::string fieldLabel;          // beside the text field
+    std::string fieldText;
+    std::vector<CheckItem> options;  // below the field, one a line
+    std::string note;                // a line of explanation at the bottom, may be empty
+};
+int CheckListPopup(CheckListRequest& request);
+
 // Modal file dialog; fills path and returns a FileSelectResult (0 when cancelled).
 int FileSelectPopup(const FileSelectRequest& request, std::string* path);
 // The user's desktop folder, where the program's file dialogs open; the home

@@ -54,6 +54,9 @@ struct PopupResponder {
 // Replaces the real dialogs until ResetPopupResponder.
 void SetPopupResponder(PopupResponder responder);
 void ResetPopupResponder();
+// Answers check-list popups instead of the dialog until ResetPopupResponder: changes
+// the request and returns 1 for OK, 0 for Cancel.
+void SetCheckListResponder(std::function<int(CheckListRequest& request)> responder);
 
 // Frees every panel, drops queued events and a pending quit request, and restores the
 // embedded resource, so each test starts clean. The callback table and the popup

@@ -1,10 +1,19 @@
-// The two modal popups. Both go through the seam of toolkit_testing.h: a test's
+// The modal popups. All go through the seam of toolkit_testing.h: a test's
 // responder answers instead of a dialog.
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
+#include <QVBoxLayout>
 
 #include "shell/toolkit.h"
 #include "shell/toolkit/registry.h"
@@ -76,4 +85,68 @@ int FileSelectPopup(const FileSelectRequest& request, std::string* path) {
     const auto& responder = state().responder;
     if (responder.fileSelect) return responder.fileSelect(request, path);
     return showFileDialog(request, path);
+}
+
+namespace {
+
+int showCheckList(CheckListRequest& request) {
+    if (!QApplication::instance()) return TK_ERR_NOT_STARTED;
+    QDialog dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.title));
+    auto* layout = new QVBoxLayout(&dialog);
+
+    auto* list = new QGroupBox(QString::fromStdString(request.listLabel));
+    auto* grid = new QGridLayout(list);
+    constexpr int kRowsPerColumn = 8;
+    std::vector<QCheckBox*> items;
+    for (std::size_t i = 0; i < request.items.size(); ++i) {
+        auto* box = new QCheckBox(QString::fromStdString(request.items[i].label));
+        box->setChecked(request.items[i].checked);
+        grid->addWidget(box, static_cast<int>(i) % kRowsPerColumn, static_cast<int>(i) / kRowsPerColumn);
+        items.push_back(box);
+    }
+    layout->addWidget(list);
+
+    auto* form = new QFormLayout;
+    auto* field = new QLineEdit(QString::fromStdString(request.fieldText));
+    field->setMinimumWidth(260);
+    form->addRow(QString::fromStdString(request.fieldLabel), field);
+    layout->addLayout(form);
+
+    std::vector<QCheckBox*> options;
+    for (const CheckItem& option : request.options) {
+        auto* box = new QCheckBox(QString::fromStdString(option.label));
+        box->setChecked(option.checked);
+        layout->addWidget(box);
+        options.push_back(box);
+    }
+    if (!request.note.empty()) {
+        auto* note = new QLabel(QString::fromStdString(request.note));
+        note->setWordWrap(true);
+        layout->addWidget(note);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+
+    if (dialog.exec() != QDialog::Accepted) return 0;
+    for (std::size_t i = 0; i < items.size(); ++i) request.items[i].checked = items[i]->isChecked();
+    for (std::size_t i = 0; i < options.size(); ++i) request.options[i].checked = options[i]->isChecked();
+    request.fieldText = field->text().toStdString();
+    return 1;
+}
+
+}  // namespace
+
+int CheckListPopup(CheckListRequest& request) {
+    const auto& responder = state().checkListResponder;
+    if (responder) {
+        // The responder works on a copy, so that a Cancel leaves the request alone.
+        CheckListRequest answer = request;
+        const int pressed = responder(answer);
+        if (pressed == 1) request = std::move(answer);
+        return pressed;
+    }
+    return showCheckList(request);
 }

@@ -98,6 +98,7 @@ struct State {
     int quitCode = 0;
     std::function<void()> stopLoop;  // set while RunUserInterface runs
     toolkit_testing::PopupResponder responder;
+    std::function<int(CheckListRequest&)> checkListResponder;
 };
 
 State& state();

@@ -86,7 +86,14 @@ QWidget* CtrlWidget(int panel, int control) {
 
 void SetPopupResponder(PopupResponder responder) { state().responder = std::move(responder); }
 
-void ResetPopupResponder() { state().responder = PopupResponder{}; }
+void ResetPopupResponder() {
+    state().responder = PopupResponder{};
+    state().checkListResponder = nullptr;
+}
+
+void SetCheckListResponder(std::function<int(CheckListRequest& request)> responder) {
+    state().checkListResponder = std::move(responder);
+}
 
 void ResetToolkit() {
     State& s = state();
