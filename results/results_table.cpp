@@ -39,3 +39,36 @@ void SetUpCountColumn(int panel, int table, int column, const std::string& name)
     SetTableColumnAttribute(panel, table, column, ATTR_CELL_TYPE, VAL_CELL_NUMERIC);
     SetTableColumnAttribute(panel, table, column, ATTR_DATA_TYPE, VAL_INTEGER);
 }
+
+namespace {
+
+int appendTextColumn(int results, const std::string& label, int width) {
+    InsertTableColumns(results, results_ids::TABLE, -1, 1, VAL_CELL_STRING);
+    int column = 0;
+    GetNumTableColumns(results, results_ids::TABLE, &column);
+    SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_COLUMN_WIDTH, width);
+    SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_USE_LABEL_TEXT, 1);
+    SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_COLUMN_LABEL_TEXT, label);
+    SetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_CELL_TYPE, VAL_CELL_STRING);
+    return column;
+}
+
+}  // namespace
+
+NeutralColumns SetUpNeutralColumns(int results, bool adducts, bool rules) {
+    NeutralColumns columns;
+    if (adducts) {
+        columns.adduct = appendTextColumn(results, "Adduct", 100);
+        columns.neutralFormula = appendTextColumn(results, "Neutral Formula", 130);
+    }
+    if (rules) columns.rules = appendTextColumn(results, "Rules", 130);
+    return columns;
+}
+
+void WriteNeutralCells(int results, const NeutralColumns& columns, const std::string& adduct,
+                       const std::string& neutralFormula, const std::string& rules) {
+    if (columns.adduct != 0) SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.adduct, 1), adduct);
+    if (columns.neutralFormula != 0)
+        SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.neutralFormula, 1), neutralFormula);
+    if (columns.rules != 0) SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.rules, 1), rules);
+}

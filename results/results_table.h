@@ -26,3 +26,16 @@ void WriteResultsHit(int results, const search::HitView& hit, int hitCount);
 // integer cells, 10 pixels a character of the name plus 5. The results table and
 // the isotope manipulation table use the same rule.
 void SetUpCountColumn(int panel, int table, int column, const std::string& name);
+
+// The columns of a search for adducts or with the plausibility rules, after all
+// the others: "Adduct" and "Neutral Formula" with adducts, "Rules" with the rules.
+// A column that is off has the number 0.
+struct NeutralColumns {
+    int adduct = 0;
+    int neutralFormula = 0;
+    int rules = 0;
+};
+NeutralColumns SetUpNeutralColumns(int results, bool adducts, bool rules);
+// Fills those columns of the top row, which WriteResultsHit has just written.
+void WriteNeutralCells(int results, const NeutralColumns& columns, const std::string& adduct,
+                       const std::string& neutralFormula, const std::string& rules);

@@ -4,7 +4,11 @@
 #include <cstring>
 #include <string>
 
+#include "elements/hill_formula.h"
+#include "query/find_run.h"
 #include "results/results_table.h"
+#include "search/adduct_choice.h"
+#include "search/adduct_search.h"
 #include "search/element_list.h"
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
@@ -40,6 +44,66 @@ std::string searchProgressText(const search::SearchSettings& settings, int hits)
 
 std::string cancelledTitle(int hits) {
     return "Results (search cancelled: " + std::to_string(hits) + (hits == 1 ? " hit" : " hits") + " found)";
+}
+
+// The search of one measured mass through the adduct and rules stages of the find
+// pipeline, written into the results table: the hits come in the pipeline's order
+// (each adduct in the popup's order, newest hit first) and are inserted bottom-up,
+// since every row goes in at the top.
+void searchThroughNeutralStages(int results, const std::vector<search::ElementRow>& rows,
+                                const search::SearchSettings& settings, const AdductChoice& choice,
+                                search::SearchStop& stop, int& hits) {
+    query::FindRequest request;
+    request.elements = rows;
+    request.masses = {settings.mass};
+    request.ppm = settings.ppm;
+    request.charge = choice.adducts.empty() ? settings.charge : 0;
+    request.acceptance = settings.acceptance;
+    request.jobs = 1;
+    request.adducts = choice.adducts;
+    request.rules = choice.rules;
+    request.onlyPlausible = choice.onlyPlausible;
+
+    std::vector<query::HitBatch> batches;
+    query::BatchConsumer consumer;
+    consumer.deliver = [&batches](query::HitBatch& batch) {
+        batches.push_back(std::move(batch));
+        return true;
+    };
+    // The pipeline asks as often as the plain search asks its own stop.
+    const query::FindOutcome outcome = query::RunFind(request, consumer, stop.requested);
+    stop.stopped = outcome.stopped;
+
+    const NeutralColumns columns = SetUpNeutralColumns(results, !choice.adducts.empty(), choice.rules != search::RulesMode::Off);
+    std::vector<std::string> names;
+    for (const search::ElementRow& row : rows) names.push_back(row.name);
+    const elements::HillFormulaWriter neutralFormula(names);
+    for (auto batch = batches.rbegin(); batch != batches.rend(); ++batch) {
+        for (std::size_t i = batch->size(); i-- > 0;) {
+            const search::HitView hit{batch->measuredMass, batch->errorPpm[i], batch->dbe[i], batch->formulaMass[i],
+                                      batch->countsOf(i)};
+            WriteResultsHit(results, hit, ++hits);
+            WriteNeutralCells(results, columns, batch->adduct.empty() ? "" : choice.adducts[batch->adduct[i]].text,
+                              neutralFormula(hit.counts),
+                              batch->failedRules.empty() ? "" : search::describeFailedRules(batch->failedRules[i]));
+        }
+    }
+}
+
+// Why the choice of adducts and rules cannot be searched, before anything is
+// hidden; empty when it can.
+std::string neutralStagesError(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
+                               const AdductChoice& choice) {
+    if (choice.adducts.empty() && settings.charge != 0)
+        return "The plausibility rules judge a neutral molecule, and an ion of charge " + std::to_string(settings.charge) +
+               " is none. Choose the adduct it was measured as under Adducts and Rules, or search the neutral mass.";
+    search::SearchSettings neutral = settings;
+    neutral.charge = 0;
+    for (const search::Adduct& adduct : choice.adducts) {
+        std::string error = search::CheckAdductSearch(rows, neutral, adduct);
+        if (!error.empty()) return error;
+    }
+    return {};
 }
 
 }  // namespace
@@ -97,6 +161,14 @@ int Go(int panel, int, int event, void*, int, int) {
         MessagePopup("Error", plan.error);
         return 0;
     }
+    const AdductChoice choice = CurrentAdductChoice();
+    if (choice.active()) {
+        const std::string error = neutralStagesError(rows, settings, choice);
+        if (!error.empty()) {
+            MessagePopup("Error", error);
+            return 0;
+        }
+    }
     HidePanel(panel);
 
     const int results = LoadPanel(0, kResourceFile, RESULTS);
@@ -126,7 +198,10 @@ int Go(int panel, int, int event, void*, int, int) {
         return BusyCancelled(searchProgressText(settings, hits)) != 0;
     };
     BeginBusy("Searching", kBusyDelayMs);
-    search::RunSearch(plan, settings, [results, &hits](const search::HitView& hit) { WriteResultsHit(results, hit, ++hits); }, stop);
+    if (choice.active())
+        searchThroughNeutralStages(results, rows, settings, choice, stop, hits);
+    else
+        search::RunSearch(plan, settings, [results, &hits](const search::HitView& hit) { WriteResultsHit(results, hit, ++hits); }, stop);
     EndBusy();
     if (stop.stopped) SetPanelAttribute(results, ATTR_TITLE, cancelledTitle(hits));
 

@@ -451,6 +451,9 @@ std::vector<std::string> expectedCallbackNames() {
         "menu bar RES_MENU item ITEM1_2: CloseProg",
         "menu bar RES_MENU item ITEM1: GoMini",
         "menu bar RES_MENU item ITEM2: BackCallback",
+        // Beyond the described resource: the adduct and rules choice.
+        "panel PANEL control ADDUCTS: Adducts_Callback",
+        "panel MINI_PANEL control ADDUCTS: Adducts_Callback",
     };
     for (const char* c : {"MASS", "ERROR", "NEG", "NEU", "POS", "MAXDBE", "ALL", "RADICALS", "ISOTOPE"})
         names.push_back(std::string("panel PANEL control ") + c + ": Mode_Callback");

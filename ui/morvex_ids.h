@@ -128,6 +128,7 @@ inline constexpr int PEAKLIST = 102;
 inline constexpr int TEXTMSG_3 = 103;
 inline constexpr int TEXTMSG_2 = 104;
 inline constexpr int TEXTMSG = 105;
+inline constexpr int ADDUCTS = 106;
 }  // namespace PANEL
 
 namespace MINI_PANEL {
@@ -145,6 +146,7 @@ inline constexpr int ISOTOPE = 12;
 inline constexpr int DECORATION = 13;
 inline constexpr int GO = 14;
 inline constexpr int DELETE = 15;
+inline constexpr int ADDUCTS = 16;
 }  // namespace MINI_PANEL
 
 namespace RESULTS {

@@ -1,0 +1,181 @@
+// The adduct and rules choice on the real panels: the popup from both panels, what
+// it remembers, the columns Go then adds, and the searches it refuses.
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include "search/adduct_choice.h"
+#include "search/go.h"
+#include "tests/morvex_app_fixture.h"
+
+namespace {
+
+using toolkit_testing::IsPanelVisible;
+
+class AdductChoiceApp : public MorvexApp {
+protected:
+    void SetUp() override {
+        MorvexApp::SetUp();
+        ResetAdductChoice();
+        toolkit_testing::SetCheckListResponder([this](CheckListRequest& request) {
+            seen.push_back(request);
+            if (answers.empty()) return 0;
+            const auto answer = answers.front();
+            answers.erase(answers.begin());
+            return answer(request);
+        });
+    }
+    void TearDown() override {
+        ResetAdductChoice();
+        MorvexApp::TearDown();
+    }
+    // Ticks the listed common adducts and options, types `own`, and presses OK.
+    void choose(std::vector<std::string> adducts, std::string own, bool rules, bool extended, bool onlyPlausible) {
+        answers.push_back([=](CheckListRequest& request) {
+            for (CheckItem& item : request.items)
+                item.checked = std::find(adducts.begin(), adducts.end(), item.label) != adducts.end();
+            request.fieldText = own;
+            request.options[0].checked = rules;
+            request.options[1].checked = extended;
+            request.options[2].checked = onlyPlausible;
+            return 1;
+        });
+    }
+    void openChoice(int panel) {
+        toolkit_testing::FireCtrlEvent(panel, panel == mainPanel ? ids::PANEL::ADDUCTS : ids::MINI_PANEL::ADDUCTS,
+                                       EVENT_COMMIT);
+    }
+    std::string label(int results, int column) {
+        std::string text;
+        GetTableColumnAttribute(results, ids::RESULTS::TABLE, column, ATTR_COLUMN_LABEL_TEXT, &text);
+        return text;
+    }
+    std::string text(int results, int column, int row) {
+        std::string value;
+        GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(column, row), &value);
+        return value;
+    }
+    int rows(int results) {
+        int n = 0;
+        GetNumTableRows(results, ids::RESULTS::TABLE, &n);
+        return n;
+    }
+
+    std::vector<std::function<int(CheckListRequest&)>> answers;
+    std::vector<CheckListRequest> seen;
+};
+
+TEST_F(AdductChoiceApp, CaffeineAsProtonatedIonGivesTheNeutralMolecule) {
+    addChno();
+    typeSettings(195.08765, 5, 1);  // the ion mode stays as it is: the adduct carries the charge
+    choose({"[M+H]+", "[M+Na]+"}, "", false, false, false);
+    openChoice(mainPanel);
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ASSERT_EQ(rows(results), 1);
+    EXPECT_EQ(label(results, 9), "Adduct");
+    EXPECT_EQ(label(results, 10), "Neutral Formula");
+    int columns = 0;
+    GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
+    EXPECT_EQ(columns, 10);
+    int counts[4] = {};
+    for (int c = 0; c < 4; ++c) GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(5 + c, 1), &counts[c]);
+    EXPECT_EQ(std::vector<int>(counts, counts + 4), (std::vector<int>{8, 10, 4, 2}));
+    EXPECT_EQ(text(results, 9, 1), "[M+H]+");
+    EXPECT_EQ(text(results, 10, 1), "C8H10N4O2");
+    double mz = 0, dbe = 0;
+    GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(4, 1), &mz);
+    GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(3, 1), &dbe);
+    char shown[32];
+    std::snprintf(shown, sizeof shown, "%.6f", mz);
+    EXPECT_STREQ(shown, "195.087653");
+    EXPECT_EQ(dbe, 6.0);
+}
+
+TEST_F(AdductChoiceApp, ChoiceIsRememberedAndReachedFromTheCompactPanel) {
+    choose({"[M-H]-"}, "[M+F]-, [2M+Na]+", true, true, false);
+    openChoice(mainPanel);
+    openChoice(miniPanel);  // answered by Cancel: the choice stays
+    ASSERT_EQ(seen.size(), 2u);
+    const CheckListRequest& again = seen[1];
+    for (const CheckItem& item : again.items) EXPECT_EQ(item.checked, item.label == "[M-H]-") << item.label;
+    EXPECT_EQ(again.fieldText, "[M+F]-, [2M+Na]+");
+    EXPECT_TRUE(again.options[0].checked);
+    EXPECT_TRUE(again.options[1].checked);
+    EXPECT_FALSE(again.options[2].checked);
+    const AdductChoice choice = CurrentAdductChoice();
+    ASSERT_EQ(choice.adducts.size(), 3u);
+    EXPECT_EQ(choice.adducts[0].text, "[M-H]-");
+    EXPECT_EQ(choice.adducts[2].text, "[2M+Na]+");
+    EXPECT_EQ(choice.rules, search::RulesMode::GoldenExtended);
+}
+
+TEST_F(AdductChoiceApp, AnAdductThatDoesNotReadIsSaidAndThePopupComesBack) {
+    choose({}, "[M+Xx]+", false, false, false);
+    openChoice(mainPanel);  // the second opening is cancelled
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("\"Xx\" is no element symbol"), std::string::npos) << messages[0];
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].fieldText, "[M+Xx]+");
+    EXPECT_FALSE(CurrentAdductChoice().active());
+}
+
+TEST_F(AdductChoiceApp, RulesColumnAndOnlyPlausibleFormulas) {
+    addChno();
+    typeSettings(300.1, 20, 0);
+    SetCtrlVal(mainPanel, ids::PANEL::ALL, 1);
+    choose({}, "", true, false, false);
+    openChoice(mainPanel);
+    pressGo(mainPanel);
+    int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    EXPECT_EQ(label(results, 9), "Rules");
+    std::vector<std::string> passing;
+    int failing = 0;
+    for (int r = 1; r <= rows(results); ++r) {
+        if (text(results, 9, r).empty())
+            passing.push_back(std::to_string(r));
+        else
+            ++failing;
+    }
+    EXPECT_GT(failing, 0);
+    ASSERT_FALSE(passing.empty());
+
+    DisplayPanel(mainPanel);
+    choose({}, "", true, false, true);
+    openChoice(mainPanel);
+    pressGo(mainPanel);
+    results = registry::resultsPanel();
+    EXPECT_EQ(rows(results), static_cast<int>(passing.size()));
+    for (int r = 1; r <= rows(results); ++r) EXPECT_EQ(text(results, 9, r), "");
+}
+
+TEST_F(AdductChoiceApp, RulesForAChargedSearchWithoutAdductAskForTheAdduct) {
+    addChno();
+    typeSettings(195.08765, 5, 1);
+    choose({}, "", true, false, false);
+    openChoice(mainPanel);
+    DisplayPanel(mainPanel);
+    pressGo(mainPanel);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("Choose the adduct it was measured as"), std::string::npos) << messages[0];
+    EXPECT_TRUE(IsPanelVisible(mainPanel));
+    EXPECT_EQ(registry::resultsPanel(), 0);
+}
+
+TEST_F(AdductChoiceApp, WithNothingChosenGoSearchesAsBefore) {
+    addChno();
+    typeSettings(195.08765, 20, 1);
+    choose({}, "", false, false, false);
+    openChoice(mainPanel);
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    int columns = 0;
+    GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
+    EXPECT_EQ(columns, 8);
+    EXPECT_EQ(rows(results), 3);
+}
+
+}  // namespace
