@@ -125,7 +125,7 @@ TEST_F(KeyboardTest, TabFollowsTheScreenOrderRowByRow) {
          {ins::ELEMTITLE, ins::ELEMMIN, ins::ELEMMAX, ins::ELEMMASS, ins::ELEMVAL, ins::ELEMOK, ins::ELEMCANCEL, ins::ELEMTITLE}},
         {"compact panel", MINI_PANEL,
          {m::TABLE, m::MASS, m::POS, m::ERROR, m::NEU, m::NEG, m::MAXDBE, m::CHARGE, m::RADICALS, m::ALL,
-          m::DELETE, m::GO, m::ISOTOPE, m::TABLE}},
+          m::DELETE, m::GO, m::ADDUCTS, m::ISOTOPE, m::TABLE}},
         {"results panel", RESULTS,
          {r::TABLE, r::MINI, r::BACK, r::NEWMASS, r::DEISOTOPE, r::CLOSE, r::TABLE}},
         {"reference builder", REFBUILDER,
