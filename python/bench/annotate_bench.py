@@ -72,13 +72,16 @@ def main():
 
     baseline = None
     if not args.skip_sequential:
-        seconds, hits = timed(lambda: morvex.find(elements, peaks["mz"].to_numpy(), **options))
+        seconds, hits = timed(lambda: morvex.find(elements, peaks["mz"].to_numpy(), jobs=1, **options))
         frame = pd.DataFrame(hits)
         print("result: %d hits, %.1f bytes per hit as a pandas frame"
               % (len(frame), frame.memory_usage(deep=True).sum() / max(1, len(frame))))
         report("sequential (module)", len(peaks), seconds, len(frame), None)
         baseline = seconds
         del hits, frame
+        seconds, hits = timed(lambda: morvex.find(elements, peaks["mz"].to_numpy(), jobs=0, **options))
+        report("module, jobs=0 (all cores)", len(peaks), seconds, len(hits["formula"]), baseline)
+        del hits
 
     import dask.dataframe as dd
     from distributed import Client, LocalCluster
@@ -89,7 +92,6 @@ def main():
                           dashboard_address=None) as cluster, Client(cluster) as client:
             client.wait_for_workers(workers)
             hits = morvex.dask.annotate(frame, elements, **options)
-            # The peaks are in the graph; persist them first so both runs start from the workers.
             seconds, counts = timed(lambda: hits.map_partitions(len).compute())
             report("cluster %d count" % workers, len(peaks), seconds, int(sum(counts)), baseline)
             seconds, gathered = timed(lambda: hits.compute())
