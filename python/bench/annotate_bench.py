@@ -4,11 +4,14 @@ the same seeded CHNOPS peak list (m/z 100 to 1000, charge +1, 2 ppm).
 
     PYTHONPATH=build/python /usr/bin/python3 python/bench/annotate_bench.py \
         [--masses 1000000] [--workers 1 2 4 8] [--partitions 200] [--seed 18]
+        [--gather-masses 100000]
 
 For each run: wall time, masses per second, speed-up over the sequential run, and
 the hits found. The cluster runs are timed twice: "count" leaves the hits on the
-workers and brings back only their number (the search), "gather" brings every
-hit back to this process as one pandas frame (the search plus the result volume).
+workers and brings back only their number (the search, and the hits as frames on
+the workers), "gather" brings every hit of the first --gather-masses masses back
+to this process as one pandas frame (the search plus moving the result volume;
+27 hits a mass make all of them several GB, more than one process should take).
 """
 
 import argparse
@@ -62,6 +65,7 @@ def main():
     parser.add_argument("--workers", type=int, nargs="*", default=[1, 2, 4, 8])
     parser.add_argument("--partitions", type=int, default=200)
     parser.add_argument("--seed", type=int, default=18)
+    parser.add_argument("--gather-masses", type=int, default=100_000)
     parser.add_argument("--skip-sequential", action="store_true")
     args = parser.parse_args()
 
@@ -70,7 +74,7 @@ def main():
     peaks = seeded_peaks(args.masses, args.seed)
     print("%d masses, %d partitions, %d cores on this machine" % (len(peaks), args.partitions, os.cpu_count()))
 
-    baseline = None
+    baseline = some_baseline = None
     if not args.skip_sequential:
         seconds, hits = timed(lambda: morvex.find(elements, peaks["mz"].to_numpy(), jobs=1, **options))
         frame = pd.DataFrame(hits)
@@ -87,6 +91,13 @@ def main():
     from distributed import Client, LocalCluster
 
     frame = dd.from_pandas(peaks, npartitions=args.partitions, sort=False)
+    some = peaks.iloc[:args.gather_masses]
+    some_frame = dd.from_pandas(some, npartitions=max(1, args.partitions * len(some) // len(peaks)), sort=False)
+    if not args.skip_sequential:
+        seconds, hits = timed(lambda: morvex.find(elements, some["mz"].to_numpy(), jobs=1, **options))
+        report("sequential, %d masses" % len(some), len(some), seconds, len(hits["formula"]), None)
+        some_baseline = seconds
+        del hits
     for workers in args.workers:
         with LocalCluster(n_workers=workers, threads_per_worker=1, processes=True, host="127.0.0.1",
                           dashboard_address=None) as cluster, Client(cluster) as client:
@@ -94,8 +105,9 @@ def main():
             hits = morvex.dask.annotate(frame, elements, **options)
             seconds, counts = timed(lambda: hits.map_partitions(len).compute())
             report("cluster %d count" % workers, len(peaks), seconds, int(sum(counts)), baseline)
-            seconds, gathered = timed(lambda: hits.compute())
-            report("cluster %d gather" % workers, len(peaks), seconds, len(gathered), baseline)
+            some_hits = morvex.dask.annotate(some_frame, elements, **options)
+            seconds, gathered = timed(lambda: some_hits.compute())
+            report("cluster %d gather %d" % (workers, len(some)), len(some), seconds, len(gathered), some_baseline)
             del gathered
 
 

@@ -76,7 +76,8 @@ def test_random_cases_match_the_cli(write_set, seed):
     options = ["--ppm", str(ppm), "--charge", str(charge)]
     options += ["--radicals"] * flags["radicals"] + ["--all"] * flags["show_all"]
     _, rows = cli_find(path, masses, *options)
-    hits = morvex.find(elements, np.array(masses), ppm=ppm, charge=charge, **flags)
+    # the same hits whatever the number of threads
+    hits = morvex.find(elements, np.array(masses), ppm=ppm, charge=charge, jobs=1 + seed % 4, **flags)
     assert as_rows(hits, elements.names) == cli_rows(rows)
 
 
