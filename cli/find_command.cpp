@@ -45,6 +45,7 @@ query::FindRequest requestOf(const FindOptions& options, std::vector<search::Ele
     request.mzTolerance = options.mzTolerance;
     request.sort = options.sort;
     request.top = options.top;
+    request.jobs = static_cast<unsigned>(options.jobs);
     return request;
 }
 

@@ -80,6 +80,8 @@ void declareFindOptions(CommandLine& command, FindOptions& o) {
                       if (!n || *n < 1) throw InputError{name + " " + text + ": a whole number of 1 or more"};
                       o.top = static_cast<std::size_t>(*n);
                   });
+    command.value("-j,--jobs", "N", "threads to search with (default: every core); the output is the same for every N",
+                  wholeNumberIn(1, 1024, o.jobs));
     command.details(kExample);
     command.exitStatus(130, "interrupted (Ctrl+C): the hits found until then are printed");
 }

@@ -22,6 +22,7 @@ struct FindOptions {
     std::vector<double> masses;  // --mass and --peaks, in the order given
     search::SearchSettings settings;  // the main panel's defaults unless given; mass unset
     bool exact = false;
+    int jobs = 0;                // --jobs: threads; 0, the default, is every core
     bool help = false;           // --help: print findCommandHelp() and do nothing else
     // Isotope scoring and ranking: --spectrum, --mz-tolerance, --sort, --top.
     std::shared_ptr<const results::MeasuredSpectrum> spectrum;

@@ -1,17 +1,96 @@
 #include "query/find_run.h"
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "query/neutral_stages.h"
 #include "query/ranking_stages.h"
+#include "search/fast_enumeration.h"
 
 namespace query {
 
 namespace {
 
-// The mass's hits, found in the search's order, delivered in `order` (the results
-// table's, or the ranking's), batch by batch.
-bool deliverInOrder(const HitBatch& found, const std::vector<std::size_t>& order, const BatchConsumer& consumer) {
+// When to ask the caller whether to stop (Ctrl+C, Cancel): each time hits have
+// been written since it was last asked, and at least every quarter of a second
+// while none are. A find that is stopped thus always ends on what was written.
+class StopPoller {
+public:
+    explicit StopPoller(const std::function<bool()>& requested)
+        : requested_(requested), last_(std::chrono::steady_clock::now()) {}
+    void written(std::size_t hits) { fresh_ = fresh_ || hits > 0; }
+    bool ask() {
+        if (stopped_ || !requested_) return stopped_;
+        const auto now = std::chrono::steady_clock::now();
+        if (!fresh_ && now - last_ < kInterval) return false;
+        fresh_ = false;
+        last_ = now;
+        stopped_ = requested_();
+        return stopped_;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kInterval{250};
+    const std::function<bool()>& requested_;
+    std::chrono::steady_clock::time_point last_;
+    bool fresh_ = false;
+    bool stopped_ = false;
+};
+
+// The search of one measured mass, planned and checked.
+struct Query {
+    search::SearchPlan plan;
+    search::SearchSettings settings;
+    std::unique_ptr<search::SplitSearch> split;  // made up front only when the search is cut into pieces
+};
+
+// One unit of work and of output: a whole query, or one piece of a query's
+// search. Tasks are numbered in output order.
+struct Task {
+    std::size_t query;
+    std::size_t piece;  // of the query's split search, when it has one
+    bool whole;         // the worker makes the query's search itself and runs all of it
+    bool endsQuery;     // the task's last batch is the query's last
+};
+
+search::SplitSearch makeSplit(Query& q) {
+    std::vector<int> scratch(q.plan.elements.size());
+    const search::Enumeration e{q.plan.elements.data(), q.plan.bounds.data(), static_cast<int>(q.plan.elements.size()),
+                                q.settings.mass, q.settings.ppm, q.settings.acceptance, {}, scratch, nullptr};
+    return search::SplitSearch(e);
+}
+
+// The stages that need more than one hit at a time: the neutral molecule's
+// (adducts, rules), the isotope score and the ranking.
+struct Stages {
+    const NeutralStages& neutral;
+    const RankingStages& ranking;
+    bool keepHits;  // some stage is on: a mass's hits are kept until it is done
+};
+
+// The mass's hits through the stages, found in the search's order, then handed
+// over in the ranking's order (newest first unless sorted), batch by batch.
+template <typename Emit>
+void runKeptTask(Query& q, const Task& task, const Stages& stages, const std::function<bool()>& stopped,
+                 std::size_t elementCount, const BatchConsumer& consumer, Emit&& emit, bool& wasStopped) {
+    HitBatch found;
+    found.reset(task.query, q.settings.mass, elementCount);
+    search::SearchStop stop;
+    stop.requested = stopped;
+    if (stages.neutral.active())
+        stages.neutral.search(q.settings.mass, q.plan, found, stop);
+    else
+        search::RunSearch(q.plan, q.settings, [&found](const search::HitView& hit) { found.append(hit); }, stop);
+    stages.ranking.score(found);
+    std::vector<std::size_t> order;
+    stages.ranking.order(found, order);
     HitBatch batch;
     std::size_t left = order.size();
     do {
@@ -31,11 +110,235 @@ bool deliverInOrder(const HitBatch& found, const std::vector<std::size_t>& order
             if (!found.matchedPeaks.empty()) batch.matchedPeaks.push_back(found.matchedPeaks[hit]);
         }
         left -= take;
-        batch.endsQuery = left == 0;
+        batch.endsQuery = left == 0 && !stop.stopped;
         if (consumer.prepare) consumer.prepare(batch);
-        if (!consumer.deliver(batch)) return false;
+        if (!emit(batch)) {
+            wasStopped = true;
+            return;
+        }
     } while (left > 0);
-    return true;
+    wasStopped = stop.stopped;
+}
+
+// Runs one task newest first on arrays of its own, handing over a batch whenever
+// one is full and the rest at the end. `emit` returns false to end the task.
+template <typename Emit>
+void runTask(Query& q, const Task& task, const Stages& stages, const std::function<bool()>& stopped,
+             std::size_t elementCount, const BatchConsumer& consumer, Emit&& emit, bool& wasStopped) {
+    if (stages.keepHits) {
+        runKeptTask(q, task, stages, stopped, elementCount, consumer, emit, wasStopped);
+        return;
+    }
+    std::vector<SearchElement> own = q.plan.elements;
+    std::vector<int> rowCounts(own.size());
+    HitBatch batch;
+    batch.reset(task.query, q.settings.mass, elementCount);
+    bool refused = false;
+    const auto handOver = [&](bool last) {
+        batch.endsQuery = last;
+        if (consumer.prepare) consumer.prepare(batch);
+        if (!emit(batch)) refused = true;
+        batch.reset(task.query, q.settings.mass, elementCount);
+    };
+    search::SearchStop stop;
+    stop.requested = [&] { return refused || stopped(); };
+    const search::HitSink sink = [&](const search::HitView& hit) {
+        batch.append(hit);
+        if (batch.size() == kBatchHits) handOver(false);
+    };
+    const search::Enumeration e{own.data(), q.plan.bounds.data(), static_cast<int>(own.size()), q.settings.mass,
+                                q.settings.ppm, q.settings.acceptance, sink, rowCounts, &stop};
+    if (task.whole) {
+        const search::SplitSearch split = makeSplit(q);
+        for (std::size_t i = split.pieces(); i-- > 0 && !stop.stopped;) split.run(i, e, true);
+    } else {
+        q.split->run(task.piece, e, true);
+    }
+    if (!refused) handOver(task.endsQuery && !stop.stopped);
+    // A task whose batches were not all taken did not give its whole output either.
+    wasStopped = stop.stopped || refused;
+}
+
+// Everything the threads of one find share: the tasks' output, kept until it is
+// its turn, and what ends the find early.
+class Pipeline {
+public:
+    Pipeline(std::vector<Query>& queries, std::vector<Task> tasks, const Stages& stages,
+             std::size_t elementCount, const BatchConsumer& consumer, unsigned threads)
+        : queries_(queries), tasks_(std::move(tasks)), stages_(stages), elementCount_(elementCount),
+          consumer_(consumer), threads_(threads), slots_(tasks_.size()) {}
+
+    FindOutcome run(const std::function<bool()>& stopRequested) {
+        FindOutcome outcome;
+        std::vector<std::thread> workers;
+        for (unsigned t = 0; t < threads_; ++t) workers.emplace_back([this] { work(); });
+        std::unique_lock lock(mutex_);
+        bool stopAsked = false;
+        StopPoller poller(stopRequested);
+        while (head_ < tasks_.size()) {
+            if (!stopAsked) {
+                lock.unlock();
+                stopAsked = poller.ask();
+                lock.lock();
+                // The task being written winds down and hands over what it found,
+                // which still begins the output where it belongs.
+                if (stopAsked) {
+                    abort_ = true;
+                    room_.notify_all();
+                }
+            }
+            Slot& slot = slots_[head_];
+            changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return !slot.ready.empty() || slot.done; });
+            while (!slot.ready.empty()) {
+                HitBatch batch = std::move(slot.ready.front());
+                slot.ready.pop_front();
+                --buffered_;
+                lock.unlock();
+                room_.notify_all();
+                const bool delivered = consumer_.deliver(batch);
+                poller.written(batch.size());
+                lock.lock();
+                if (!delivered) {
+                    outcome.deliveryFailed = true;
+                    break;
+                }
+            }
+            if (outcome.deliveryFailed) break;
+            if (slot.done && slot.ready.empty()) {
+                if (slot.stopped) {
+                    outcome.stopped = true;
+                    outcome.stoppedAt = tasks_[head_].query;
+                    break;
+                }
+                ++head_;
+                room_.notify_all();
+                // After a stop request the output ends with the task that was
+                // being written: what follows it was cut short or never begun.
+                if (stopAsked && head_ < tasks_.size()) {
+                    outcome.stopped = true;
+                    outcome.stoppedAt = tasks_[head_].query;
+                    break;
+                }
+            }
+        }
+        abort_ = true;
+        lock.unlock();
+        room_.notify_all();
+        for (std::thread& w : workers) w.join();
+        return outcome;
+    }
+
+private:
+    struct Slot {
+        std::deque<HitBatch> ready;
+        bool done = false;
+        bool stopped = false;
+    };
+
+    void work() {
+        for (;;) {
+            const std::size_t t = next_.fetch_add(1);
+            if (t >= tasks_.size()) return;
+            {
+                // Only a few tasks ahead of the one being written, so that memory
+                // stays flat.
+                std::unique_lock lock(mutex_);
+                room_.wait(lock, [&] { return abort_ || t < head_ + aheadLimit(); });
+                if (abort_) {
+                    slots_[t].done = true;
+                    slots_[t].stopped = true;
+                    lock.unlock();
+                    changed_.notify_all();
+                    continue;
+                }
+            }
+            bool wasStopped = false;
+            const auto emit = [&](HitBatch& batch) {
+                std::unique_lock lock(mutex_);
+                // A task that is not the one being written waits while much is
+                // waiting to be written; the one being written never waits.
+                room_.wait(lock, [&] { return abort_ || t == head_ || buffered_ < bufferLimit(); });
+                if (abort_ && t != head_) return false;
+                slots_[t].ready.push_back(std::move(batch));
+                ++buffered_;
+                lock.unlock();
+                changed_.notify_all();
+                return true;
+            };
+            const std::function<bool()> stopped = [this] { return abort_.load(std::memory_order_relaxed); };
+            runTask(queries_[tasks_[t].query], tasks_[t], stages_, stopped, elementCount_, consumer_, emit, wasStopped);
+            {
+                std::lock_guard lock(mutex_);
+                slots_[t].done = true;
+                slots_[t].stopped = wasStopped;
+            }
+            changed_.notify_all();
+        }
+    }
+
+    std::size_t aheadLimit() const { return 4 * static_cast<std::size_t>(threads_); }
+    std::size_t bufferLimit() const { return 2 * static_cast<std::size_t>(threads_); }
+
+    std::vector<Query>& queries_;
+    const std::vector<Task> tasks_;
+    const Stages& stages_;
+    const std::size_t elementCount_;
+    const BatchConsumer& consumer_;
+    const unsigned threads_;
+    std::vector<Slot> slots_;
+    std::mutex mutex_;
+    std::condition_variable changed_;  // a slot got a batch or was done
+    std::condition_variable room_;     // the head moved, a batch was taken, or the find ends
+    std::size_t head_ = 0;             // the task being written
+    std::size_t buffered_ = 0;         // batches waiting to be written
+    std::atomic<bool> abort_{false};
+    std::atomic<std::size_t> next_{0};
+};
+
+// The tasks of a find in output order. With as many masses as threads, each
+// mass is one task; with fewer, each search is cut into pieces for the threads to
+// share, its tables built once here. Pieces run newest first, last piece first.
+std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool keepHits) {
+    std::vector<Task> tasks;
+    const bool cut = threads > 1 && queries.size() < threads && !keepHits;
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+        if (!cut) {
+            tasks.push_back(Task{q, 0, true, true});
+            continue;
+        }
+        queries[q].split = std::make_unique<search::SplitSearch>(makeSplit(queries[q]));
+        queries[q].split->split(16 * static_cast<std::size_t>(threads));
+        const std::size_t pieces = queries[q].split->pieces();
+        if (pieces == 0) tasks.push_back(Task{q, 0, true, true});
+        for (std::size_t i = pieces; i-- > 0;) tasks.push_back(Task{q, i, false, i == 0});
+    }
+    return tasks;
+}
+
+// One thread: the tasks in order, each batch delivered as soon as it is full.
+FindOutcome runHere(std::vector<Query>& queries, const std::vector<Task>& tasks, const Stages& stages,
+                    std::size_t elementCount, const BatchConsumer& consumer,
+                    const std::function<bool()>& stopRequested) {
+    FindOutcome outcome;
+    StopPoller poller(stopRequested);
+    const std::function<bool()> stopped = [&] { return poller.ask(); };
+    for (const Task& task : tasks) {
+        bool wasStopped = false;
+        const auto emit = [&](HitBatch& batch) {
+            poller.written(batch.size());
+            if (consumer.deliver(batch)) return true;
+            outcome.deliveryFailed = true;
+            return false;
+        };
+        runTask(queries[task.query], task, stages, stopped, elementCount, consumer, emit, wasStopped);
+        if (outcome.deliveryFailed) return outcome;
+        if (wasStopped) {
+            outcome.stopped = true;
+            outcome.stoppedAt = task.query;
+            return outcome;
+        }
+    }
+    return outcome;
 }
 
 }  // namespace
@@ -48,41 +351,26 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     outcome.error = neutral.checkRequest();
     if (outcome.error.empty()) outcome.error = ranking.checkRequest();
     if (!outcome.error.empty()) return outcome;
-    std::vector<search::SearchPlan> plans;
-    plans.reserve(request.masses.size());
-    for (double mass : request.masses) {
-        plans.push_back(search::PlanSearch(request.elements, SettingsFor(request, mass)));
-        outcome.error = plans.back().ok() ? neutral.checkMass(mass) : plans.back().error;
+    std::vector<Query> queries(request.masses.size());
+    for (std::size_t q = 0; q < request.masses.size(); ++q) {
+        const double mass = request.masses[q];
+        queries[q].settings = SettingsFor(request, mass);
+        queries[q].plan = search::PlanSearch(request.elements, queries[q].settings);
+        outcome.error = queries[q].plan.ok() ? neutral.checkMass(mass) : queries[q].plan.error;
         if (!outcome.error.empty()) return outcome;
     }
     if (consumer.begin && !consumer.begin()) {
         outcome.deliveryFailed = true;
         return outcome;
     }
-    search::SearchStop stop;
-    stop.requested = stopRequested;
-    HitBatch found;
-    std::vector<std::size_t> order;
-    for (std::size_t q = 0; q < request.masses.size(); ++q) {
-        found.reset(q, request.masses[q], request.elements.size());
-        if (neutral.active())
-            neutral.search(request.masses[q], plans[q], found, stop);
-        else
-            search::RunSearch(plans[q], SettingsFor(request, request.masses[q]), [&found](const search::HitView& hit) { found.append(hit); },
-                      stop);
-        ranking.score(found);
-        ranking.order(found, order);
-        if (!deliverInOrder(found, order, consumer)) {
-            outcome.deliveryFailed = true;
-            return outcome;
-        }
-        if (stop.stopped) {
-            outcome.stopped = true;
-            outcome.stoppedAt = q;
-            return outcome;
-        }
-    }
-    return outcome;
+    const unsigned threads = std::max(1u, std::min<unsigned>(ThreadsFor(request.jobs), 256u));
+    const Stages stages{neutral, ranking,
+                        neutral.active() || request.spectrum != nullptr || request.sort != SortKey::None || request.top != 0};
+    const std::vector<Task> tasks = tasksOf(queries, threads, stages.keepHits);
+    if (threads == 1) return runHere(queries, tasks, stages, request.elements.size(), consumer, stopRequested);
+    Pipeline pipeline(queries, tasks, stages, request.elements.size(), consumer,
+                      static_cast<unsigned>(std::min<std::size_t>(threads, tasks.size())));
+    return pipeline.run(stopRequested);
 }
 
 }  // namespace query

@@ -46,8 +46,8 @@ struct FindOutcome {
 FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
                     const std::function<bool()>& stopRequested = {});
 
-// Hits per batch: enough that per-batch costs vanish, few enough that a batch
-// stays a few megabytes.
-inline constexpr std::size_t kBatchHits = 1 << 14;
+// Hits per batch: enough that per-batch costs vanish, few enough that the
+// batches waiting for their turn on every thread stay a few megabytes.
+inline constexpr std::size_t kBatchHits = 1 << 12;
 
 }  // namespace query

@@ -36,6 +36,13 @@ HitCsvWriter::HitCsvWriter(const FindRequest& request)
         adducts_.push_back(std::make_unique<AdductColumns>(
             AdductColumns{adduct.text, std::move(composition), std::move(ionFormula)}));
     }
+    // A formula is names or symbols, digits and brackets, and can begin only with
+    // a name or a bracket: when no name holds anything CSV or a spreadsheet would
+    // misread, neither can the formula.
+    formulaPlain_ = formula_.allSymbols() || std::none_of(names_.begin(), names_.end(), [](const std::string& name) {
+        return name.find_first_of(",\"\r\n") != std::string::npos ||
+               (!name.empty() && std::string_view("=+-@\t").find(name.front()) != std::string_view::npos);
+    });
     const std::size_t real = exact_ ? kShortestTextBound : FixedTextBound(kMassDecimals);
     rowBound_ = 4 * (real + 1) + names_.size() * kIntTextBound + formula_.maxLength() + 1;
     for (const auto& adduct : adducts_)
@@ -74,7 +81,7 @@ void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratc
         p = std::to_chars(p, p + kIntTextBound, count).ptr;
         *p++ = ',';
     }
-    if (formula_.allSymbols() && adducts_.empty() && !rules_ && !scored_) {
+    if (formulaPlain_ && adducts_.empty() && !rules_ && !scored_) {
         p = formula_.write(batch.countsOf(hit), p);
         *p++ = '\n';
         out.append(scratch, static_cast<std::size_t>(p - scratch));

@@ -54,6 +54,7 @@ private:
     std::vector<std::unique_ptr<AdductColumns>> adducts_;
     bool rules_;
     bool scored_;  // Isotope Score and Matched Peaks
+    bool formulaPlain_;     // no formula can need quoting
     std::size_t rowBound_;  // the longest line a hit can give, before any quoting
 };
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace search {
@@ -21,9 +22,26 @@ constexpr double kFillCountSlack = 1e-6;
 constexpr double kTailTableCap = 1 << 21;
 constexpr double kTailTableReuse = 64;
 
+// The trailing levels listed once (see searchTail below): read only once built,
+// so that walks on several threads share one.
+struct TailTable {
+    struct Entry {
+        double mass;
+        std::uint32_t index;
+    };
+    std::vector<std::uint32_t> sizes;  // counts per tail level
+    std::vector<Entry> entries;
+    std::vector<std::uint32_t> groupStart;
+    int groupCount = 1;
+    double groupWidth = 1.0;
+    double windowWidth = 0.0;
+};
+
 // The enumerated levels' data copied into flat arrays, the window in mass units
 // (the sum of m_i * c_i, before the m/z conversion), and the bounds of what the
-// deeper levels and the fill element can still add.
+// deeper levels and the fill element can still add. A copy made with onArrays()
+// walks other arrays (its own S, sink and stop) over the same tables, so pieces of
+// one search can run side by side.
 class FastWalk {
 public:
     explicit FastWalk(const Enumeration& e) : e_(e), z_(e.B[0].charge), last_(e.n - 1) {
@@ -78,6 +96,57 @@ public:
         walk(1, 0.0);
     }
 
+    // Builds the tables; then pieces() and runPiece() may be used.
+    void prepare() { chooseTail(); }
+
+    FastWalk onArrays(const Enumeration& own, bool newestFirst) const {
+        FastWalk copy(*this);
+        copy.e_ = own;
+        copy.newestFirst_ = newestFirst;
+        copy.candidates_.clear();
+        return copy;
+    }
+
+    // Prefixes of counts of the leading levels, in the walk's order, that between
+    // them cover the whole walk: each level's counts are those the walk itself
+    // would try, from the same sums. Levels are added until there are at least
+    // `wanted` pieces or the next level is the tail table's or the last one.
+    std::vector<std::vector<int>> pieces(std::size_t wanted) const {
+        std::vector<std::vector<int>> out{{}};
+        std::vector<double> prefixes{0.0};
+        for (int k = 1; out.size() < wanted && k < tailFirst_ && k < last_; ++k) {
+            std::vector<std::vector<int>> next;
+            std::vector<double> nextPrefixes;
+            for (std::size_t p = 0; p < out.size(); ++p) {
+                std::int64_t first = 0;
+                std::int64_t lastCount = -1;
+                countRange(k, prefixes[p], first, lastCount);
+                for (std::int64_t c = first; c <= lastCount; ++c) {
+                    next.push_back(out[p]);
+                    next.back().push_back(static_cast<int>(c));
+                    nextPrefixes.push_back(prefixes[p] + mass_[k] * static_cast<double>(c));
+                }
+            }
+            out = std::move(next);
+            prefixes = std::move(nextPrefixes);
+        }
+        return out;
+    }
+
+    // The part of the walk below one prefix: the counts of levels 1..d fixed, the
+    // prefix sum formed as the walk forms it.
+    void runPiece(const std::vector<int>& prefixCounts) {
+        double prefix = 0.0;
+        int k = 1;
+        for (int c : prefixCounts) {
+            e_.S[k].count = c;
+            prefix = prefix + mass_[k] * static_cast<double>(c);
+            ++k;
+        }
+        walk(k, prefix);
+        for (int level = 1; level < k; ++level) e_.S[level].count = min_[level];
+    }
+
 private:
     // The counts of level k worth trying after a prefix of mass `prefix`: from the
     // first whose branch can reach the lower edge to the last whose branch can
@@ -109,17 +178,24 @@ private:
         std::int64_t lastCount = -1;
         countRange(k, prefix, first, lastCount);
         const double m = mass_[k];
+        if (first > lastCount) return;
+        // Newest first is the walk's order turned round: every level counts down.
+        const std::int64_t step = newestFirst_ ? -1 : 1;
+        const std::int64_t from = newestFirst_ ? lastCount : first;
+        const std::int64_t to = newestFirst_ ? first : lastCount;
         if (k == last_) {
-            for (std::int64_t c = first; c <= lastCount; ++c) {
+            for (std::int64_t c = from;; c += step) {
                 if (StopRequested(e_)) return;
                 const double enumerated = prefix + m * static_cast<double>(c);
                 if (fillCanComplete(enumerated)) judge(k, c);
+                if (c == to) break;
             }
             return;
         }
-        for (std::int64_t c = first; c <= lastCount && !StopRequested(e_); ++c) {
+        for (std::int64_t c = from; !StopRequested(e_); c += step) {
             e_.S[k].count = static_cast<int>(c);
             walk(k + 1, prefix + m * static_cast<double>(c));
+            if (c == to) break;
         }
         e_.S[k].count = min_[k];
     }
@@ -159,10 +235,7 @@ private:
     // through fillCanComplete and then the exact judgement, in ascending number,
     // which is the plain walk's order.
 
-    struct TailEntry {
-        double mass;
-        std::uint32_t index;
-    };
+    using TailEntry = TailTable::Entry;
 
     // The count past which an element alone would push any composition over the
     // upper edge, or its maximum when that is lower.
@@ -192,46 +265,51 @@ private:
     }
 
     void buildTail(const std::vector<double>& size) {
-        tailSize_.clear();
-        for (int k = tailFirst_; k <= last_; ++k) tailSize_.push_back(static_cast<std::uint32_t>(size[k]));
+        auto table = std::make_shared<TailTable>();
+        tail_ = table.get();
+        tailSize_ = &table->sizes;
+        for (int k = tailFirst_; k <= last_; ++k) table->sizes.push_back(static_cast<std::uint32_t>(size[k]));
         double prefixLeast = 0.0;
         for (int k = 1; k < tailFirst_; ++k) prefixLeast += mass_[k] * static_cast<double>(min_[k]);
         const double heaviestTail = highEdge_ - prefixLeast - fillMass_ * fillMin_ + margin_;
-        tailEntries_.clear();
-        listTail(tailFirst_, 0.0, 0, heaviestTail);
+        std::vector<TailEntry>& entries = table->entries;
+        listTail(tailFirst_, 0.0, 0, heaviestTail, entries);
 
-        windowWidth_ = highEdge_ - lowEdge_;
-        const double groups = std::ceil(2.0 * fillMass_ / windowWidth_);
-        groupCount_ = static_cast<int>(std::clamp(groups, 1.0, 65536.0));
-        groupWidth_ = fillMass_ / groupCount_;
-        std::vector<std::uint32_t> groupOf(tailEntries_.size());
-        groupStart_.assign(static_cast<std::size_t>(groupCount_) + 1, 0);
-        for (std::size_t i = 0; i < tailEntries_.size(); ++i) {
-            groupOf[i] = group(remainder(tailEntries_[i].mass));
-            ++groupStart_[groupOf[i] + 1];
+        table->windowWidth = highEdge_ - lowEdge_;
+        const double groups = std::ceil(2.0 * fillMass_ / table->windowWidth);
+        table->groupCount = static_cast<int>(std::clamp(groups, 1.0, 65536.0));
+        table->groupWidth = fillMass_ / table->groupCount;
+        const int groupCount = table->groupCount;
+        std::vector<std::uint32_t>& groupStart = table->groupStart;
+        std::vector<std::uint32_t> groupOf(entries.size());
+        groupStart.assign(static_cast<std::size_t>(groupCount) + 1, 0);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            groupOf[i] = group(remainder(entries[i].mass));
+            ++groupStart[groupOf[i] + 1];
         }
-        for (int g = 0; g < groupCount_; ++g) groupStart_[g + 1] += groupStart_[g];
-        std::vector<TailEntry> grouped(tailEntries_.size());
-        std::vector<std::uint32_t> fill(groupStart_.begin(), groupStart_.end() - 1);
-        for (std::size_t i = 0; i < tailEntries_.size(); ++i) grouped[fill[groupOf[i]]++] = tailEntries_[i];
-        for (int g = 0; g < groupCount_; ++g)
-            std::sort(grouped.begin() + groupStart_[g], grouped.begin() + groupStart_[g + 1],
+        for (int g = 0; g < groupCount; ++g) groupStart[g + 1] += groupStart[g];
+        std::vector<TailEntry> grouped(entries.size());
+        std::vector<std::uint32_t> fill(groupStart.begin(), groupStart.end() - 1);
+        for (std::size_t i = 0; i < entries.size(); ++i) grouped[fill[groupOf[i]]++] = entries[i];
+        for (int g = 0; g < groupCount; ++g)
+            std::sort(grouped.begin() + groupStart[g], grouped.begin() + groupStart[g + 1],
                       [](const TailEntry& a, const TailEntry& b) { return a.mass < b.mass; });
-        tailEntries_ = std::move(grouped);
+        entries = std::move(grouped);
+        tailOwner_ = std::move(table);
     }
 
     // Lists the tail combinations in the walk's order, leaving out those that
     // already weigh more than any hit can.
-    void listTail(int k, double mass, std::uint32_t index, double heaviest) {
-        const std::uint32_t size = tailSize_[static_cast<std::size_t>(k - tailFirst_)];
+    void listTail(int k, double mass, std::uint32_t index, double heaviest, std::vector<TailEntry>& entries) const {
+        const std::uint32_t size = (*tailSize_)[static_cast<std::size_t>(k - tailFirst_)];
         for (std::uint32_t d = 0; d < size; ++d) {
             const double m = mass + mass_[k] * static_cast<double>(min_[k] + static_cast<std::int64_t>(d));
             if (m + tailLeast(k) > heaviest) break;
             const std::uint32_t i = index * size + d;
             if (k == last_)
-                tailEntries_.push_back(TailEntry{m, i});
+                entries.push_back(TailEntry{m, i});
             else
-                listTail(k + 1, m, i, heaviest);
+                listTail(k + 1, m, i, heaviest, entries);
         }
     }
 
@@ -241,11 +319,11 @@ private:
     double remainder(double mass) const { return mass - fillMass_ * std::floor(mass * inverseFillMass_); }
 
     std::uint32_t group(double remainderOfMass) const {
-        const double g = std::floor(remainderOfMass / groupWidth_);
+        const double g = std::floor(remainderOfMass / tail_->groupWidth);
         // A subnormal fill mass (2e-315 u) has no finite inverse, and the remainder
         // is then not a number; such a mass has one group only.
         if (!(g >= 0.0)) return 0;
-        return static_cast<std::uint32_t>(std::min(g, static_cast<double>(groupCount_ - 1)));
+        return static_cast<std::uint32_t>(std::min(g, static_cast<double>(tail_->groupCount - 1)));
     }
 
     void searchTail(double prefix) {
@@ -255,27 +333,31 @@ private:
         candidates_.clear();
         // The window's arc on the circle of remainders modulo m_0, widened.
         const double start = remainder(lowEdge_ - prefix) - slack;
-        const double width = windowWidth_ + 2.0 * slack;
+        const TailTable& table = *tail_;
+        const int groupCount = table.groupCount;
+        const double groupWidth = table.groupWidth;
+        const double width = table.windowWidth + 2.0 * slack;
         // In doubles first: with a fill mass far below the slack (2e-30 u) the arc
         // spans more groups than an integer holds, and then every group is in it.
-        const double firstArc = std::floor(start / groupWidth_);
-        const double lastArc = std::floor((start + width) / groupWidth_);
+        const double firstArc = std::floor(start / groupWidth);
+        const double lastArc = std::floor((start + width) / groupWidth);
         std::int64_t firstGroup = 0;
-        std::int64_t lastGroup = groupCount_ - 1;
-        if (lastArc - firstArc + 1 < groupCount_ && std::fabs(firstArc) < 1e15 && std::fabs(lastArc) < 1e15) {
+        std::int64_t lastGroup = groupCount - 1;
+        if (lastArc - firstArc + 1 < groupCount && std::fabs(firstArc) < 1e15 && std::fabs(lastArc) < 1e15) {
             firstGroup = static_cast<std::int64_t>(firstArc);
             lastGroup = static_cast<std::int64_t>(lastArc);
         }
         for (std::int64_t g = firstGroup; g <= lastGroup; ++g) {
-            const std::int64_t wrapped = ((g % groupCount_) + groupCount_) % groupCount_;
-            const auto begin = tailEntries_.begin() + groupStart_[static_cast<std::size_t>(wrapped)];
-            const auto end = tailEntries_.begin() + groupStart_[static_cast<std::size_t>(wrapped) + 1];
+            const std::int64_t wrapped = ((g % groupCount) + groupCount) % groupCount;
+            const auto begin = table.entries.begin() + table.groupStart[static_cast<std::size_t>(wrapped)];
+            const auto end = table.entries.begin() + table.groupStart[static_cast<std::size_t>(wrapped) + 1];
             auto it = std::lower_bound(begin, end, lightest,
                                        [](const TailEntry& a, double mass) { return a.mass < mass; });
             for (; it != end && it->mass <= heaviest; ++it)
                 if (fillCanComplete(prefix + it->mass)) candidates_.push_back(it->index);
         }
         std::sort(candidates_.begin(), candidates_.end());
+        if (newestFirst_) std::reverse(candidates_.begin(), candidates_.end());
         for (std::uint32_t index : candidates_) {
             if (StopRequested(e_)) return;
             judgeTail(index);
@@ -284,7 +366,7 @@ private:
 
     void judgeTail(std::uint32_t index) {
         for (int k = last_; k >= tailFirst_; --k) {
-            const std::uint32_t size = tailSize_[static_cast<std::size_t>(k - tailFirst_)];
+            const std::uint32_t size = (*tailSize_)[static_cast<std::size_t>(k - tailFirst_)];
             e_.S[k].count = static_cast<int>(min_[k] + static_cast<std::int64_t>(index % size));
             index /= size;
         }
@@ -295,7 +377,7 @@ private:
         for (int k = tailFirst_; k <= last_; ++k) e_.S[k].count = min_[k];
     }
 
-    const Enumeration& e_;
+    Enumeration e_;
     int z_;
     int last_;
     double lowEdge_ = 0.0;
@@ -312,12 +394,10 @@ private:
     double leastTotal_ = 0.0;
     double margin_ = 0.0;
     int tailFirst_ = 0;
-    std::vector<std::uint32_t> tailSize_;
-    std::vector<TailEntry> tailEntries_;
-    std::vector<std::uint32_t> groupStart_;
-    int groupCount_ = 1;
-    double groupWidth_ = 1.0;
-    double windowWidth_ = 0.0;
+    bool newestFirst_ = false;
+    std::shared_ptr<const TailTable> tailOwner_;
+    const TailTable* tail_ = nullptr;
+    const std::vector<std::uint32_t>* tailSize_ = nullptr;
     std::vector<std::uint32_t> candidates_;
 };
 
@@ -332,6 +412,84 @@ bool FastEnumerationApplies(const Enumeration& e) {
         if (e.B[i].min < 0) return false;
     }
     return true;
+}
+
+struct SplitSearch::Walk {
+    explicit Walk(const Enumeration& e) : walk(e) {}
+    FastWalk walk;
+};
+
+SplitSearch::SplitSearch(const Enumeration& e) : z_(e.B[0].charge), n_(e.n) {
+    if (e.n == 1) {
+        mode_ = Mode::single;
+        pieces_.emplace_back();
+        return;
+    }
+    // As FastEnumerateCounts: nothing lies strictly within a window of no width,
+    // and a level whose minimum exceeds its maximum admits no composition.
+    if (!(e.M * e.ppm / kPpmScale > 0.0)) return;
+    if (!FastEnumerationApplies(e)) {
+        mode_ = Mode::plain;
+        pieces_.emplace_back();
+        return;
+    }
+    walk_ = std::make_unique<Walk>(e);
+    if (walk_->walk.anyLevelEmpty()) return;
+    walk_->walk.prepare();
+    mode_ = Mode::fast;
+    pieces_.emplace_back();
+}
+
+SplitSearch::~SplitSearch() = default;
+SplitSearch::SplitSearch(SplitSearch&&) noexcept = default;
+SplitSearch& SplitSearch::operator=(SplitSearch&&) noexcept = default;
+
+void SplitSearch::split(std::size_t wanted) {
+    if (mode_ == Mode::fast) pieces_ = walk_->walk.pieces(wanted);
+}
+
+void SplitSearch::run(std::size_t piece, const Enumeration& own, bool newestFirst) const {
+    switch (mode_) {
+        case Mode::none:
+            return;
+        case Mode::single:
+            OUT(own, z_);
+            own.S[0].count = own.B[0].min;
+            return;
+        case Mode::plain:
+            if (!newestFirst) {
+                EnumerateCounts(own, 1);
+                return;
+            }
+            runPlainNewestFirst(own);
+            return;
+        case Mode::fast: {
+            FastWalk walk = walk_->walk.onArrays(own, newestFirst);
+            walk.runPiece(pieces_[piece]);
+            return;
+        }
+    }
+}
+
+// The plain walk has no order but its own: its hits are kept and handed on turned
+// round. Only searches the fast walk cannot take come here (negative minimum
+// counts), and they are small.
+void SplitSearch::runPlainNewestFirst(const Enumeration& own) const {
+    struct Kept {
+        double errorPpm, dbe, formulaMass;
+        std::size_t counts;
+    };
+    std::vector<Kept> kept;
+    std::vector<int> counts;
+    Enumeration collect = own;
+    collect.sink = [&](const HitView& hit) {
+        kept.push_back(Kept{hit.errorPpm, hit.dbe, hit.formulaMass, counts.size()});
+        counts.insert(counts.end(), hit.counts.begin(), hit.counts.end());
+    };
+    EnumerateCounts(collect, 1);
+    const std::size_t n = static_cast<std::size_t>(n_);
+    for (auto it = kept.rbegin(); it != kept.rend(); ++it)
+        own.sink(HitView{own.M, it->errorPpm, it->dbe, it->formulaMass, std::span<const int>(counts).subspan(it->counts, n)});
 }
 
 void FastEnumerateCounts(const Enumeration& e) {

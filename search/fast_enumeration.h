@@ -18,6 +18,10 @@
 // in the plain walk's order, so no decision at a boundary can differ from it.
 #pragma once
 
+#include <cstddef>
+#include <memory>
+#include <vector>
+
 #include "search/enumeration.h"
 
 namespace search {
@@ -32,5 +36,41 @@ bool FastEnumerationApplies(const Enumeration& e);
 // every count at its minimum. Falls back to EnumerateCounts when
 // FastEnumerationApplies is false.
 void FastEnumerateCounts(const Enumeration& e);
+
+// One search cut into pieces that may run on several threads at once. The tables
+// of the fast walk are built once, when it is made; each piece then walks its part
+// on arrays of its own. Run in piece order, the pieces report exactly the hits of
+// FastEnumerateCounts, in its order; each piece may also run newest first (its
+// hits in the reverse order), so that the pieces run in reverse order give the
+// results table's order, newest hit first, without keeping the hits.
+class SplitSearch {
+public:
+    // e: the search; its arrays are read here and must stay as they are. The sink
+    // and stop of e are not used.
+    explicit SplitSearch(const Enumeration& e);
+    ~SplitSearch();
+    SplitSearch(SplitSearch&&) noexcept;
+    SplitSearch& operator=(SplitSearch&&) noexcept;
+
+    // Cuts the walk into at least `wanted` pieces where its leading levels allow
+    // it (splitting the outer levels' counts), else into as many as they give.
+    void split(std::size_t wanted);
+    // 0 when the search can find nothing.
+    std::size_t pieces() const { return pieces_.size(); }
+    // Runs one piece on `own`: a copy of the search's arrays (every count at its
+    // minimum, left so), with its own sink, scratch and stop.
+    void run(std::size_t piece, const Enumeration& own, bool newestFirst) const;
+
+private:
+    enum class Mode { none, single, plain, fast };
+    struct Walk;
+    void runPlainNewestFirst(const Enumeration& own) const;
+
+    Mode mode_ = Mode::none;
+    int z_ = 0;
+    int n_ = 0;
+    std::unique_ptr<Walk> walk_;
+    std::vector<std::vector<int>> pieces_;
+};
 
 }  // namespace search

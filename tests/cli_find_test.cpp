@@ -98,6 +98,8 @@ TEST(CliFind, BadInputIsOneLineOnStderrAndStatusTwo) {
         {"missing value", {"--elements", chno, "--mass"}, "--mass"},
         {"no mass", {"--elements", chno}, "mass"},
         {"no elements", {"--mass", "100"}, "--elements"},
+        {"no threads", {"--elements", chno, "--mass", "100", "--jobs", "0"}, "--jobs 0"},
+        {"threads not a number", {"--elements", chno, "--mass", "100", "--jobs", "all"}, "--jobs all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

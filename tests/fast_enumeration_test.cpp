@@ -142,6 +142,7 @@ std::uint64_t bitsOf(double value) { return std::bit_cast<std::uint64_t>(value);
 struct Outcome {
     std::vector<RecordedHit> hits;
     bool countsAtMinimum = true;
+    std::size_t pieces = 0;
 };
 
 Outcome run(const RandomSearch& s, void (*search)(search::SearchPlan&, const search::SearchSettings&, const search::HitSink&)) {
@@ -214,6 +215,65 @@ TEST(FastEnumeration, MatchesThePlainEnumerationOnUnusualSearches) {
         const Outcome fast = run(s, search::RunSearch);
         EXPECT_EQ(fast.hits, plain.hits);
         EXPECT_TRUE(fast.countsAtMinimum);
+    }
+}
+
+// The hits of a search cut into pieces, each run on arrays of its own: in piece
+// order, or newest first with the pieces in reverse order.
+Outcome runInPieces(const RandomSearch& s, std::size_t wanted, bool newestFirst) {
+    Outcome outcome;
+    search::SearchPlan plan = search::PlanSearch(s.rows, s.settings);
+    if (!plan.ok()) return outcome;
+    const int n = static_cast<int>(plan.elements.size());
+    std::vector<int> scratch(plan.elements.size());
+    const search::Enumeration shared{plan.elements.data(), plan.bounds.data(), n, s.settings.mass, s.settings.ppm,
+                                     s.settings.acceptance, {}, scratch, nullptr};
+    search::SplitSearch split(shared);
+    split.split(wanted);
+    const std::size_t pieces = split.pieces();
+    outcome.pieces = pieces;
+    for (std::size_t i = 0; i < pieces; ++i) {
+        std::vector<SearchElement> own = plan.elements;
+        search::Enumeration e = shared;
+        e.S = own.data();
+        e.sink = [&](const search::HitView& hit) {
+            outcome.hits.push_back(RecordedHit{{bitsOf(hit.measuredMass), bitsOf(hit.errorPpm), bitsOf(hit.dbe),
+                                                bitsOf(hit.formulaMass)},
+                                               std::vector<int>(hit.counts.begin(), hit.counts.end())});
+        };
+        split.run(newestFirst ? pieces - 1 - i : i, e, newestFirst);
+        for (int k = 0; k < n; ++k) outcome.countsAtMinimum = outcome.countsAtMinimum && own[k].count == plan.bounds[k].min;
+    }
+    return outcome;
+}
+
+TEST(FastEnumeration, PiecesGiveThePlainHitsInEitherOrder) {
+    SearchGenerator generator(11);
+    std::vector<RandomSearch> searches;
+    for (int i = 0; i < 3000; ++i) searches.push_back(generator.next());
+    // and searches wide enough for the table of trailing levels and many pieces
+    const search::ElementRow c{"C", 4, 12.0, 0, -1}, h{"H", 1, 1.00782504, 0, -1}, n{"N", 3, 14.003074, 0, -1},
+        o{"O", 2, 15.994915, 0, -1}, p{"P", 3, 30.9737634, 0, 3}, sulfur{"S", 2, 31.972074, 0, 3}, cl{"Cl", 1, 34.968849182, 0, 2};
+    searches.push_back({{c, h, n, o, p, sulfur, cl}, {612.25, 5.0, 1, {100, false, true}}});
+    searches.push_back({{c, h, n, o, p, sulfur}, {455.2, 50.0, 0, {100, true, false}}});
+    searches.push_back({{c, h, {"N", 3, 14.003074, 2, 2}}, {400.0, 50.0, -2, {100, false, true}}});  // no piece but the whole
+    for (std::size_t i = 0; i < searches.size(); ++i) {
+        const RandomSearch& s = searches[i];
+        SCOPED_TRACE("search " + std::to_string(i) + ": " + s.describe());
+        const Outcome plain = run(s, search::RunPlainSearch);
+        std::vector<RecordedHit> reversed(plain.hits.rbegin(), plain.hits.rend());
+        for (std::size_t wanted : {1, 7, 64}) {
+            SCOPED_TRACE("pieces wanted " + std::to_string(wanted));
+            const Outcome forward = runInPieces(s, wanted, false);
+            ASSERT_EQ(forward.hits, plain.hits);
+            const Outcome newestFirst = runInPieces(s, wanted, true);
+            ASSERT_EQ(newestFirst.hits, reversed);
+            EXPECT_TRUE(forward.countsAtMinimum && newestFirst.countsAtMinimum);
+            if (i == 3000 || i == 3001) {
+                EXPECT_GE(forward.pieces, wanted);
+                EXPECT_GT(plain.hits.size(), 500u);
+            }
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,58 @@ TEST(RunFind, FailedDeliveryAndStopEndTheFind) {
     const Delivered stopped = run(wide, SIZE_MAX, [] { return true; });
     EXPECT_TRUE(stopped.outcome.stopped);
     EXPECT_EQ(stopped.outcome.stoppedAt, 0u);
+    // What was written before the stop is the start of the whole output.
+    EXPECT_EQ(full.csv.compare(0, stopped.csv.size(), stopped.csv), 0);
     EXPECT_LT(stopped.csv.size(), full.csv.size());
+}
+
+// 300 CHNOPS ions of random compositions at +1, 5 ppm.
+FindRequest peakList() {
+    FindRequest r;
+    r.elements = {{"Carbon", 4, 12.0, 0, 60},         {"Hydrogen", 1, 1.00782504, 0, 120},
+                  {"Nitrogen", 3, 14.003074, 0, 10},  {"Oxygen", 2, 15.994915, 0, 20},
+                  {"Phosphorus", 3, 30.9737634, 0, 3}, {"Sulphur", 2, 31.972074, 0, 3}};
+    r.ppm = 5;
+    r.charge = 1;
+    std::mt19937_64 random(42);
+    while (r.masses.size() < 300) {
+        double mass = 0.0;
+        for (const search::ElementRow& row : r.elements)
+            mass += row.exactMass * std::uniform_int_distribution<int>(row.min, row.max)(random);
+        const double mz = search::MassToCharge(mass, 1);
+        if (mz >= 100.0 && mz <= 1000.0) r.masses.push_back(mz);
+    }
+    return r;
+}
+
+// One wide search: hundreds of thousands of hits from one mass, cut into pieces.
+FindRequest wideSearch() {
+    FindRequest r;
+    r.elements = {{"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1},
+                  {"Nitrogen", 3, 14.003074, 0, -1},   {"Oxygen", 2, 15.994915, 0, -1},
+                  {"Phosphorus", 3, 30.9737634, 0, 4}, {"Sulphur", 2, 31.972074, 0, 4},
+                  {"Chlorine", 1, 34.968849182, 0, 4}, {"Sodium", 1, 22.9897995, 0, 2}};
+    r.masses = {700.3, 250.1};
+    r.ppm = 10;
+    r.acceptance.showAll = true;
+    return r;
+}
+
+TEST(RunFind, SameBytesForEveryNumberOfThreads) {
+    for (FindRequest r : {peakList(), wideSearch()}) {
+        SCOPED_TRACE(std::to_string(r.masses.size()) + " masses");
+        r.jobs = 1;
+        const std::string one = run(r).csv;
+        EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 10000);
+        for (unsigned jobs : {2u, 7u}) {
+            r.jobs = jobs;
+            const std::string many = run(r).csv;
+            // Equal as a whole; the first difference is easier to read than two
+            // strings of megabytes.
+            EXPECT_TRUE(many == one) << jobs << " threads differ at byte "
+                                     << std::mismatch(many.begin(), many.end(), one.begin(), one.end()).first - many.begin();
+        }
+    }
 }
 
 TEST(HitCsv, RowsAsTheResultsTableShowsThem) {
