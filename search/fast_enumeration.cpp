@@ -348,13 +348,20 @@ private:
             lastGroup = static_cast<std::int64_t>(lastArc);
         }
         for (std::int64_t g = firstGroup; g <= lastGroup; ++g) {
+            if (StopRequested(e_)) return;
             const std::int64_t wrapped = ((g % groupCount) + groupCount) % groupCount;
             const auto begin = table.entries.begin() + table.groupStart[static_cast<std::size_t>(wrapped)];
             const auto end = table.entries.begin() + table.groupStart[static_cast<std::size_t>(wrapped) + 1];
             auto it = std::lower_bound(begin, end, lightest,
                                        [](const TailEntry& a, double mass) { return a.mass < mass; });
-            for (; it != end && it->mass <= heaviest; ++it)
+            // A wide fill range can put much of the table between the two masses,
+            // and the arc can cross every group: Cancel must still answer while
+            // they are scanned. Nothing of this prefix has been reported yet, so
+            // stopping here keeps the first hits exact.
+            for (; it != end && it->mass <= heaviest; ++it) {
+                if (StopRequested(e_)) return;
                 if (fillCanComplete(prefix + it->mass)) candidates_.push_back(it->index);
+            }
         }
         std::sort(candidates_.begin(), candidates_.end());
         if (newestFirst_) std::reverse(candidates_.begin(), candidates_.end());
