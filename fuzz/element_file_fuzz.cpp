@@ -13,12 +13,16 @@
 
 namespace {
 
-// The number of lines std::getline sees: one per line end, plus a last line
-// without one.
-std::size_t countLines(const std::string& text) {
+// The number of lines in text: one per line end ("\n", "\r\n" or a lone "\r"),
+// plus a last line without one; a UTF-8 byte-order mark at the start is no text.
+std::size_t countLines(std::string text) {
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
     std::size_t lines = 0;
-    for (char c : text) lines += c == '\n';
-    if (!text.empty() && text.back() != '\n') ++lines;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        lines += text[i] == '\n' || text[i] == '\r';
+    }
+    if (!text.empty() && text.back() != '\n' && text.back() != '\r') ++lines;
     return lines;
 }
 
@@ -53,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string saved = elements::FormatElementFile(contents.rows);
     std::istringstream again(saved);
     const elements::ElementFileContents reread = elements::ReadElementLines(again);
-    if (reread.refused.empty()) {
+    // A first name that begins with a byte-order mark loses it on reading, as any
+    // file's first line does; Save refuses such names for that reason.
+    const bool markedFirstName = !contents.rows.empty() && contents.rows[0].name.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (reread.refused.empty() && !markedFirstName) {
         if (elements::FormatElementFile(reread.rows) != saved) fail("a saved set reads back differently");
     }
     return 0;
