@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <map>
+#include <numeric>
 #include <optional>
 #include <string_view>
 
@@ -22,6 +23,7 @@ namespace {
 struct NaturalIsotopes {
     std::vector<double> masses;
     std::vector<double> abundances;
+    std::vector<int> massNumbers;
 };
 
 const std::map<std::string_view, NaturalIsotopes>& naturalIsotopes() {
@@ -32,6 +34,7 @@ const std::map<std::string_view, NaturalIsotopes>& naturalIsotopes() {
             NaturalIsotopes& e = t[IsoSpec::elem_table_symbol[i]];
             e.masses.push_back(IsoSpec::elem_table_mass[i]);
             e.abundances.push_back(IsoSpec::elem_table_probability[i]);
+            e.massNumbers.push_back(static_cast<int>(std::lround(IsoSpec::elem_table_massNo[i])));
         }
         return t;
     }();
@@ -51,11 +54,12 @@ const NaturalIsotopes* isotopesOf(std::string_view rowName) {
 // The isotope that a row's exact mass stands for: the one nearest to it. That is
 // usually, but not always, the most abundant one (tungsten: 186W in the catalogue,
 // 184W most abundant), so it is looked up rather than assumed.
-double nearestIsotopeMass(const NaturalIsotopes& isotopes, double mass) {
-    return *std::min_element(isotopes.masses.begin(), isotopes.masses.end(),
-                             [mass](double a, double b) {
-                                 return std::fabs(a - mass) < std::fabs(b - mass);
-                             });
+std::size_t nearestIsotope(const NaturalIsotopes& isotopes, double mass) {
+    return static_cast<std::size_t>(std::min_element(isotopes.masses.begin(), isotopes.masses.end(),
+                                                     [mass](double a, double b) {
+                                                         return std::fabs(a - mass) < std::fabs(b - mass);
+                                                     }) -
+                                    isotopes.masses.begin());
 }
 
 void checkComputable(std::span<const CompositionRow> rows) {
@@ -75,6 +79,7 @@ void checkComputable(std::span<const CompositionRow> rows) {
 struct RawPeak {
     double mass;
     double probability;
+    std::string isotopologue;
 };
 
 // The composition split into what IsoSpec computes (elements with natural
@@ -82,6 +87,8 @@ struct RawPeak {
 struct SplitComposition {
     std::map<std::string_view, int> atomsBySymbol;
     std::map<std::string_view, const NaturalIsotopes*> isotopesBySymbol;
+    // The isotope each symbol's rows stand for (the first row's, should two differ).
+    std::map<std::string_view, std::size_t> referenceBySymbol;
     // Added to every isotopologue mass: the monoisotopic rows' masses, and the
     // difference between the rows' own exact masses and IsoSpec's masses of the
     // isotopes they stand for (the catalogue's masses are older and slightly off).
@@ -102,19 +109,35 @@ SplitComposition splitComposition(std::span<const CompositionRow> rows) {
         const std::string_view symbol = *elements::symbolForName(row.name);
         split.atomsBySymbol[symbol] += row.count;
         split.isotopesBySymbol[symbol] = isotopes;
-        split.massOffset += (row.exactMass - nearestIsotopeMass(*isotopes, row.exactMass)) * row.count;
+        const std::size_t nearest = nearestIsotope(*isotopes, row.exactMass);
+        split.referenceBySymbol.try_emplace(symbol, nearest);
+        split.massOffset += (row.exactMass - isotopes->masses[nearest]) * row.count;
     }
     return split;
 }
 
-std::vector<RawPeak> isotopologues(const SplitComposition& split) {
-    if (split.atomsBySymbol.empty()) return {{split.massOffset, 1.0}};
+// Symbols in Hill order: carbon, hydrogen, then the others alphabetically (all
+// alphabetically without carbon), as formulas are written.
+std::vector<std::string_view> hillOrder(const SplitComposition& split) {
+    std::vector<std::string_view> order;
+    const bool carbon = split.atomsBySymbol.count("C") > 0;
+    if (carbon) order.push_back("C");
+    if (carbon && split.atomsBySymbol.count("H")) order.push_back("H");
+    for (const auto& [symbol, atoms] : split.atomsBySymbol)
+        if (std::find(order.begin(), order.end(), symbol) == order.end()) order.push_back(symbol);
+    return order;
+}
 
+std::vector<RawPeak> isotopologues(const SplitComposition& split) {
+    if (split.atomsBySymbol.empty()) return {{split.massOffset, 1.0, {}}};
+
+    const std::vector<std::string_view> symbols = hillOrder(split);
     std::vector<int> isotopeNumbers;
     std::vector<int> atomCounts;
     std::vector<const double*> masses;
     std::vector<const double*> abundances;
-    for (const auto& [symbol, atoms] : split.atomsBySymbol) {
+    for (std::string_view symbol : symbols) {
+        const int atoms = split.atomsBySymbol.at(symbol);
         const NaturalIsotopes& isotopes = *split.isotopesBySymbol.at(symbol);
         isotopeNumbers.push_back(static_cast<int>(isotopes.masses.size()));
         atomCounts.push_back(atoms);
@@ -127,9 +150,24 @@ std::vector<RawPeak> isotopologues(const SplitComposition& split) {
     // cannot drop a peak that lies exactly at the threshold; ours is applied below.
     IsoSpec::IsoThresholdGenerator generator(std::move(iso), kPeakThreshold * 0.999, false);
 
+    // The signature gives each symbol's atoms per isotope, symbol after symbol.
+    std::vector<int> signature(static_cast<std::size_t>(std::accumulate(isotopeNumbers.begin(), isotopeNumbers.end(), 0)));
     std::vector<RawPeak> peaks;
-    while (generator.advanceToNextConfiguration())
-        peaks.push_back({generator.mass() + split.massOffset, generator.prob()});
+    while (generator.advanceToNextConfiguration()) {
+        generator.get_conf_signature(signature.data());
+        std::string name;
+        std::size_t at = 0;
+        for (std::size_t e = 0; e < symbols.size(); ++e) {
+            const NaturalIsotopes& isotopes = *split.isotopesBySymbol.at(symbols[e]);
+            const std::size_t reference = split.referenceBySymbol.at(symbols[e]);
+            for (std::size_t i = 0; i < isotopes.masses.size(); ++i, ++at) {
+                if (i == reference || signature[at] == 0) continue;
+                if (!name.empty()) name += ' ';
+                name += std::to_string(isotopes.massNumbers[i]) + std::string(symbols[e]) + std::to_string(signature[at]);
+            }
+        }
+        peaks.push_back({generator.mass() + split.massOffset, generator.prob(), std::move(name)});
+    }
     return peaks;
 }
 
@@ -178,7 +216,8 @@ std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, in
     for (const RawPeak& p : raw) {
         const double abundance = 100.0 * p.probability / top;
         const int offset = static_cast<int>(std::lround(p.mass - monoMass));
-        peaks.push_back({p.mass, search::MassToCharge(p.mass, charge), abundance, offset, peakLabel(offset, abundance)});
+        peaks.push_back({p.mass, search::MassToCharge(p.mass, charge), abundance, offset, peakLabel(offset, abundance),
+                         p.isotopologue});
     }
     return peaks;
 }

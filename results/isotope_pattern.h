@@ -27,6 +27,10 @@ struct IsotopePeak {
     double abundance;  // percent of the most abundant isotopologue (which has 100)
     int nominalOffset; // k of "M+k": whole mass units above the monoisotopic mass
     std::string label; // "M+1  8.72 %"
+    // Which isotopes the isotopologue holds beyond those the rows' exact masses stand
+    // for, in Hill order: "13C1", "13C1 15N1", "18O1", "37Cl2"; empty for the
+    // isotopologue of those isotopes alone (the monoisotopic peak).
+    std::string isotopologue;
 };
 
 // A composition that has no isotope pattern (a negative atom count). The message

@@ -1,5 +1,6 @@
 #include "results/isotope_view.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -22,8 +23,9 @@ namespace view_ids = ids::DRESULTS;
 namespace view_column = columns::isotope_view;
 namespace results_column = columns::results_table;
 
-// Wide enough for "M+10  100.00 %" and "Selected hit".
-constexpr int kLabelColumnWidth = 110;
+// Wide enough for "Selected hit", "M+10  100.00 %" and an isotopologue row such as
+// "    13C1 15N1  0.12 %".
+constexpr int kLabelColumnWidth = 150;
 
 // A leading column for the row labels before the resource's "Formula Mass" and
 // "DBE", then one count column per element row.
@@ -69,6 +71,20 @@ void writeRows(int view, const std::vector<results::IsotopeViewRow>& rows) {
     }
 }
 
+// The pattern's sticks and, over each nominal group, its name.
+void drawPattern(int view, const results::IsotopeViewRows& content) {
+    std::vector<PlotStick> sticks;
+    for (const results::PatternStick& s : content.sticks) sticks.push_back({s.mz, s.percent});
+    std::vector<PlotLabel> labels;
+    for (const results::PatternGroup& g : content.groups) {
+        char name[32];
+        std::snprintf(name, sizeof name, "M%+d  %.1f %%", g.nominalOffset, g.percent);
+        labels.push_back({g.mz, g.tallest, name});
+    }
+    SetPlotSticks(view, view_ids::PLOT, PLOT_PATTERN, sticks);
+    SetPlotLabels(view, view_ids::PLOT, labels);
+}
+
 }  // namespace
 
 int Deisotope_Callback(int panel, int, int event, void*, int, int) {
@@ -89,6 +105,7 @@ int Deisotope_Callback(int panel, int, int event, void*, int, int) {
     setUpColumns(view, elements);
     const results::IsotopeViewRows content = rowsForHit(panel, active.y, elements);
     writeRows(view, content.rows);
+    drawPattern(view, content);
     DisplayPanel(view);
     if (!content.patternError.empty()) MessagePopup("Isotope Pattern", content.patternError);
     return 0;

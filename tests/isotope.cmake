@@ -6,3 +6,4 @@ morvex_add_test(formula_composition_test SOURCES formula_composition_test.cpp LI
 # The measured spectrum and the isotope score.
 morvex_add_test(measured_spectrum_test SOURCES measured_spectrum_test.cpp LIBS morvex_results morvex_fileio)
 morvex_add_test(isotope_score_test SOURCES isotope_score_test.cpp LIBS morvex_simulated_spectra morvex_search)
+morvex_add_test(isotope_view_rows_test SOURCES isotope_view_rows_test.cpp LIBS morvex_isotope_view_rows)

@@ -127,6 +127,45 @@ TEST_F(CaffeineProtonated, AscendingMzAndNothingBelowATenthOfAPercent) {
     EXPECT_TRUE(std::any_of(peaks.begin(), peaks.end(), [](const IsotopePeak& p) { return p.nominalOffset == 2; }));
 }
 
+TEST_F(CaffeineProtonated, EachPeakNamesTheHeavyIsotopesItHolds) {
+    const double k18O = 17.9991596124 - 15.9949146202;
+    struct Case {
+        double mass;
+        const char* isotopologue;
+    } const cases[] = {
+        {mono, ""},
+        {mono + k15N, "15N1"},
+        {mono + k13C, "13C1"},
+        {mono + k2H, "2H1"},
+        {mono + 2 * k13C, "13C2"},
+        {mono + k13C + k15N, "13C1 15N1"},  // Hill order: carbon before nitrogen
+        {mono + k18O, "18O1"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.isotopologue);
+        const IsotopePeak* peak = peakAt(peaks, c.mass);
+        ASSERT_NE(peak, nullptr);
+        EXPECT_EQ(peak->isotopologue, c.isotopologue);
+    }
+}
+
+TEST(IsotopePattern, IsotopologuesAreNamedAgainstTheIsotopesTheRowsStandFor) {
+    // Chlorine's 37Cl two units up; palladium's catalogue isotope is 108Pd, so the
+    // lighter 106Pd is named, and 108Pd is not.
+    const auto chloride = results::isotopePattern(std::vector<CompositionRow>{{"Sodium", 1, 22.989769, 1}, {"Chlorine", 1, 34.968853, 1}}, 0);
+    ASSERT_EQ(chloride.size(), 2u);
+    EXPECT_EQ(chloride[0].isotopologue, "");
+    EXPECT_EQ(chloride[1].isotopologue, "37Cl1");
+    EXPECT_EQ(chloride[1].nominalOffset, 2);
+    const auto palladium = results::isotopePattern(std::vector<CompositionRow>{{"Palladium", 2, 107.903892517, 1}}, 0);
+    const IsotopePeak* mono = peakAt(palladium, 107.903892517);
+    ASSERT_NE(mono, nullptr);
+    EXPECT_EQ(mono->isotopologue, "");
+    const auto pd106 = std::find_if(palladium.begin(), palladium.end(), [](const IsotopePeak& p) { return p.nominalOffset == -2; });
+    ASSERT_NE(pd106, palladium.end());
+    EXPECT_EQ(pd106->isotopologue, "106Pd1");
+}
+
 TEST(IsotopePattern, ChargeScalesMzButNotTheNominalOffset) {
     for (int charge : {0, +1, +2, -1, -3}) {
         SCOPED_TRACE("charge " + std::to_string(charge));

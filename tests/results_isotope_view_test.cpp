@@ -135,27 +135,61 @@ TEST_F(CaffeineView, PatternRowsAreIsoSpecsPeaksInAscendingMz) {
     std::erase_if(peaks, [top](const Peak& p) { return p.prob < 0.001 * top; });
     std::sort(peaks.begin(), peaks.end(), [](const Peak& a, const Peak& b) { return a.mass < b.mass; });
 
-    ASSERT_EQ(rowCount(view, view_ids::TABLE), 2 + static_cast<int>(peaks.size()));
+    // Each nominal group's total row is followed by its isotopologues; a group of the
+    // monoisotopic peak alone stands for that peak itself.
+    std::vector<int> peakRows;
+    for (int row = 3; row <= rowCount(view, view_ids::TABLE); ++row) {
+        const bool group = label(view, row).rfind("M", 0) == 0;
+        const bool alone = group && (row == rowCount(view, view_ids::TABLE) || label(view, row + 1).rfind("M", 0) == 0);
+        if (!group || alone) peakRows.push_back(row);
+    }
+    ASSERT_EQ(peakRows.size(), peaks.size());
     // Our masses are anchored at the catalogue's monoisotopic mass; the spacings are IsoSpec's.
     const double shift = 195.087653 + search::kElectronMass - isoMono;
     for (std::size_t i = 0; i < peaks.size(); ++i) {
-        const int row = 3 + static_cast<int>(i);
-        SCOPED_TRACE(row);
-        const int offset = static_cast<int>(std::lround(peaks[i].mass - isoMono));
-        EXPECT_EQ(label(view, row), results::peakLabel(offset, 100.0 * peaks[i].prob / top));
+        const int row = peakRows[i];
+        SCOPED_TRACE(label(view, row));
+        char percent[16];
+        std::snprintf(percent, sizeof percent, " %.2f %%", 100.0 * peaks[i].prob / top);
+        EXPECT_NE(label(view, row).find(percent), std::string::npos);
         EXPECT_NEAR(mz(view, row), search::MassToCharge(peaks[i].mass + shift, 1), 2e-6);
         EXPECT_DOUBLE_EQ(dbe(view, row), 6.0);
         EXPECT_EQ(viewCounts(view, row, 4), (std::vector<int>{8, 11, 4, 2}));
-        if (row > 3) {
-            EXPECT_GT(mz(view, row), mz(view, row - 1));
+        if (i > 0) {
+            EXPECT_GT(mz(view, row), mz(view, peakRows[i - 1]));
         }
     }
+}
+
+TEST_F(CaffeineView, ThePlotShowsEveryIsotopologueAndNamesTheGroups) {
+    std::vector<PlotStick> sticks;
+    ASSERT_EQ(GetPlotSticks(view, view_ids::PLOT, PLOT_PATTERN, &sticks), 0);
+    const auto peaks = results::isotopePattern(
+        std::vector<results::CompositionRow>{{"Carbon", 4, 12.0, 8}, {"Hydrogen", 1, 1.00782504, 11},
+                                             {"Nitrogen", 3, 14.003074, 4}, {"Oxygen", 2, 15.994915, 2}}, 1);
+    ASSERT_EQ(sticks.size(), peaks.size());
+    for (std::size_t i = 0; i < peaks.size(); ++i) {
+        EXPECT_EQ(sticks[i].position, peaks[i].mz);
+        EXPECT_EQ(sticks[i].height, peaks[i].abundance);
+    }
+    EXPECT_EQ(sticks[0].height, 100.0) << "the monoisotopic peak at 100 %";
+    std::vector<PlotLabel> labels;
+    ASSERT_EQ(GetPlotLabels(view, view_ids::PLOT, &labels), 0);
+    ASSERT_GE(labels.size(), 3u);
+    EXPECT_EQ(labels[0].text, "M+0  100.0 %");
+    EXPECT_EQ(labels[1].text.rfind("M+1  10.", 0), 0u) << labels[1].text;
+    EXPECT_EQ(labels[2].text.rfind("M+2  0.", 0), 0u) << labels[2].text;
+    EXPECT_NEAR(labels[1].position, 196.09, 0.01);
+    std::vector<PlotStick> measured;
+    ASSERT_EQ(GetPlotSticks(view, view_ids::PLOT, PLOT_MEASURED, &measured), 0);
+    EXPECT_TRUE(measured.empty());
 }
 
 TEST_F(CaffeineView, PatternHasTheKnownRelativeAbundances) {
     // Summed over the fine structure: 8 x 1.08 % 13C + 4 x 0.37 % 15N + ... at M+1.
     std::map<int, double> percentAt;
     for (int row = 3; row <= rowCount(view, view_ids::TABLE); ++row) {
+        if (label(view, row).rfind("M", 0) != 0) continue;  // an isotopologue under its group
         int k = 0;
         double percent = 0;
         ASSERT_EQ(std::sscanf(label(view, row).c_str(), "M%d %lf %%", &k, &percent), 2) << label(view, row);

@@ -107,9 +107,13 @@ QRect StickPlot::plotArea() const {
 }
 
 double StickPlot::yTop() const {
-    double top = 100;
+    // The highest stick in view sets the scale, so that zooming into a group of
+    // small sticks also makes them tall enough to compare.
+    double top = 0;
     for (const auto& series : series_)
-        for (const PlotStick& s : series) top = std::max(top, s.height);
+        for (const PlotStick& s : series)
+            if (s.position >= from_ && s.position <= to_) top = std::max(top, s.height);
+    if (!(top > 0)) top = 100;
     return top * 1.12;  // room for the labels over the highest stick
 }
 
@@ -130,12 +134,12 @@ void StickPlot::paintEvent(QPaintEvent*) {
     const QFontMetrics fm(font());
     p.setPen(palette().text().color());
 
-    // Vertical axis: 0 to 100 % and beyond when a stick is higher.
+    // Vertical axis: from 0 to a little above the highest stick in view.
     const double yStep = niceStep(yTop(), 4);
     for (double v = 0; v <= yTop() + 1e-9; v += yStep) {
         const int y = yOf(v);
         p.drawLine(area.left() - 3, y, area.left(), y);
-        const QString text = QString::number(v, 'f', 0);
+        const QString text = QString::number(v, 'f', decimalsFor(yStep));
         p.drawText(QRect(0, y - fm.height() / 2, area.left() - 5, fm.height()), Qt::AlignRight | Qt::AlignVCenter, text);
     }
     // Horizontal axis: m/z ticks.

@@ -2,7 +2,8 @@
 // (m/z) with heights on the vertical one (relative intensity), in up to two series
 // drawn side by side (a computed pattern and measured peaks), and text labels over
 // groups of sticks. The mouse wheel zooms around the pointer so that sticks a few
-// thousandths apart can be told apart; a double click shows everything again.
+// thousandths apart can be told apart, the vertical scale following the highest
+// stick in view; a double click shows everything again.
 #pragma once
 
 #include <QWidget>
