@@ -1,10 +1,12 @@
-// The periodic-table buttons' catalogue: for each element button of the main
-// panel, the name, exact mass and valence it enters. Fixed data; the names are
-// what the element table shows, what duplicate checks compare and what element
-// files hold, so they never change.
+// The element catalogue: for each element of the periodic table the program
+// offers, its symbol, name, exact mass and valence. Fixed data; the names are what
+// the element table shows, what duplicate checks compare and what element files
+// hold, so they never change. The periodic-table buttons that enter them are the
+// elements GUI's (elements/element_buttons.h).
 #pragma once
 
 #include <span>
+#include <string_view>
 
 namespace elements {
 
@@ -12,19 +14,16 @@ namespace elements {
 inline constexpr int kFreeValence = -1;
 
 struct CatalogueEntry {
-    int buttonId;          // control ID of the button on the main panel
-    const char* constant;  // the button's constant: its symbol in capitals
-    const char* label;     // the button's label: the symbol
-    const char* name;      // as it stands in the Name column
-    double exactMass;      // u, of the most abundant isotope
-    int valence;           // kFreeValence, 0 for the noble gases
+    const char* symbol;  // "Hg", as formulas write it
+    const char* name;    // as it stands in the Name column
+    double exactMass;    // u, of the most abundant isotope
+    int valence;         // kFreeValence, 0 for the noble gases
 };
 
-// Every element button, in button-ID order.
-std::span<const CatalogueEntry> elementCatalogue();
+// Every element, in the order of the main panel's periodic-table buttons.
+std::span<const CatalogueEntry> ElementCatalogue();
 
-// The entry of an element button, or nullptr for any other control ID (the "?"
-// button included).
-const CatalogueEntry* catalogueEntryForButton(int buttonId);
+// The entry of a symbol ("Na"; case matters), or nullptr when the catalogue has none.
+const CatalogueEntry* CatalogueEntryForSymbol(std::string_view symbol);
 
 }  // namespace elements

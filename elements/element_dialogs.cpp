@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "elements/element_catalogue.h"
+#include "elements/element_buttons.h"
 #include "elements/element_tables.h"
 #include "shell/panel_registry.h"
 #include "ui/morvex_ids.h"
@@ -88,8 +88,8 @@ int DATA(int panel, int control, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     if (control == ids::PANEL::UNKNOWN) {
         openInsertElementDialog(panel);
-    } else if (const elements::CatalogueEntry* entry = elements::catalogueEntryForButton(control)) {
-        enterCatalogueElement(*entry);
+    } else if (const elements::ElementButton* button = elements::ElementButtonOf(control)) {
+        enterCatalogueElement(*button->element);
     }
     return 0;
 }

@@ -14,7 +14,7 @@ namespace query {
 namespace {
 
 double catalogueMass(const std::string& name) {
-    for (const elements::CatalogueEntry& entry : elements::elementCatalogue())
+    for (const elements::CatalogueEntry& entry : elements::ElementCatalogue())
         if (name == entry.name) return entry.exactMass;
     return NAN;  // not reached: an adduct's atoms are catalogue elements
 }

@@ -19,11 +19,7 @@ bool isUpper(char c) { return c >= 'A' && c <= 'Z'; }
 bool isLower(char c) { return c >= 'a' && c <= 'z'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-const elements::CatalogueEntry* catalogueEntry(std::string_view symbol) {
-    for (const elements::CatalogueEntry& entry : elements::elementCatalogue())
-        if (symbol == entry.label) return &entry;
-    return nullptr;
-}
+const elements::CatalogueEntry* catalogueEntry(std::string_view symbol) { return elements::CatalogueEntryForSymbol(symbol); }
 
 // The mass of the isotope with this mass number, when it occurs in nature.
 double stableIsotopeMass(std::string_view symbol, int massNumber) {

@@ -21,9 +21,9 @@ constexpr int kMaxCount = 999;
 constexpr int kMaxCharge = 20;  // the charge field's range
 
 std::optional<double> symbolMass(std::string_view symbol) {
-    for (const elements::CatalogueEntry& entry : elements::elementCatalogue())
-        if (symbol == entry.label) return entry.exactMass;
-    return std::nullopt;
+    const elements::CatalogueEntry* entry = elements::CatalogueEntryForSymbol(symbol);
+    if (entry == nullptr) return std::nullopt;
+    return entry->exactMass;
 }
 
 void addAtoms(std::vector<AtomCount>& atoms, std::string_view symbol, int count) {

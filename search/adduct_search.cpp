@@ -18,9 +18,8 @@ bool rowStandsFor(const std::string& name, std::string_view symbol) {
 }
 
 std::string catalogueName(std::string_view symbol) {
-    for (const elements::CatalogueEntry& entry : elements::elementCatalogue())
-        if (symbol == entry.label) return entry.name;
-    return std::string(symbol);
+    const elements::CatalogueEntry* entry = elements::CatalogueEntryForSymbol(symbol);
+    return entry != nullptr ? entry->name : std::string(symbol);
 }
 
 }  // namespace

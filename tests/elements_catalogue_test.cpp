@@ -2,6 +2,7 @@
 // dialog it fills, and where the dialogs open.
 #include <set>
 
+#include "elements/element_buttons.h"
 #include "elements/element_catalogue.h"
 #include "tests/elements_app.h"
 
@@ -110,13 +111,13 @@ constexpr CatalogueCase kCatalogue[] = {
 
 TEST_F(ElementsApp, EveryElementButtonEntersItsCatalogueElement) {
     ASSERT_EQ(std::size(kCatalogue), 83u);
-    ASSERT_EQ(elements::elementCatalogue().size(), std::size(kCatalogue));
+    ASSERT_EQ(elements::ElementCatalogue().size(), std::size(kCatalogue));
     for (const CatalogueCase& c : kCatalogue) {
         SCOPED_TRACE(c.name);
         std::string label;
         GetCtrlAttribute(mainPanel, c.id, ATTR_LABEL_TEXT, &label);
         EXPECT_EQ(label, c.label);
-        const elements::CatalogueEntry* entry = elements::catalogueEntryForButton(c.id);
+        const elements::ElementButton* entry = elements::ElementButtonOf(c.id);
         ASSERT_NE(entry, nullptr);
         EXPECT_STREQ(entry->constant, c.constant);
         EXPECT_STREQ(entry->label, c.label);
@@ -146,9 +147,9 @@ TEST_F(ElementsApp, EveryElementButtonEntersItsCatalogueElement) {
 }
 
 TEST_F(ElementsApp, QuestionMarkAndOtherControlsEnterNoCatalogueElement) {
-    EXPECT_EQ(elements::catalogueEntryForButton(ids::PANEL::UNKNOWN), nullptr);
+    EXPECT_EQ(elements::ElementButtonOf(ids::PANEL::UNKNOWN), nullptr);
     std::set<int> ids;
-    for (const elements::CatalogueEntry& entry : elements::elementCatalogue()) ids.insert(entry.buttonId);
+    for (const elements::ElementButton& button : elements::ElementButtons()) ids.insert(button.buttonId);
     for (int id = ids::PANEL::FIRST_ELEMENT_BUTTON; id <= ids::PANEL::LAST_ELEMENT_BUTTON; ++id)
         EXPECT_EQ(ids.count(id), id == ids::PANEL::UNKNOWN ? 0u : 1u) << id;
 
