@@ -4,11 +4,14 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 #include "cli/command_line.h"
 #include "cli/find_command.h"
 #include "cli/find_options.h"
 #include "cli/ref_command.h"
 #include "cli/ref_options.h"
+#include "fileio/fd_input.h"
 #include "morvex_version.h"
 
 namespace {
@@ -41,7 +44,13 @@ int main(int argc, char** argv) {
         std::signal(SIGINT, onInterrupt);
         return runFindCommand(rest, std::cout, std::cerr, [] { return interrupted != 0; });
     }
-    if (args[0] == "ref") return runRefCommand(rest, std::cin, std::cout, std::cerr);
+    if (args[0] == "ref") {
+        // std::cin reads a closed descriptor, a folder or a failed read as an empty
+        // input; this stream reports them.
+        fileio::FdInputBuffer stdinBuffer(STDIN_FILENO);
+        std::istream in(&stdinBuffer);
+        return runRefCommand(rest, in, std::cout, std::cerr);
+    }
     std::cerr << "morvex-cli: unknown command \"" << args[0] << "\" (see morvex-cli --help)\n";
     return 2;
 }

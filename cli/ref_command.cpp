@@ -19,14 +19,34 @@ namespace {
 constexpr int kBadInput = 2;
 constexpr std::string_view kPrefix = "morvex-cli ref: ";
 
-// All lines of in, without line ends ("\n" or "\r\n"). A line is kept up to one
-// character beyond the longest a formula line may be, enough for the check to
-// refuse it as too long, so no input can fill the memory with one line.
-std::vector<std::string> readLines(std::istream& in) {
+// A reference list is a few hundred calibrant masses; a million formulas is
+// beyond any such list and still reads in a second, while an endless input
+// (`yes C6,H12,O6 | morvex-cli ref`) is stopped there instead of filling the
+// memory: each line kept costs up to about 300 bytes, so the lines held stay
+// below 300 MB.
+constexpr std::size_t kMaxFormulaLines = 1000000;
+
+// All lines of in, without line ends. A line is kept up to one character beyond
+// the longest a formula line may be, enough for the check to refuse it as too
+// long, so no input can fill the memory with one line; more than
+// kMaxFormulaLines lines set `tooMany` and end the read.
+std::vector<std::string> readLines(std::istream& in, bool& tooMany) {
     std::vector<std::string> lines;
     fileio::BoundedLine line;
-    while (fileio::ReadBoundedLine(in, refbuilder::kMaxLineLength + 1, line)) lines.push_back(std::move(line.text));
+    tooMany = false;
+    while (fileio::ReadBoundedLine(in, refbuilder::kMaxLineLength + 1, line)) {
+        if (lines.size() == kMaxFormulaLines) {
+            tooMany = true;
+            break;
+        }
+        lines.push_back(std::move(line.text));
+    }
     return lines;
+}
+
+std::string tooManyLines(const std::string& source) {
+    return source + " has more than " + std::to_string(kMaxFormulaLines) +
+           " lines; a reference list takes at most that many formulas (split the list into several files)";
 }
 
 // Reads the lines of path; on failure returns false with the reason in problem.
@@ -43,9 +63,14 @@ bool readFileLines(const std::string& path, std::vector<std::string>& lines, std
         problem = "cannot read \"" + path + "\": " + std::error_code(code, std::generic_category()).message();
         return false;
     }
-    lines = readLines(file);
+    bool tooMany = false;
+    lines = readLines(file, tooMany);
     if (file.bad()) {
-        problem = "cannot read \"" + path + "\": a read error occurred";
+        problem = "cannot read \"" + path + "\" to its end: a read error occurred";
+        return false;
+    }
+    if (tooMany) {
+        problem = tooManyLines("\"" + path + "\"");
         return false;
     }
     return true;
@@ -68,9 +93,15 @@ int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::o
     const bool fromStdin = !options.file || *options.file == "-";
     std::vector<std::string> lines;
     if (fromStdin) {
-        lines = readLines(in);
+        bool tooMany = false;
+        lines = readLines(in, tooMany);
+        // A closed standard input or one cut by a read error is not an empty list.
         if (in.bad()) {
-            err << kPrefix << "cannot read standard input\n";
+            err << kPrefix << "cannot read standard input to its end (it is closed, a folder, or a read failed)\n";
+            return kBadInput;
+        }
+        if (tooMany) {
+            err << kPrefix << tooManyLines("standard input") << '\n';
             return kBadInput;
         }
     } else if (!readFileLines(*options.file, lines, problem)) {

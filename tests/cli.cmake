@@ -21,3 +21,9 @@ add_dependencies(cli_program_tests morvex-cli)
 morvex_add_test(cli_ranking_tests
   SOURCES cli_ranking_test.cpp
   LIBS morvex_cli_commands morvex_simulated_spectra)
+
+morvex_add_test(cli_input_end_tests
+  SOURCES cli_input_end_test.cpp
+  LIBS morvex_cli_commands morvex_fileio)
+target_compile_definitions(cli_input_end_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
+add_dependencies(cli_input_end_tests morvex-cli)
