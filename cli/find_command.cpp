@@ -46,6 +46,9 @@ query::FindRequest requestOf(const FindOptions& options, std::vector<search::Ele
     request.sort = options.sort;
     request.top = options.top;
     request.jobs = static_cast<unsigned>(options.jobs);
+    request.adducts = options.adducts;
+    request.rules = options.rules;
+    request.onlyPlausible = options.onlyPlausible;
     return request;
 }
 

@@ -13,8 +13,15 @@ constexpr const char* kSummary =
     "as CSV, newest hit first as the results table shows them.";
 
 constexpr const char* kExample =
-    "  Example:\n"
-    "    morvex-cli find --elements chno.csv --mass 195.08765 --ppm 5 --charge 1\n";
+    "  Examples:\n"
+    "    morvex-cli find --elements chno.csv --mass 195.08765 --ppm 5 --charge 1\n"
+    "  The neutral molecule behind an ion: the hits of both adducts, with the columns\n"
+    "  Adduct, Neutral Formula and Neutral Mass; the counts are the molecule's:\n"
+    "    morvex-cli find --elements chno.csv --mass 195.08765 --ppm 5 --adduct '[M+H]+' --adduct '[M+Na]+'\n"
+    "  The Seven Golden Rules on each neutral molecule, a Rules column naming the\n"
+    "  rules it fails; --only-plausible keeps only the hits that pass them all:\n"
+    "    morvex-cli find --elements chnops.csv --mass 300.1 --ppm 5 --adduct '[M+H]+' --rules golden\n"
+    "    morvex-cli find --elements chnops.csv --mass 300.1 --ppm 5 --adduct '[M+H]+' --only-plausible\n";
 
 std::shared_ptr<const results::MeasuredSpectrum> readSpectrum(const std::string& path) {
     try {
@@ -45,11 +52,33 @@ void declareFindOptions(CommandLine& command, FindOptions& o) {
     command.value("-p,--ppm", "P", "tolerance in ppm (default 10)",
                   realAtLeast(0.0, "a tolerance cannot be negative", o.settings.ppm));
     command.value("-z,--charge", "Z", "signed charge, -20 to 20 (default 0: neutral mass)",
-                  wholeNumberIn(-20, 20, o.settings.charge));
+                  [&o, read = wholeNumberIn(-20, 20, o.settings.charge)](const std::string& name, const std::string& text) {
+                      read(name, text);
+                      o.chargeGiven = true;
+                  });
     command.value("--max-dbe", "D", "maximum DBE (default 100)", realValue(o.settings.acceptance.maxDbe));
     command.flag("--radicals", "allow radicals (half-integer DBE)", o.settings.acceptance.radicals);
     command.flag("--all", "show all mass combinations (any DBE up to the maximum)", o.settings.acceptance.showAll);
     command.flag("--exact", "print reals in shortest round-trip form", o.exact);
+    command.repeatable("--adduct", "ION",
+                       "the measured m/z is this ion of a neutral molecule M, for example [M+H]+, [M+Na]+, [M-H]-, "
+                       "[M+2H]2+, [2M+H]+, [M+H-H2O]+; repeatable; the adduct carries the charge, so no --charge",
+                       [&o](const std::string& name, const std::string& text) {
+                           search::AdductParse parse = search::ParseAdduct(text);
+                           if (!parse.adduct) throw InputError{name + " " + text + ": " + parse.error};
+                           o.adducts.push_back(std::move(*parse.adduct));
+                       });
+    command
+        .value("--rules", "MODE",
+               "judge each neutral molecule by the Seven Golden Rules, with the common (golden) or the extended "
+               "(golden-extended) ratio ranges; adds a Rules column naming the rules it fails",
+               [&o](const std::string& name, const std::string& text) {
+                   if (!search::ParseRulesMode(text, o.rules))
+                       throw InputError{name + " " + text + ": golden or golden-extended"};
+               })
+        .choices({"golden", "golden-extended"});
+    command.flag("--only-plausible", "keep only the hits that pass every rule (the common ranges unless --rules says)",
+                 o.onlyPlausible);
     command
         .value("--spectrum", "FILE",
                "measured spectrum (m/z intensity lines) to score each hit's isotope pattern against; "
@@ -96,6 +125,13 @@ FindOptions parseFindOptions(const std::vector<std::string>& args) {
     }
     if (o.masses.empty()) throw InputError{"no measured mass: give --mass M or --peaks FILE"};
     if (o.mzToleranceGiven && !o.spectrum) throw InputError{"--mz-tolerance is the measured spectrum's: give --spectrum FILE"};
+    if (!o.adducts.empty() && o.chargeGiven)
+        throw InputError{"--adduct and --charge together: the adduct carries the charge; leave out --charge"};
+    if ((o.rules != search::RulesMode::Off || o.onlyPlausible) && o.adducts.empty() && o.settings.charge != 0)
+        throw InputError{std::string(o.onlyPlausible && o.rules == search::RulesMode::Off ? "--only-plausible" : "--rules") +
+                         " with --charge " + std::to_string(o.settings.charge) +
+                         ": the rules judge a neutral molecule; name the adduct the ion was measured as, for example "
+                         "--adduct '[M+H]+', instead of the charge"};
     return o;
 }
 

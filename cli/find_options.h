@@ -13,6 +13,8 @@
 #include "query/find_request.h"
 #include "results/isotope_score.h"
 #include "results/measured_spectrum.h"
+#include "search/adduct.h"
+#include "search/plausibility_rules.h"
 #include "search/search_setup.h"
 
 namespace cli {
@@ -23,6 +25,10 @@ struct FindOptions {
     search::SearchSettings settings;  // the main panel's defaults unless given; mass unset
     bool exact = false;
     int jobs = 0;                // --jobs: threads; 0, the default, is every core
+    bool chargeGiven = false;             // --charge was on the command line
+    std::vector<search::Adduct> adducts;  // --adduct, in the order given
+    search::RulesMode rules = search::RulesMode::Off;
+    bool onlyPlausible = false;
     bool help = false;           // --help: print findCommandHelp() and do nothing else
     // Isotope scoring and ranking: --spectrum, --mz-tolerance, --sort, --top.
     std::shared_ptr<const results::MeasuredSpectrum> spectrum;

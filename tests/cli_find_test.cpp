@@ -111,4 +111,55 @@ TEST(CliFind, BadInputIsOneLineOnStderrAndStatusTwo) {
     }
 }
 
+// --adduct, --rules and --only-plausible: the columns they add, and the
+// combinations refused with exit status 2 and nothing on standard output.
+TEST(CliFindAdducts, CaffeineAsTheProtonatedIon) {
+    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--adduct", "[M+H]+", "--adduct", "[M+Na]+"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula,Adduct,Neutral Formula,"
+              "Neutral Mass\n"
+              "195.087650,-0.01466,6.00,195.087653,8,10,4,2,C8H11N4O2,[M+H]+,C8H10N4O2,194.080376\n");
+}
+
+TEST(CliFindAdducts, RulesColumnOnTheNeutralMolecule) {
+    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "194.08038", "--ppm", "5", "--rules", "golden-extended"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out,
+              "Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula,Rules\n"
+              "194.080380,0.01855,6.00,194.080376,8,10,4,2,C8H10N4O2,\n");
+}
+
+TEST(CliFindAdducts, RefusedCombinationsSayWhy) {
+    const struct {
+        std::vector<std::string> extra;
+        const char* says;
+    } cases[] = {
+        {{"--adduct", "[M+H]+", "--charge", "1"}, "--adduct and --charge together: the adduct carries the charge"},
+        {{"--adduct", "[M+H]+", "--charge", "0"}, "--adduct and --charge together"},
+        {{"--adduct", "[M+H]-"}, "--adduct [M+H]-: Adduct \"[M+H]-\": its groups give the charge +1"},
+        {{"--adduct", "[M+Xx]+"}, "\"Xx\" is no element symbol"},
+        {{"--rules", "gold"}, "--rules"},
+        {{"--rules", "golden", "--charge", "1"}, "name the adduct the ion was measured as"},
+        {{"--only-plausible", "--charge", "-1"}, "--only-plausible with --charge -1"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args{"--elements", kData + "/chno_exact.csv", "--mass", "195.08765"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        SCOPED_TRACE(c.extra.back());
+        const CliRun run = find(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.out, "");
+        EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
+    }
+}
+
+TEST(CliFindAdducts, HelpShowsBothOptionsWithExamples) {
+    const CliRun run = find({"--help"});
+    EXPECT_EQ(run.status, 0);
+    for (const char* part : {"--adduct ION", "--rules MODE", "--only-plausible",
+                             "--adduct '[M+H]+' --adduct '[M+Na]+'", "--adduct '[M+H]+' --rules golden"})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part;
+}
+
 }  // namespace
