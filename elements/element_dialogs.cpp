@@ -5,6 +5,7 @@
 
 #include "elements/element_buttons.h"
 #include "elements/element_tables.h"
+#include "fileio/number_text.h"
 #include "shell/panel_registry.h"
 #include "ui/morvex_ids.h"
 
@@ -51,10 +52,10 @@ std::string readText(int panel, int control, std::size_t length) {
 }
 
 // atoi's reading. The valence text is at most nine characters, so every number it
-// can hold fits an int and strtol never saturates.
-int integerOfText(const std::string& text) { return static_cast<int>(std::strtol(text.c_str(), nullptr, 10)); }
+// can hold fits an int.
+int integerOfText(const std::string& text) { return fileio::LeadingInteger(text).value_or(0); }
 // atof's reading, without atof's undefined result on overflow.
-double realOfText(const std::string& text) { return std::strtod(text.c_str(), nullptr); }
+double realOfText(const std::string& text) { return fileio::LeadingReal(text); }
 
 void enterCatalogueElement(const elements::CatalogueEntry& entry) {
     Current.name = entry.name;

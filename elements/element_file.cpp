@@ -12,6 +12,7 @@
 
 #include "fileio/atomic_write.h"
 #include "fileio/bounded_line.h"
+#include "fileio/number_text.h"
 
 namespace elements {
 
@@ -54,21 +55,10 @@ private:
     std::string_view rest_;
 };
 
-// atoi's reading (blanks skipped, longest numeric prefix, 0 without one), but a
-// number beyond a count's range is refused rather than wrapped.
-std::optional<int> readInteger(std::string_view piece) {
-    const std::string text(piece);
-    errno = 0;
-    char* end = nullptr;
-    const long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno == ERANGE || value < INT_MIN || value > INT_MAX) return std::nullopt;
-    return static_cast<int>(value);
-}
+// atoi's reading, but a number beyond a count's range is refused rather than wrapped.
+std::optional<int> readInteger(std::string_view piece) { return fileio::LeadingInteger(piece); }
 
-double readReal(std::string_view piece) {
-    const std::string text(piece);
-    return std::atof(text.c_str());
-}
+double readReal(std::string_view piece) { return fileio::LeadingReal(piece); }
 
 std::string withoutLineEnd(std::string line) {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();

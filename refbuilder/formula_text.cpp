@@ -2,7 +2,10 @@
 
 #include <array>
 #include <climits>
+#include <optional>
 #include <sstream>
+
+#include "fileio/number_text.h"
 
 namespace refbuilder {
 namespace {
@@ -72,19 +75,9 @@ TokenParts splitToken(std::string_view token) {
 // The leading decimal integer of text with atoi's rules (blanks, sign, digits; 0
 // when there is none), clamped to int instead of overflowing.
 int leadingInteger(std::string_view text) {
-    std::size_t i = 0;
-    while (i < text.size() && isBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    long long value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        value = value * 10 + (text[i] - '0');
-        if (value > static_cast<long long>(INT_MAX) + 1) break;
-    }
-    if (negative) value = -value;
-    if (value > INT_MAX) return INT_MAX;
-    if (value < INT_MIN) return INT_MIN;
-    return static_cast<int>(value);
+    if (const std::optional<int> value = fileio::LeadingInteger(text)) return *value;
+    const std::size_t first = text.find_first_not_of(" \t\n\r\v\f");
+    return first != std::string_view::npos && text[first] == '-' ? INT_MIN : INT_MAX;
 }
 
 // Whether a string of decimal digits names a value an int holds.

@@ -8,3 +8,6 @@ morvex_add_test(save_failure_test
 morvex_add_test(bounded_line_test
   SOURCES bounded_line_test.cpp
   LIBS morvex_fileio)
+morvex_add_test(number_text_test
+  SOURCES number_text_test.cpp
+  LIBS morvex_fileio)
