@@ -8,8 +8,6 @@
 #include "shell/views.h"
 #include "ui/morvex_ids.h"
 
-ResultsSort resultsSort;
-
 namespace {
 
 namespace results_ids = ids::RESULTS;

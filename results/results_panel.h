@@ -3,15 +3,9 @@
 // ways out of the program from the results views.
 #pragma once
 
-struct CallbackTable;
+#include "results/results_table.h"  // the sort state, ResultsSort
 
-// The sort state of the results table. It belongs to the run, not to a results
-// panel: a new search keeps the key column and the direction of earlier sorts.
-struct ResultsSort {
-    int keyColumn = 0;  // 0: not sorted yet
-    bool ascending = true;  // direction of the next sort
-};
-extern ResultsSort resultsSort;
+struct CallbackTable;
 
 // The column (from 1) whose label holds the point (x, y) in the panel's
 // coordinates, or 0. Borders count as inside; on the border between two labels

@@ -5,6 +5,7 @@
 #include "ui/table_columns.h"
 
 int ResultsColumnCount = 0;
+ResultsSort resultsSort;
 
 namespace {
 
@@ -30,6 +31,43 @@ void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
     for (std::size_t i = 0; i < hit.counts.size(); ++i)
         SetTableCellVal(results, results_ids::TABLE, MakePoint(cols::countColumn(static_cast<int>(i) + 1), 1),
                         hit.counts[i]);
+}
+
+ScoreColumns SetUpScoreColumns(int results) {
+    int existing = 0;
+    GetNumTableColumns(results, results_ids::TABLE, &existing);
+    InsertTableColumns(results, results_ids::TABLE, -1, 2, VAL_CELL_NUMERIC);
+    const ScoreColumns columns{existing + 1, existing + 2};
+    const struct {
+        int column;
+        const char* label;
+        int width;
+    } set[] = {{columns.score, "Isotope Score", 95}, {columns.matched, "Matched Peaks", 105}};
+    for (const auto& c : set) {
+        SetTableColumnAttribute(results, results_ids::TABLE, c.column, ATTR_COLUMN_WIDTH, c.width);
+        SetTableColumnAttribute(results, results_ids::TABLE, c.column, ATTR_USE_LABEL_TEXT, 1);
+        SetTableColumnAttribute(results, results_ids::TABLE, c.column, ATTR_COLUMN_LABEL_TEXT, std::string(c.label));
+        SetTableColumnAttribute(results, results_ids::TABLE, c.column, ATTR_CELL_TYPE, VAL_CELL_NUMERIC);
+    }
+    SetTableColumnAttribute(results, results_ids::TABLE, columns.score, ATTR_DATA_TYPE, VAL_DOUBLE);
+    SetTableColumnAttribute(results, results_ids::TABLE, columns.score, ATTR_COLUMN_PRECISION, 4);
+    SetTableColumnAttribute(results, results_ids::TABLE, columns.matched, ATTR_DATA_TYPE, VAL_INTEGER);
+    return columns;
+}
+
+void WriteHitScore(int results, const ScoreColumns& columns, const results::IsotopeScore& score) {
+    GetNumTableColumns(results, results_ids::TABLE, &ResultsColumnCount);
+    SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.score, 1), score.score);
+    SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.matched, 1), score.matchedPeaks);
+}
+
+void SortResultsByScore(int results, const ScoreColumns& columns) {
+    if (resultsSort.keyColumn != 0 && resultsSort.keyColumn != columns.score)
+        SetTableColumnAttribute(results, results_ids::TABLE, resultsSort.keyColumn, ATTR_COLUMN_LABEL_BOLD, 0);
+    SetTableColumnAttribute(results, results_ids::TABLE, columns.score, ATTR_COLUMN_LABEL_BOLD, 1);
+    resultsSort.keyColumn = columns.score;
+    resultsSort.ascending = false;  // as sorted now: a click on the label reverses it
+    SortTableCells(results, results_ids::TABLE, VAL_TABLE_ENTIRE_RANGE, VAL_ROW_MAJOR, columns.score, 1);
 }
 
 void SetUpCountColumn(int panel, int table, int column, const std::string& name) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "results/isotope_score.h"
 #include "search/enumeration.h"
 
 // The results table's column count, recorded with every hit row; the results
@@ -21,6 +22,31 @@ void SetUpResultsColumns(int results, const std::vector<std::string>& elementNam
 // `hitCount`, the hits written so far with this one, in TOTAL; the search does so
 // for every hit it finds.
 void WriteResultsHit(int results, const search::HitView& hit, int hitCount);
+
+// The sort state of the results table. It belongs to the run, not to a results
+// panel: a new search keeps the key column and the direction of earlier sorts.
+struct ResultsSort {
+    int keyColumn = 0;  // 0: not sorted yet
+    bool ascending = true;  // direction of the next sort
+};
+extern ResultsSort resultsSort;
+
+// The columns of a search with a measured spectrum, after every other column.
+struct ScoreColumns {
+    int score = 0;    // "Isotope Score", 0 to 1 with four decimals
+    int matched = 0;  // "Matched Peaks"
+};
+
+// Appends the two score columns to a results panel's table; call it after the
+// other columns are set up, so that they stand last.
+ScoreColumns SetUpScoreColumns(int results);
+
+// Writes a hit's score into the top row, the one WriteResultsHit has just made.
+void WriteHitScore(int results, const ScoreColumns& columns, const results::IsotopeScore& score);
+
+// Sorts the table by the score, best first, shows the score label in bold and
+// makes it the sort state's key column, so that a click on it reverses the order.
+void SortResultsByScore(int results, const ScoreColumns& columns);
 
 // Sets up a table column that shows one element's counts: labelled with the name,
 // integer cells, 10 pixels a character of the name plus 5. The results table and

@@ -2,10 +2,13 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "elements/hill_formula.h"
 #include "query/find_run.h"
+#include "results/isotope_score.h"
+#include "results/loaded_spectrum.h"
 #include "results/results_table.h"
 #include "search/adduct_choice.h"
 #include "search/adduct_search.h"
@@ -49,10 +52,13 @@ std::string cancelledTitle(int hits) {
 // The search of one measured mass through the adduct and rules stages of the find
 // pipeline, written into the results table: the hits come in the pipeline's order
 // (each adduct in the popup's order, newest hit first) and are inserted bottom-up,
-// since every row goes in at the top.
-void searchThroughNeutralStages(int results, const std::vector<search::ElementRow>& rows,
-                                const search::SearchSettings& settings, const AdductChoice& choice,
-                                search::SearchStop& stop, int& hits) {
+// since every row goes in at the top. With a measured spectrum, the pipeline
+// scores each hit's ion (k M and the adduct's atoms), and the score columns come
+// last; their place is returned.
+ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::ElementRow>& rows,
+                                        const search::SearchSettings& settings, const AdductChoice& choice,
+                                        const std::shared_ptr<const results::MeasuredSpectrum>& spectrum,
+                                        search::SearchStop& stop, int& hits) {
     query::FindRequest request;
     request.elements = rows;
     request.masses = {settings.mass};
@@ -63,6 +69,7 @@ void searchThroughNeutralStages(int results, const std::vector<search::ElementRo
     request.adducts = choice.adducts;
     request.rules = choice.rules;
     request.onlyPlausible = choice.onlyPlausible;
+    request.spectrum = spectrum;
 
     std::vector<query::HitBatch> batches;
     query::BatchConsumer consumer;
@@ -75,6 +82,7 @@ void searchThroughNeutralStages(int results, const std::vector<search::ElementRo
     stop.stopped = outcome.stopped;
 
     const NeutralColumns columns = SetUpNeutralColumns(results, !choice.adducts.empty(), choice.rules != search::RulesMode::Off);
+    const ScoreColumns scoreColumns = spectrum ? SetUpScoreColumns(results) : ScoreColumns{};
     std::vector<std::string> names;
     for (const search::ElementRow& row : rows) names.push_back(row.name);
     const elements::HillFormulaWriter neutralFormula(names);
@@ -86,8 +94,10 @@ void searchThroughNeutralStages(int results, const std::vector<search::ElementRo
             WriteNeutralCells(results, columns, batch->adduct.empty() ? "" : choice.adducts[batch->adduct[i]].text,
                               neutralFormula(hit.counts),
                               batch->failedRules.empty() ? "" : search::describeFailedRules(batch->failedRules[i]));
+            if (spectrum) WriteHitScore(results, scoreColumns, {batch->isotopeScore[i], batch->matchedPeaks[i]});
         }
     }
+    return scoreColumns;
 }
 
 // Why the choice of adducts and rules cannot be searched, before anything is
@@ -189,6 +199,9 @@ int Go(int panel, int, int event, void*, int, int) {
     std::vector<std::string> elementNames(plan.elements.size());
     for (const SearchElement& element : plan.elements) elementNames[static_cast<std::size_t>(element.row - 1)] = element.name;
     SetUpResultsColumns(results, elementNames);
+    // With a measured spectrum loaded, every hit's isotope pattern is scored
+    // against it, in columns after all others, and the table opens best first.
+    const std::shared_ptr<const results::MeasuredSpectrum> spectrum = loadedSpectrum().spectrum;
 
     // A wide search can run for minutes: past half a second a busy window offers
     // Cancel, and a cancelled search still shows what it found.
@@ -198,11 +211,24 @@ int Go(int panel, int, int event, void*, int, int) {
         return BusyCancelled(searchProgressText(settings, hits)) != 0;
     };
     BeginBusy("Searching", kBusyDelayMs);
-    if (choice.active())
-        searchThroughNeutralStages(results, rows, settings, choice, stop, hits);
-    else
+    ScoreColumns scoreColumns;
+    if (choice.active()) {
+        scoreColumns = searchThroughNeutralStages(results, rows, settings, choice, spectrum, stop, hits);
+    } else if (!spectrum) {
         search::RunSearch(plan, settings, [results, &hits](const search::HitView& hit) { WriteResultsHit(results, hit, ++hits); }, stop);
+    } else {
+        scoreColumns = SetUpScoreColumns(results);
+        const results::IsotopeScorer scorer(*spectrum, settings.mass, settings.charge, results::MzTolerance{});
+        std::vector<results::CompositionRow> ion;
+        for (const search::ElementRow& row : rows) ion.push_back({row.name, row.valence, row.exactMass, 0});
+        search::RunSearch(plan, settings, [&](const search::HitView& hit) {
+            WriteResultsHit(results, hit, ++hits);
+            for (std::size_t i = 0; i < ion.size(); ++i) ion[i].count = hit.counts[i];
+            WriteHitScore(results, scoreColumns, scorer.score(ion));
+        }, stop);
+    }
     EndBusy();
+    if (spectrum) SortResultsByScore(results, scoreColumns);
     if (stop.stopped) SetPanelAttribute(results, ATTR_TITLE, cancelledTitle(hits));
 
     SetPanelPos(results, top, left);

@@ -4,6 +4,7 @@
 #include "refbuilder/ref_builder_panel.h"
 #include "results/results_panel.h"
 #include "search/adduct_choice.h"
+#include "results/spectrum_menu.h"
 #include "search/go.h"
 #include "shell/navigation.h"
 
@@ -13,6 +14,7 @@ CallbackTable MorvexCallbacks() {
     addAdductChoiceCallbacks(table);
     addNavigationCallbacks(table);
     addResultsCallbacks(table);
+    addSpectrumCallbacks(table);
     addElementCallbacks(table);
     refbuilder::addRefBuilderCallbacks(table);
     return table;

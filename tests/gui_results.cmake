@@ -1,5 +1,5 @@
 # The results panel and the isotope manipulation view, driven through the toolkit
 # as the user drives them, on the whole program started headless.
 morvex_add_test(gui_results_test
-  SOURCES results_sort_test.cpp results_navigation_test.cpp results_isotope_view_test.cpp
-  LIBS morvex_shell morvex_isospec Qt6::Test)
+  SOURCES results_sort_test.cpp results_navigation_test.cpp results_isotope_view_test.cpp results_spectrum_test.cpp
+  LIBS morvex_shell morvex_isospec morvex_loaded_spectrum morvex_simulated_spectra Qt6::Test)

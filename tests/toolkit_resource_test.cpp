@@ -441,6 +441,8 @@ std::vector<std::string> expectedCallbackNames() {
         "panel RESULTS control NEWMASS: NewMass_Callback",
         "menu bar MENUBAR item SAVE: SAVE",
         "menu bar MENUBAR item LOAD: LOAD",
+        "menu bar MENUBAR item LOADSPEC: LoadSpectrum_callback",
+        "menu bar MENUBAR item UNLOADSPEC: UnloadSpectrum_callback",
         "menu bar MENUBAR item LOADPEAK: Peaklist_callback",
         "menu bar MENUBAR item UNLOAD: UnloadPeaklist_callback",
         "menu bar MENUBAR item MINI: SwitchToMini",

@@ -129,6 +129,7 @@ inline constexpr int TEXTMSG_3 = 103;
 inline constexpr int TEXTMSG_2 = 104;
 inline constexpr int TEXTMSG = 105;
 inline constexpr int ADDUCTS = 106;
+inline constexpr int SPECTRUM = 107;
 }  // namespace PANEL
 
 namespace MINI_PANEL {
@@ -263,6 +264,8 @@ inline constexpr int UNLOAD = 7;
 inline constexpr int MENU1 = 8;
 inline constexpr int MINI = 9;
 inline constexpr int REF = 10;
+inline constexpr int LOADSPEC = 11;
+inline constexpr int UNLOADSPEC = 12;
 }  // namespace MENUBAR
 
 namespace MENUBAR_2 {

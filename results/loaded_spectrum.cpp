@@ -1,0 +1,11 @@
+#include "results/loaded_spectrum.h"
+
+#include <utility>
+
+namespace {
+LoadedSpectrum current;
+}  // namespace
+
+const LoadedSpectrum& loadedSpectrum() { return current; }
+void setLoadedSpectrum(LoadedSpectrum loaded) { current = std::move(loaded); }
+void clearLoadedSpectrum() { current = {}; }

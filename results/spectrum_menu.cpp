@@ -1,0 +1,51 @@
+#include "results/spectrum_menu.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "results/loaded_spectrum.h"
+#include "shell/panel_registry.h"
+#include "shell/toolkit.h"
+#include "ui/morvex_ids.h"
+
+namespace {
+
+void showSpectrumName(const std::string& text) {
+    const int panel = registry::mainPanel();
+    SetCtrlVal(panel, ids::PANEL::SPECTRUM, text);
+    SetCtrlAttribute(panel, ids::PANEL::SPECTRUM, ATTR_VISIBLE, text.empty() ? 0 : 1);
+}
+
+}  // namespace
+
+void LoadSpectrum_callback(int, int, void*, int) {
+    FileSelectRequest request;
+    request.defaultDirectory = UserDesktopFolder();
+    request.defaultFileSpec = "*.txt";
+    request.title = "Load Measured Spectrum (m/z intensity lines)";
+    request.buttonLabel = VAL_LOAD_BUTTON;
+    std::string path;
+    if (FileSelectPopup(request, &path) <= 0 || path.empty()) return;
+    try {
+        LoadedSpectrum loaded;
+        loaded.spectrum = std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrumFile(path));
+        loaded.fileName = std::filesystem::path(path).filename().string();
+        const std::size_t peaks = loaded.spectrum->peaks.size();
+        showSpectrumName("Measured spectrum: " + loaded.fileName + " (" + std::to_string(peaks) +
+                         (peaks == 1 ? " peak" : " peaks") + "); hits are scored against it.");
+        setLoadedSpectrum(std::move(loaded));
+    } catch (const results::SpectrumFileError& e) {
+        // The spectrum loaded before, if any, stays.
+        MessagePopup("Error", std::string("The measured spectrum could not be loaded: ") + e.what());
+    }
+}
+
+void UnloadSpectrum_callback(int, int, void*, int) {
+    clearLoadedSpectrum();
+    showSpectrumName("");
+}
+
+void addSpectrumCallbacks(CallbackTable& table) {
+    table.menus["LoadSpectrum_callback"] = LoadSpectrum_callback;
+    table.menus["UnloadSpectrum_callback"] = UnloadSpectrum_callback;
+}

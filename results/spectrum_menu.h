@@ -1,0 +1,11 @@
+// File > Load Measured Spectrum and File > Unload Measured Spectrum on the main
+// panel: the spectrum every following search scores its hits against, named on
+// the main panel while it is loaded.
+#pragma once
+
+struct CallbackTable;
+
+void LoadSpectrum_callback(int menuBar, int menuItem, void* callbackData, int panel);
+void UnloadSpectrum_callback(int menuBar, int menuItem, void* callbackData, int panel);
+
+void addSpectrumCallbacks(CallbackTable& table);

@@ -1,0 +1,131 @@
+// A measured spectrum loaded from the main panel's File menu: shown on the panel
+// while loaded, scored against by every search (the Isotope Score column, last,
+// the table opening best first) and gone again once unloaded.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "results/loaded_spectrum.h"
+#include "results/simulated_spectrum.h"
+#include "tests/results_fixture.h"
+
+namespace {
+
+namespace res = ids::RESULTS;
+
+class ResultsSpectrumTest : public ResultsApp {
+protected:
+    void SetUp() override {
+        ResultsApp::SetUp();
+        clearLoadedSpectrum();
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        folder = std::filesystem::temp_directory_path() /
+                 (std::string("morvex-spectrum-") + test->name() + "-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder);
+    }
+    void TearDown() override {
+        clearLoadedSpectrum();
+        std::filesystem::remove_all(folder);
+        ResultsApp::TearDown();
+    }
+    std::string writeFile(const std::string& name, const std::string& text) const {
+        const std::string path = (folder / name).string();
+        std::ofstream(path, std::ios::binary) << text;
+        return path;
+    }
+    // Protonated caffeine's measured spectrum.
+    std::string caffeineSpectrum() const {
+        std::vector<results::CompositionRow> ion;
+        const int counts[] = {8, 11, 4, 2};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const auto row = chnoRows()[i];
+            ion.push_back({row.name, row.valence, row.exactMass, counts[i]});
+        }
+        std::string text;
+        for (const auto& p : results::simulateSpectrum(ion, +1, {}).peaks) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%.6f %.1f\n", p.mz, p.intensity);
+            text += line;
+        }
+        return writeFile("caffeine scan.txt", text);
+    }
+    void load(const std::string& path) {
+        nextFile = path;
+        toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::LOADSPEC);
+    }
+    int indicatorVisible() const {
+        int visible = -1;
+        GetCtrlAttribute(mainPanel, ids::PANEL::SPECTRUM, ATTR_VISIBLE, &visible);
+        return visible;
+    }
+    std::string indicatorText() const {
+        std::string text;
+        GetCtrlVal(mainPanel, ids::PANEL::SPECTRUM, &text);
+        return text;
+    }
+
+    std::filesystem::path folder;
+};
+
+TEST_F(ResultsSpectrumTest, ALoadedSpectrumIsNamedAndScoresEverySearchBestFirst) {
+    EXPECT_EQ(indicatorVisible(), 0);
+    load(caffeineSpectrum());
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(indicatorVisible(), 1);
+    EXPECT_EQ(indicatorText().rfind("Measured spectrum: caffeine scan.txt (", 0), 0u) << indicatorText();
+
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
+    const int results = search(195.08765, 50, 1);
+    ASSERT_EQ(rowCount(results, res::TABLE), 7);
+    const int columns = columnCount(results, res::TABLE);
+    EXPECT_EQ(columnText(results, res::TABLE, columns - 1, ATTR_COLUMN_LABEL_TEXT), "Isotope Score");
+    EXPECT_EQ(columnText(results, res::TABLE, columns, ATTR_COLUMN_LABEL_TEXT), "Matched Peaks");
+    // Best first, the label in bold, caffeine (8 carbons) on top.
+    const auto scores = column<double>(results, res::TABLE, columns - 1);
+    EXPECT_TRUE(std::is_sorted(scores.rbegin(), scores.rend()));
+    EXPECT_GT(scores.front(), 0.5);
+    EXPECT_EQ(cell<int>(results, res::TABLE, 5, 1), 8);
+    EXPECT_GE(cell<int>(results, res::TABLE, columns, 1), 4);
+    EXPECT_EQ(boldLabels(results, res::TABLE), std::vector<int>{columns - 1});
+    // A click on the label reverses the order: the worst first.
+    clickLabel(results, columns - 1);
+    const auto reversed = column<double>(results, res::TABLE, columns - 1);
+    EXPECT_TRUE(std::is_sorted(reversed.begin(), reversed.end()));
+}
+
+TEST_F(ResultsSpectrumTest, UnloadedTheSearchIsAsWithoutOne) {
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
+    const int before = columnCount(search(195.08765, 50, 1), res::TABLE);
+    BackCallback(0, 0, nullptr, 0);
+    load(caffeineSpectrum());
+    toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::UNLOADSPEC);
+    EXPECT_EQ(indicatorVisible(), 0);
+    const int results = search(195.08765, 50, 1);
+    EXPECT_EQ(columnCount(results, res::TABLE), before);
+    EXPECT_TRUE(boldLabels(results, res::TABLE).empty());
+}
+
+TEST_F(ResultsSpectrumTest, ABadFileIsSaidAndTheLoadedSpectrumStays) {
+    const std::string good = caffeineSpectrum();
+    load(good);
+    const std::string shown = indicatorText();
+    const std::string bad = writeFile("bad.txt", "195.0877 1000\n196.09 lots\n");
+    load(bad);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Error: The measured spectrum could not be loaded: " + bad +
+                               " line 2: intensity \"lots\": not a finite number");
+    EXPECT_EQ(indicatorText(), shown);
+    EXPECT_NE(loadedSpectrum().spectrum, nullptr);
+    // Cancelling the dialog changes nothing either.
+    load("");
+    EXPECT_EQ(messages.size(), 1u);
+    EXPECT_EQ(indicatorText(), shown);
+}
+
+}  // namespace
