@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -16,6 +17,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,6 +26,8 @@
 #include "elements/hill_formula.h"
 #include "python/bindings.h"
 #include "query/find_run.h"
+#include "results/isotope_score.h"
+#include "results/measured_spectrum.h"
 #include "search/adduct.h"
 #include "search/adduct_search.h"
 #include "search/plausibility_rules.h"
@@ -58,6 +62,9 @@ struct Columns {
     std::vector<double> neutralMass;
     // Rules on: the failed rules' names.
     TextColumn rules;
+    // A spectrum given: each hit's isotope score and matched peaks.
+    std::vector<double> isotopeScore;
+    std::vector<std::int32_t> matchedPeaks;
 
     std::size_t size() const { return measuredMass.size(); }
 };
@@ -168,6 +175,8 @@ void appendBatch(const query::HitBatch& batch, const TextColumns& texts, Columns
     columns.counts.insert(columns.counts.end(), batch.counts.begin(), batch.counts.end());
     columns.adduct.insert(columns.adduct.end(), batch.adduct.begin(), batch.adduct.end());
     columns.neutralMass.insert(columns.neutralMass.end(), batch.neutralMass.begin(), batch.neutralMass.end());
+    columns.isotopeScore.insert(columns.isotopeScore.end(), batch.isotopeScore.begin(), batch.isotopeScore.end());
+    columns.matchedPeaks.insert(columns.matchedPeaks.end(), batch.matchedPeaks.begin(), batch.matchedPeaks.end());
     texts.read(batch, columns);
 }
 
@@ -274,11 +283,16 @@ py::dict toDict(Columns&& c, const query::FindRequest& request, bool withQuery) 
         result["neutral_mass"] = toArray(std::move(c.neutralMass));
     }
     if (request.rules != search::RulesMode::Off) result["rules"] = strings(c.rules);
+    if (request.spectrum) {
+        result["isotope_score"] = toArray(std::move(c.isotopeScore));
+        result["matched_peaks"] = toArray(std::move(c.matchedPeaks));
+    }
     return result;
 }
 
 const char* const kFixedColumns[] = {"measured_mass", "error_ppm", "dbe",          "formula_mass", "formula",
-                                     "adduct",        "neutral_formula", "neutral_mass", "rules"};
+                                     "adduct",        "neutral_formula", "neutral_mass", "rules",
+                                     "isotope_score", "matched_peaks"};
 
 void checkColumnNames(const ElementSet& set) {
     for (const search::ElementRow& row : set.rows)
@@ -314,9 +328,52 @@ search::RulesMode rulesOf(const std::optional<std::string>& text) {
     return mode;
 }
 
+// A spectrum file's path, or its peaks as (m/z, intensity) pairs. The peaks are
+// handed to the file reader as the lines a file would hold, so both are held to
+// the same rules.
+std::shared_ptr<const results::MeasuredSpectrum> spectrumOf(const py::object& given) {
+    if (given.is_none()) return nullptr;
+    try {
+        if (py::isinstance<py::str>(given) || py::hasattr(given, "__fspath__")) {
+            const std::string path = py::str(py::module_::import("os").attr("fspath")(given));
+            return std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrumFile(path));
+        }
+        const auto peaks = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(given);
+        if (!peaks || peaks.ndim() != 2 || peaks.shape(1) != 2)
+            throw py::type_error("spectrum must be a file's path or (m/z, intensity) pairs");
+        std::string lines;
+        char text[64];
+        for (py::ssize_t i = 0; i < peaks.shape(0); ++i) {
+            const auto end = std::to_chars(text, text + sizeof text, peaks.at(i, 0)).ptr;
+            lines.append(text, end) += ' ';
+            lines.append(text, std::to_chars(text, text + sizeof text, peaks.at(i, 1)).ptr) += '\n';
+        }
+        std::istringstream in(lines);
+        return std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrum(in, "spectrum"));
+    } catch (const results::SpectrumFileError& error) {
+        throw py::value_error(error.what());
+    }
+}
+
+// "5ppm" or "0.002" (u), or a number of u.
+results::MzTolerance mzToleranceOf(const py::object& given) {
+    const std::string text = py::isinstance<py::str>(given) ? given.cast<std::string>() : std::string(py::repr(given));
+    const auto tolerance = results::ParseMzTolerance(text);
+    if (!tolerance) throw py::value_error("mz_tolerance " + text + ": a width above 0, in u (0.002) or in ppm (\"5ppm\")");
+    return *tolerance;
+}
+
+query::SortKey sortOf(const std::optional<std::string>& text) {
+    if (!text) return query::SortKey::None;
+    const auto key = query::ParseSortKey(*text);
+    if (!key) throw py::value_error("sort \"" + *text + "\": one of \"error\", \"abs-error\", \"score\", \"mass\"");
+    return *key;
+}
+
 py::dict find(const ElementSet& set, const py::object& masses, double ppm, int charge, double maxDbe, bool radicals,
               bool showAll, unsigned jobs, const py::object& adducts,
-              const std::optional<std::string>& rules, bool onlyPlausible, bool withQuery) {
+              const std::optional<std::string>& rules, bool onlyPlausible, const py::object& spectrum,
+              const py::object& mzTolerance, const std::optional<std::string>& sort, std::size_t top, bool withQuery) {
     query::FindRequest request;
     if (py::isinstance<py::float_>(masses) || py::isinstance<py::int_>(masses)) {
         request.masses.push_back(masses.cast<double>());
@@ -335,6 +392,13 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
     request.adducts = adductsOf(adducts);
     request.rules = rulesOf(rules);
     request.onlyPlausible = onlyPlausible;
+    request.spectrum = spectrumOf(spectrum);
+    if (!mzTolerance.is_none()) {
+        if (!request.spectrum) throw py::value_error("mz_tolerance is the measured spectrum's: give spectrum");
+        request.mzTolerance = mzToleranceOf(mzTolerance);
+    }
+    request.sort = sortOf(sort);
+    request.top = top;
     validate(request);
 
     Columns columns;
@@ -354,7 +418,8 @@ void bindFind(py::module_& m) {
     m.def("find", &find, py::arg("elements"), py::arg("masses"), py::kw_only(), py::arg("ppm") = 10.0,
           py::arg("charge") = 0, py::arg("max_dbe") = 100.0, py::arg("radicals") = false, py::arg("show_all") = false,
           py::arg("jobs") = 0u, py::arg("adducts") = py::tuple(), py::arg("rules") = py::none(),
-          py::arg("only_plausible") = false, py::arg("with_query") = false,
+          py::arg("only_plausible") = false, py::arg("spectrum") = py::none(), py::arg("mz_tolerance") = py::none(),
+          py::arg("sort") = py::none(), py::arg("top") = 0u, py::arg("with_query") = false,
           "The search behind morvex.find; call that instead.");
 }
 

@@ -6,8 +6,11 @@ the same seeded CHNOPS peak list (m/z 100 to 1000, charge +1, 2 ppm).
         [--masses 1000000] [--workers 1 2 4 8] [--partitions 200] [--seed 18]
         [--gather-masses 100000]
 
-For each run: wall time, masses per second, speed-up over the sequential run, and
-the hits found. The cluster runs are timed twice: "count" leaves the hits on the
+For each run: wall time, masses per second, speed-up over the sequential run, the
+hits found, the CPU seconds the search took (this process's for the sequential
+run, the workers' together for a cluster: equal figures mean the cluster adds no
+work, whatever the wall time of a busy machine says) and the load average when
+the run began. The cluster runs are timed twice: "count" leaves the hits on the
 workers and brings back only their number (the search, and the hits as frames on
 the workers), "gather" brings every hit of the first --gather-masses masses back
 to this process as one pandas frame (the search plus moving the result volume;
@@ -53,10 +56,29 @@ def timed(run):
     return time.perf_counter() - start, hits
 
 
-def report(label, masses, seconds, hits, baseline):
+def report(label, masses, seconds, hits, baseline, cpu, load):
     rate = masses / seconds
     speedup = baseline / seconds if baseline else 1.0
-    print("%-26s %9.1f s %12.0f masses/s %7.2fx %12d hits" % (label, seconds, rate, speedup, hits), flush=True)
+    print("%-26s %7.1f s %9.0f masses/s %6.2fx %10d hits %7.1f cpu-s  load %5.1f"
+          % (label, seconds, rate, speedup, hits, cpu, load), flush=True)
+
+
+def load():
+    return os.getloadavg()[0]
+
+
+def sequential(elements, masses, options, jobs=1):
+    began, cpu = load(), time.process_time()
+    seconds, hits = timed(lambda: morvex.find(elements, masses, jobs=jobs, **options))
+    return seconds, hits, time.process_time() - cpu, began
+
+
+def on_cluster(client, run):
+    """Wall time, result and the CPU seconds every worker spent on `run`."""
+    began = load()
+    before = sum(client.run(time.process_time).values())
+    seconds, result = timed(run)
+    return seconds, result, sum(client.run(time.process_time).values()) - before, began
 
 
 def main():
@@ -76,15 +98,15 @@ def main():
 
     baseline = some_baseline = None
     if not args.skip_sequential:
-        seconds, hits = timed(lambda: morvex.find(elements, peaks["mz"].to_numpy(), jobs=1, **options))
+        seconds, hits, cpu, began = sequential(elements, peaks["mz"].to_numpy(), options)
         frame = pd.DataFrame(hits)
         print("result: %d hits, %.1f bytes per hit as a pandas frame"
               % (len(frame), frame.memory_usage(deep=True).sum() / max(1, len(frame))))
-        report("sequential (module)", len(peaks), seconds, len(frame), None)
+        report("sequential (module)", len(peaks), seconds, len(frame), None, cpu, began)
         baseline = seconds
         del hits, frame
-        seconds, hits = timed(lambda: morvex.find(elements, peaks["mz"].to_numpy(), jobs=0, **options))
-        report("module, jobs=0 (all cores)", len(peaks), seconds, len(hits["formula"]), baseline)
+        seconds, hits, cpu, began = sequential(elements, peaks["mz"].to_numpy(), options, jobs=0)
+        report("module, jobs=0 (all cores)", len(peaks), seconds, len(hits["formula"]), baseline, cpu, began)
         del hits
 
     import dask.dataframe as dd
@@ -94,8 +116,8 @@ def main():
     some = peaks.iloc[:args.gather_masses]
     some_frame = dd.from_pandas(some, npartitions=max(1, args.partitions * len(some) // len(peaks)), sort=False)
     if not args.skip_sequential:
-        seconds, hits = timed(lambda: morvex.find(elements, some["mz"].to_numpy(), jobs=1, **options))
-        report("sequential, %d masses" % len(some), len(some), seconds, len(hits["formula"]), None)
+        seconds, hits, cpu, began = sequential(elements, some["mz"].to_numpy(), options)
+        report("sequential, %d masses" % len(some), len(some), seconds, len(hits["formula"]), None, cpu, began)
         some_baseline = seconds
         del hits
     for workers in args.workers:
@@ -103,11 +125,12 @@ def main():
                           dashboard_address=None) as cluster, Client(cluster) as client:
             client.wait_for_workers(workers)
             hits = morvex.dask.annotate(frame, elements, **options)
-            seconds, counts = timed(lambda: hits.map_partitions(len).compute())
-            report("cluster %d count" % workers, len(peaks), seconds, int(sum(counts)), baseline)
+            seconds, counts, cpu, began = on_cluster(client, lambda: hits.map_partitions(len).compute())
+            report("cluster %d count" % workers, len(peaks), seconds, int(sum(counts)), baseline, cpu, began)
             some_hits = morvex.dask.annotate(some_frame, elements, **options)
-            seconds, gathered = timed(lambda: some_hits.compute())
-            report("cluster %d gather %d" % (workers, len(some)), len(some), seconds, len(gathered), some_baseline)
+            seconds, gathered, cpu, began = on_cluster(client, lambda: some_hits.compute())
+            report("cluster %d gather %d" % (workers, len(some)), len(some), seconds, len(gathered), some_baseline,
+                   cpu, began)
             del gathered
 
 

@@ -20,7 +20,7 @@ __all__ = ["ElementSet", "ElementFileError", "FormulaError", "find", "isotope_pa
 
 
 def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False, jobs=0,
-         adducts=(), rules=None, only_plausible=False):
+         adducts=(), rules=None, only_plausible=False, spectrum=None, mz_tolerance=None, sort=None, top=0):
     """Every elemental composition of ``elements`` whose m/z lies within ``ppm`` of
     each measured mass, as columns: a dict of NumPy arrays, one entry per hit.
 
@@ -43,13 +43,23 @@ def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False,
         plausibility rules (a charged search needs an adduct for that).
     only_plausible: drop the hits that fail the rules (the common ranges when
         rules is None).
+    spectrum: a measured spectrum to score each hit's isotope pattern against:
+        the path of an "m/z intensity" text file, or (m/z, intensity) pairs (a
+        list of tuples or an N x 2 array).
+    mz_tolerance: the spectrum's m/z tolerance, also the width below which fine
+        structure merges: "5ppm" (the default) or a width in u (0.002).
+    sort: the order of each mass's hits: "error", "abs-error", "score" (best
+        first) or "mass"; None (default) keeps find's own order.
+    top: keep the first top hits of each mass, after sort and only_plausible
+        (0: all).
 
     The columns: "measured_mass", "error_ppm", "dbe", "formula_mass" (float64),
     one int32 count column per element named as the element, and "formula" (str,
     Hill order, heavy isotopes in brackets: "C7[13C]H11N4O2"; with adducts, the
     ion's). With adducts, "adduct", "neutral_formula" (M's formula) and
     "neutral_mass" follow; with rules, "rules" (the failed rules' names,
-    ";"-separated, "" when all pass). The hits are those
+    ";"-separated, "" when all pass); with a spectrum, "isotope_score" (0 to 1)
+    and "matched_peaks". The hits are those
     ``morvex-cli find`` prints, in the same order: masses in the order given, and
     for each, the newest hit first as the results table shows them.
     ``pandas.DataFrame(find(...))`` makes a table of them.
@@ -60,4 +70,5 @@ def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False,
     """
     return _core.find(elements, masses, ppm=ppm, charge=charge, max_dbe=max_dbe, radicals=radicals,
                       show_all=show_all, jobs=jobs, adducts=adducts, rules=rules,
-                      only_plausible=only_plausible)
+                      only_plausible=only_plausible, spectrum=spectrum, mz_tolerance=mz_tolerance,
+                      sort=sort, top=top)

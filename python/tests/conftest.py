@@ -53,14 +53,22 @@ def cli_find(elements_path, masses, *options):
     return rows[0], rows[1:]
 
 
+# find()'s optional columns in the CLI's column order, and which hold reals.
+OPTIONAL_COLUMNS = ["adduct", "neutral_formula", "neutral_mass", "rules", "isotope_score", "matched_peaks"]
+REAL_COLUMNS = {"measured_mass", "error_ppm", "dbe", "formula_mass", "neutral_mass", "isotope_score"}
+
+
 def as_rows(hits, names):
-    """find()'s columns as the CLI's rows, numbers as the CLI's shortest forms."""
-    columns = [hits["measured_mass"], hits["error_ppm"], hits["dbe"], hits["formula_mass"]]
-    columns += [hits[name] for name in names]
-    columns.append(hits["formula"])
-    return [[repr(float(v)) if i < 4 else str(v) for i, v in enumerate(row)] for row in zip(*columns)]
+    """find()'s columns as the CLI's rows, reals in their shortest forms."""
+    keys = ["measured_mass", "error_ppm", "dbe", "formula_mass"] + list(names) + ["formula"]
+    keys += [key for key in OPTIONAL_COLUMNS if key in hits]
+    return [[repr(float(v)) if key in REAL_COLUMNS else str(v) for key, v in zip(keys, row)]
+            for row in zip(*(hits[key] for key in keys))]
 
 
-def cli_rows(rows):
+def cli_rows(rows, header=None):
     """The CLI's rows with reals read back, so "6" and "6.0" compare equal."""
-    return [[repr(float(v)) if i < 4 else v for i, v in enumerate(row)] for row in rows]
+    real = [i < 4 for i in range(len(rows[0]))] if rows else []
+    if header is not None:
+        real = [i < 4 or name in ("Neutral Mass", "Isotope Score") for i, name in enumerate(header)]
+    return [[repr(float(v)) if r else v for r, v in zip(real, row)] for row in rows]

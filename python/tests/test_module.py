@@ -284,3 +284,55 @@ def test_adducts_and_rules(chno):
 def test_adduct_and_rules_errors(chno, keywords, error, match):
     with pytest.raises(error, match=match):
         morvex.find(chno, [195.08765], **keywords)
+
+
+# A measured caffeine [M+H]+ envelope, and a peak that is no isotope of it.
+CAFFEINE_SPECTRUM = [(195.08765, 1000.0), (196.09101, 98.0), (197.09345, 9.5), (199.5, 40.0)]
+
+
+@pytest.fixture
+def spectrum_file(tmp_path):
+    path = tmp_path / "caffeine.txt"
+    path.write_text("# m/z intensity\n" + "".join("%r %r\n" % peak for peak in CAFFEINE_SPECTRUM))
+    return str(path)
+
+
+@pytest.mark.parametrize("cli_options, keywords", [
+    (["--sort", "score"], dict(sort="score")),
+    (["--sort", "abs-error", "--top", "2"], dict(sort="abs-error", top=2)),
+    (["--mz-tolerance", "0.002", "--sort", "mass"], dict(mz_tolerance="0.002", sort="mass")),
+    (["--jobs", "3"], dict(jobs=3)),
+])
+def test_scored_finds_match_the_cli(chno, chno_path, spectrum_file, cli_options, keywords):
+    masses = [195.08765, 194.08038]
+    header, rows = cli_find(chno_path, masses, "--ppm", "20", "--charge", "1", "--spectrum", spectrum_file, *cli_options)
+    hits = morvex.find(chno, masses, ppm=20, charge=1, spectrum=spectrum_file, **keywords)
+    assert as_rows(hits, chno.names) == cli_rows(rows, header)
+    assert hits["matched_peaks"].dtype == np.int32
+
+
+def test_spectrum_as_pairs_equals_the_file(chno, spectrum_file):
+    from_file = morvex.find(chno, [195.08765], ppm=20, charge=1, spectrum=spectrum_file, sort="score")
+    from_pairs = morvex.find(chno, [195.08765], ppm=20, charge=1, spectrum=np.array(CAFFEINE_SPECTRUM), sort="score")
+    assert list(from_pairs["formula"]) == list(from_file["formula"])
+    assert np.array_equal(from_pairs["isotope_score"], from_file["isotope_score"])
+    assert from_file["formula"][0] == "C8H11N4O2"  # the best score is the true formula
+    # sorting and top change nothing but the order and the number of rows
+    plain = morvex.find(chno, [195.08765], ppm=20, charge=1)
+    assert sorted(plain["formula"]) == sorted(from_file["formula"])
+    assert "isotope_score" not in plain
+
+
+@pytest.mark.parametrize("keywords, error, match", [
+    (dict(spectrum=[(195.0, -1.0)]), ValueError, "spectrum"),
+    (dict(spectrum=[(195.0, 0.0)]), ValueError, "spectrum"),
+    (dict(spectrum=[195.0, 1.0]), TypeError, "pairs"),
+    (dict(spectrum="/nonexistent/spectrum.txt"), ValueError, "spectrum.txt"),
+    (dict(mz_tolerance="5ppm"), ValueError, "give spectrum"),
+    (dict(spectrum=CAFFEINE_SPECTRUM, mz_tolerance="wide"), ValueError, "mz_tolerance"),
+    (dict(sort="best"), ValueError, "abs-error"),
+    (dict(top=-1), TypeError, ""),
+])
+def test_scoring_errors(chno, keywords, error, match):
+    with pytest.raises(error, match=match):
+        morvex.find(chno, [195.08765], ppm=20, charge=1, **keywords)
