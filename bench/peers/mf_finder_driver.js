@@ -6,8 +6,10 @@
 //
 // Each query becomes a neutral-mass search with the same window as ours
 // (allowNeutral, no ionisation, the ppm rescaled so that the absolute window
-// equals |z| times ours), no unsaturation filter, the iteration cap and the
-// result limit raised. `time` prints "hits H seconds S"; `hits` prints, for the
+// equals |z| times ours) over the same element masses as ours (each range's
+// `em`; without it mf-finder weighs the symbols with its own masses and the hit
+// sets differ at the window's edges), no unsaturation filter, the iteration cap
+// and the result limit raised. `time` prints "hits H seconds S"; `hits` prints, for the
 // first N queries, "query i" and one line of counts (file order) per result.
 'use strict';
 const path = require('path');
@@ -24,7 +26,7 @@ function readQueries(file) {
     if (f[0] === 'query') {
       queries.push({ mass: Number(f[2]), ppm: Number(f[3]), charge: Number(f[4]), elements: [] });
     } else if (f[0] === 'element') {
-      queries[queries.length - 1].elements.push({ symbol: f[1], min: Number(f[4]), max: Number(f[5]) });
+      queries[queries.length - 1].elements.push({ symbol: f[1], mass: Number(f[2]), min: Number(f[4]), max: Number(f[5]) });
     }
   }
   return queries;
@@ -37,7 +39,7 @@ function search(q) {
   const neutral = q.mass * charge + shift;
   const window = charge * (q.mass * q.ppm) / 1e6;
   return findMFs(neutral, {
-    ranges: q.elements.map((e) => ({ mf: e.symbol, min: e.min, max: e.max })),
+    ranges: q.elements.map((e) => ({ mf: e.symbol, em: e.mass, min: e.min, max: e.max })),
     precision: (window * 1e6) / neutral,
     allowNeutral: true,
     ionizations: '',
