@@ -43,10 +43,11 @@ HillFormulaWriter::HillFormulaWriter(std::span<const std::string> names) {
         if (same != terms_.end()) {
             same->rows.push_back(row);
         } else {
-            terms_.push_back(Term{std::move(id.symbol), id.massNumber, id.known, {row}, {}});
+            terms_.push_back(Term{std::move(id.symbol), id.massNumber, id.known, {row}, {}, 0});
         }
     }
     for (Term& t : terms_) {
+        t.single = t.rows.size() == 1 ? t.rows.front() : static_cast<std::size_t>(-1);
         t.text = t.known && t.massNumber != 0 ? "[" + std::to_string(t.massNumber) + t.symbol + "]" : t.symbol;
         // A term's count is a sum of ints: at most 20 characters with a sign.
         maxLength_ += t.text.size() + 20;
@@ -56,6 +57,8 @@ HillFormulaWriter::HillFormulaWriter(std::span<const std::string> names) {
         if (terms_[i].known && terms_[i].symbol == "C") carbonTerms_.push_back(i);
     orderWithCarbon_ = hillOrder(true);
     orderWithout_ = hillOrder(false);
+    packedWithCarbon_ = pack(orderWithCarbon_);
+    packedWithout_ = pack(orderWithout_);
 }
 
 std::vector<std::size_t> HillFormulaWriter::hillOrder(bool carbon) const {
@@ -74,6 +77,22 @@ std::vector<std::size_t> HillFormulaWriter::hillOrder(bool carbon) const {
     return order;
 }
 
+std::vector<HillFormulaWriter::Packed> HillFormulaWriter::pack(const std::vector<std::size_t>& order) const {
+    std::vector<Packed> packed;
+    for (std::size_t i : order) {
+        const Term& t = terms_[i];
+        Packed p{};
+        if (t.text.size() <= sizeof p.text) {
+            std::memcpy(p.text, t.text.data(), t.text.size());
+            p.length = static_cast<std::uint8_t>(t.text.size());
+        }
+        p.single = t.rows.size() == 1 && t.rows.front() < kSeveral ? static_cast<std::uint32_t>(t.rows.front()) : kSeveral;
+        p.term = static_cast<std::uint32_t>(i);
+        packed.push_back(p);
+    }
+    return packed;
+}
+
 long long HillFormulaWriter::count(const Term& term, std::span<const int> counts) {
     long long total = 0;
     for (std::size_t row : term.rows) total += counts[row];
@@ -88,14 +107,24 @@ std::string HillFormulaWriter::operator()(std::span<const int> counts) const {
 
 char* HillFormulaWriter::write(std::span<const int> counts, char* out) const {
     bool carbon = false;
-    for (std::size_t i : carbonTerms_) carbon = carbon || count(terms_[i], counts) != 0;
-    for (std::size_t i : carbon ? orderWithCarbon_ : orderWithout_) {
-        const Term& t = terms_[i];
-        const long long n = count(t, counts);
+    for (std::size_t i : carbonTerms_) carbon = carbon || countOf(terms_[i], counts) != 0;
+    for (const Packed& p : carbon ? packedWithCarbon_ : packedWithout_) {
+        const long long n = p.single != kSeveral ? counts[p.single] : count(terms_[p.term], counts);
         if (n == 0) continue;
-        std::memcpy(out, t.text.data(), t.text.size());
-        out += t.text.size();
-        if (n != 1) out = std::to_chars(out, out + 20, n).ptr;
+        if (p.length != 0) {
+            std::memcpy(out, p.text, sizeof p.text);  // room for it: maxLength counts 20 digits a term
+            out += p.length;
+        } else {
+            const std::string& text = terms_[p.term].text;
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+        }
+        if (n == 1) continue;
+        // The usual counts take the short path of to_chars.
+        if (n > 0 && n < 1000000000)
+            out = std::to_chars(out, out + 20, static_cast<unsigned>(n)).ptr;
+        else
+            out = std::to_chars(out, out + 20, n).ptr;
     }
     return out;
 }

@@ -4,6 +4,7 @@
 // ("C7[13C]H11N4O2"); a name with no known symbol stands as it is, at the end.
 #pragma once
 
+#include <cstdint>
 #include <span>
 #include <string>
 #include <vector>
@@ -33,7 +34,12 @@ private:
         bool known;
         std::vector<std::size_t> rows;  // the names that add to this term
         std::string text;               // what the formula shows before the count: "C", "[13C]"
+        std::size_t single;             // the one row of a term of one name, else npos
     };
+    // Most terms are one name: their count is read without a loop.
+    static long long countOf(const Term& term, std::span<const int> counts) {
+        return term.single != static_cast<std::size_t>(-1) ? counts[term.single] : count(term, counts);
+    }
     std::vector<std::size_t> hillOrder(bool carbon) const;
     static long long count(const Term& term, std::span<const int> counts);
 
@@ -41,6 +47,18 @@ private:
     std::vector<std::size_t> carbonTerms_;     // the terms of carbon (at natural composition or heavy)
     std::vector<std::size_t> orderWithCarbon_;  // Hill order when the hit holds carbon
     std::vector<std::size_t> orderWithout_;     // alphabetical order when it does not
+    // The same two orders packed for writing many formulas: a term's text and its
+    // one row side by side (terms of several names take the general path).
+    struct Packed {
+        char text[14];
+        std::uint8_t length;      // 0: text too long to pack, use the term's
+        std::uint32_t single;     // the term's one row, or kSeveral
+        std::uint32_t term;
+    };
+    static constexpr std::uint32_t kSeveral = 0xffffffffu;
+    std::vector<Packed> packedWithCarbon_;
+    std::vector<Packed> packedWithout_;
+    std::vector<Packed> pack(const std::vector<std::size_t>& order) const;
     std::size_t maxLength_ = 0;
     bool allSymbols_ = true;
 };

@@ -41,6 +41,14 @@ TEST(RealText, FixedDigitsAreThoseOfPrintf) {
             SCOPED_TRACE(printed(value, 17) + " at " + std::to_string(decimals) + " decimals");
             EXPECT_EQ(fixed(value, decimals), printed(value, decimals));
         }
+    // Exact binary halves at every decimal, where rounding to even decides.
+    std::mt19937_64 ties(7);
+    for (int decimals = 0; decimals <= 6; ++decimals)
+        for (int bitsBelow = 1; bitsBelow <= 24; ++bitsBelow)
+            for (int i = 0; i < 50; ++i) {
+                const double value = std::ldexp(static_cast<double>(ties() % (1u << 30)), -bitsBelow) * (i % 2 ? -1 : 1);
+                ASSERT_EQ(fixed(value, decimals), printed(value, decimals)) << printed(value, 30);
+            }
     // And a seeded spread over every magnitude a mass, an error or a DBE can take.
     std::mt19937_64 random(20261231);
     std::uniform_real_distribution<double> mantissa(-1.0, 1.0);
