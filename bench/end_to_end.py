@@ -1,0 +1,184 @@
+#!/usr/bin/python3
+"""End to end: the real morvex-cli process on the workloads, as a user runs it.
+
+    bench/end_to_end.py [--build build] [--baseline OTHER/morvex-cli] [--repeat 3]
+                        [--cases W1,W2,W3,W4,Q700,P10k] [--jobs 1,0]
+
+For each case and each --jobs value (0: every core) it runs `morvex-cli find`
+with its output to /dev/null and to a file, best of --repeat, and prints the
+wall time, the peak memory of the process and the size of the output, beside
+the search alone (workload_runner time, the same queries in one process) and,
+with --baseline, beside another build of morvex-cli run the same way in the same
+run (an older commit, say), so that every figure is a ratio measured side by
+side. The output of every run is compared with the first: a difference fails
+the benchmark, since the bytes must not depend on --jobs.
+
+Cases (the workloads of bench/workloads.cpp, plus two of the command line's own):
+  W1    300 CHNOPS ions, m/z 100-1000, +1, 5 ppm, explicit bounds (a peak list)
+  W2    CHNOPS at 1254.63 Da, 5 ppm, neutral, every combination
+  W3    13 elements at 500.2 and 700.3 Da, 5 ppm, neutral, every combination
+  W4    13 elements at 1000.5 Da, 2 ppm, neutral, every combination (20 million hits)
+  Q700  the 700.3 Da query of W3 alone (2.7 million hits, 230 MB of CSV)
+  P10k  10,000 CHNOPS ions at 2 ppm, m/z 100-1000, +1, seeded, as one --peaks list
+"""
+import argparse
+import os
+import random
+import subprocess
+import sys
+import tempfile
+import time
+
+REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+ELECTRON = 0.00054858
+
+# name, valence, exact mass: the catalogue's values, as bench/workloads.cpp has them
+ELEMENTS = {
+    "C": ("Carbon", 4, 12.0), "H": ("Hydrogen", 1, 1.00782504), "N": ("Nitrogen", 3, 14.003074),
+    "O": ("Oxygen", 2, 15.994915), "P": ("Phosphorus", 3, 30.9737634), "S": ("Sulphur", 2, 31.972074),
+    "F": ("Fluorine", 1, 18.998405), "Cl": ("Chlorine", 1, 34.968849182), "Br": ("Bromine", 1, 78.918334961),
+    "I": ("Iodine", 1, 126.904472351), "Si": ("Silicon", 4, 27.976930618), "Na": ("Sodium", 1, 22.9897995),
+    "K": ("Potassium", 1, 38.963710785),
+}
+CHNOPS_BOUNDED = [("C", 0, 60), ("H", 0, 120), ("N", 0, 10), ("O", 0, 20), ("P", 0, 3), ("S", 0, 3)]
+CHNOPS_DERIVED = [(s, 0, -1) for s in ("C", "H", "N", "O", "P", "S")]
+THIRTEEN = [("C", 0, -1), ("H", 0, -1), ("N", 0, -1), ("O", 0, -1)] + [
+    (s, 0, 4) for s in ("P", "S", "F", "Cl", "Br", "I", "Si", "Na", "K")]
+
+
+def element_file(folder, name, ranges):
+    path = os.path.join(folder, name + ".csv")
+    with open(path, "w") as f:
+        for symbol, lo, hi in ranges:
+            full, valence, mass = ELEMENTS[symbol]
+            f.write(f"{full},{valence},{mass!r},{lo},{hi}\n")
+    return path
+
+
+def peak_file(folder, name, masses):
+    path = os.path.join(folder, name + ".txt")
+    with open(path, "w") as f:
+        f.writelines(f"{m!r}\n" for m in masses)
+    return path
+
+
+def random_ions(count, seed):
+    """Ions of random CHNOPS compositions within W1's bounds, m/z 100-1000 at +1."""
+    rng = random.Random(seed)
+    out = []
+    while len(out) < count:
+        mass = sum(ELEMENTS[s][2] * rng.randint(lo, hi) for s, lo, hi in CHNOPS_BOUNDED)
+        mz = mass - ELECTRON
+        if 100.0 <= mz <= 1000.0:
+            out.append(mz)
+    return out
+
+
+def w1_masses(runner):
+    text = subprocess.run([runner, "dump", "W1"], check=True, capture_output=True, text=True).stdout
+    return [float(line.split()[2]) for line in text.splitlines() if line.startswith("query ")]
+
+
+def cases(folder, runner):
+    bounded = element_file(folder, "chnops_bounded", CHNOPS_BOUNDED)
+    derived = element_file(folder, "chnops", CHNOPS_DERIVED)
+    thirteen = element_file(folder, "thirteen", THIRTEEN)
+    w1 = peak_file(folder, "w1", w1_masses(runner))
+    p10k = peak_file(folder, "p10k", random_ions(10000, 20261231))
+    return {
+        "W1": (["--elements", bounded, "--peaks", w1, "--ppm", "5", "--charge", "1"], ["W1"]),
+        "W2": (["--elements", derived, "--mass", "1254.63", "--ppm", "5", "--all"], ["W2", "--show-all"]),
+        "W3": (["--elements", thirteen, "--mass", "500.2", "--mass", "700.3", "--ppm", "5", "--all"],
+               ["W3", "--show-all"]),
+        "W4": (["--elements", thirteen, "--mass", "1000.5", "--ppm", "2", "--all"], ["W4", "--show-all"]),
+        "Q700": (["--elements", thirteen, "--mass", "700.3", "--ppm", "5", "--all"], None),
+        "P10k": (["--elements", bounded, "--peaks", p10k, "--ppm", "2", "--charge", "1"], None),
+    }
+
+
+def run_once(cmd, out_path):
+    """Wall seconds and peak resident memory (MB) of one process."""
+    with open(out_path, "wb") as out:
+        start = time.perf_counter()
+        proc = subprocess.Popen(cmd, stdout=out, stderr=subprocess.PIPE)
+        _, status, usage = os.wait4(proc.pid, 0)
+        seconds = time.perf_counter() - start
+    proc.returncode = os.waitstatus_to_exitcode(status)
+    if proc.returncode != 0:
+        sys.exit(f"{' '.join(cmd)}: exit status {proc.returncode}: {proc.stderr.read().decode()}")
+    return seconds, usage.ru_maxrss / 1024.0
+
+
+def best(cmd, out_path, repeat):
+    runs = [run_once(cmd, out_path) for _ in range(repeat)]
+    return min(r[0] for r in runs), max(r[1] for r in runs)
+
+
+def search_alone(runner, args, repeat):
+    text = subprocess.run([runner, "time"] + args + ["--repeat", str(repeat)], check=True, capture_output=True,
+                          text=True).stdout.split()
+    return int(text[1]), float(text[3])
+
+
+def same_bytes(a, b):
+    with open(a, "rb") as fa, open(b, "rb") as fb:
+        while True:
+            x, y = fa.read(1 << 20), fb.read(1 << 20)
+            if x != y:
+                return False
+            if not x:
+                return True
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--build", default=os.path.join(REPO, "build"))
+    parser.add_argument("--baseline", help="another morvex-cli to run side by side")
+    parser.add_argument("--repeat", type=int, default=3)
+    parser.add_argument("--cases", default="W1,W2,W3,W4,Q700,P10k")
+    parser.add_argument("--jobs", default="1,0", help="thread counts to run; 0 is every core")
+    args = parser.parse_args()
+    cli = os.path.join(args.build, "cli", "morvex-cli")
+    runner = os.path.join(args.build, "bench", "workload_runner")
+    with tempfile.TemporaryDirectory(prefix="morvex-e2e-") as folder:
+        table = cases(folder, runner)
+        print(f"{'case':<5} {'program':<14} {'jobs':>4} {'/dev/null s':>11} {'file s':>8} {'peak MB':>8} "
+              f"{'CSV MB':>7} {'vs search':>9} {'vs baseline':>11}")
+        for name in args.cases.split(","):
+            find_args, runner_args = table[name]
+            search = search_alone(runner, runner_args, args.repeat) if runner_args else None
+            reference = os.path.join(folder, name + ".reference.csv")
+            programs = [("morvex-cli", cli)] + ([("baseline", args.baseline)] if args.baseline else [])
+            baseline_seconds = {}
+            rows = []
+            for label, program in programs:
+                for jobs in ([None] if label == "baseline" else [int(j) for j in args.jobs.split(",")]):
+                    cmd = [program, "find"] + find_args
+                    if jobs:
+                        cmd += ["--jobs", str(jobs)]
+                    null_s, null_mb = best(cmd, os.devnull, args.repeat)
+                    out = os.path.join(folder, f"{name}.{label}.{jobs}.csv")
+                    file_s, file_mb = best(cmd, out, args.repeat)
+                    if not os.path.exists(reference):
+                        os.rename(out, reference)
+                    else:
+                        if not same_bytes(out, reference):
+                            sys.exit(f"{name}: {label} with --jobs {jobs} wrote other bytes than the first run")
+                        os.remove(out)
+                    if label == "baseline":
+                        baseline_seconds = null_s
+                    rows.append((label, "all" if jobs == 0 else (jobs or "-"), null_s, file_s, max(null_mb, file_mb)))
+            size = os.path.getsize(reference) / 1e6
+            for label, jobs, null_s, file_s, mb in rows:
+                vs_search = f"{null_s / search[1]:.2f}x" if search else "-"
+                vs_base = f"{baseline_seconds / null_s:.2f}x faster" if args.baseline and label != "baseline" else "-"
+                print(f"{name:<5} {label:<14} {jobs:>4} {null_s:>11.3f} {file_s:>8.3f} {mb:>8.1f} {size:>7.1f} "
+                      f"{vs_search:>9} {vs_base:>11}")
+            if search:
+                print(f"{name:<5} {'search alone':<14} {1:>4} {search[1]:>11.3f} {'':>8} {'':>8} {'':>7} "
+                      f"{search[0]:>9} hits")
+            sys.stdout.flush()
+
+
+if __name__ == "__main__":
+    main()
