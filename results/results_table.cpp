@@ -1,5 +1,8 @@
 #include "results/results_table.h"
 
+#include <memory>
+
+#include "elements/hill_formula.h"
 #include "shell/toolkit.h"
 #include "ui/morvex_ids.h"
 #include "ui/table_columns.h"
@@ -12,12 +15,36 @@ namespace {
 namespace results_ids = ids::RESULTS;
 namespace cols = columns::results_table;
 
+// Room for a formula of five or six elements with their counts; longer ones are
+// cut at the column's edge like any cell, and copy whole.
+constexpr int kFormulaWidth = 130;
+
+// The formulas of the table being filled: its element names looked up once.
+struct FormulaColumnState {
+    int results = 0;
+    int column = 0;
+    std::unique_ptr<elements::HillFormulaWriter> writer;
+    std::string text;
+} formulas;
+
 }  // namespace
 
 void SetUpResultsColumns(int results, const std::vector<std::string>& elementNames) {
-    InsertTableColumns(results, results_ids::TABLE, -1, static_cast<int>(elementNames.size()), VAL_CELL_NUMERIC);
+    const int n = static_cast<int>(elementNames.size());
+    InsertTableColumns(results, results_ids::TABLE, -1, n, VAL_CELL_NUMERIC);
     for (std::size_t i = 0; i < elementNames.size(); ++i)
         SetUpCountColumn(results, results_ids::TABLE, cols::countColumn(static_cast<int>(i) + 1), elementNames[i]);
+
+    const int formula = FormulaColumn(n);
+    InsertTableColumns(results, results_ids::TABLE, -1, 1, VAL_CELL_STRING);
+    SetTableColumnAttribute(results, results_ids::TABLE, formula, ATTR_CELL_TYPE, VAL_CELL_STRING);
+    SetTableColumnAttribute(results, results_ids::TABLE, formula, ATTR_USE_LABEL_TEXT, 1);
+    SetTableColumnAttribute(results, results_ids::TABLE, formula, ATTR_COLUMN_LABEL_TEXT, std::string(kFormulaTitle));
+    SetTableColumnAttribute(results, results_ids::TABLE, formula, ATTR_COLUMN_WIDTH, kFormulaWidth);
+    formulas.results = results;
+    formulas.column = formula;
+    formulas.writer = std::make_unique<elements::HillFormulaWriter>(elementNames);
+    formulas.text.resize(formulas.writer->maxLength());
 }
 
 void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
@@ -31,6 +58,15 @@ void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
     for (std::size_t i = 0; i < hit.counts.size(); ++i)
         SetTableCellVal(results, results_ids::TABLE, MakePoint(cols::countColumn(static_cast<int>(i) + 1), 1),
                         hit.counts[i]);
+    if (results == formulas.results && formulas.writer) {
+        char* end = formulas.writer->write(hit.counts, formulas.text.data());
+        SetTableCellVal(results, results_ids::TABLE, MakePoint(formulas.column, 1),
+                        std::string(formulas.text.data(), end));
+    }
+}
+
+void WriteFormulaCell(int results, const std::string& formula) {
+    if (results == formulas.results) SetTableCellVal(results, results_ids::TABLE, MakePoint(formulas.column, 1), formula);
 }
 
 ScoreColumns SetUpScoreColumns(int results) {

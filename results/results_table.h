@@ -15,8 +15,17 @@
 extern int ResultsColumnCount;
 
 // Adds the columns that follow the resource's four fixed ones: one count column
-// per element, `elementNames` in element-table row order.
+// per element, `elementNames` in element-table row order, then "Formula", the hit
+// in Hill order as morvex-cli writes it (a text column: it sorts as text).
 void SetUpResultsColumns(int results, const std::vector<std::string>& elementNames);
+
+// The Formula column of a results table with `elementCount` count columns.
+constexpr int FormulaColumn(int elementCount) { return 4 + elementCount + 1; }
+inline constexpr const char* kFormulaTitle = "Formula";
+
+// Replaces the top row's Formula (WriteResultsHit writes the counts' formula): an
+// adduct search shows the ion's formula there, as morvex-cli does.
+void WriteFormulaCell(int results, const std::string& formula);
 
 // Writes one hit as the new top row of a results panel's table and shows
 // `hitCount`, the hits written so far with this one, in TOTAL; the search does so

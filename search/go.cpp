@@ -86,11 +86,24 @@ ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::E
     std::vector<std::string> names;
     for (const search::ElementRow& row : rows) names.push_back(row.name);
     const elements::HillFormulaWriter neutralFormula(names);
+    // With adducts the Formula column holds the ion's formula, as morvex-cli's does.
+    std::vector<search::AdductComposition> ions;
+    std::vector<elements::HillFormulaWriter> ionFormulas;
+    for (const search::Adduct& adduct : choice.adducts) {
+        ions.emplace_back(names, adduct);
+        ionFormulas.emplace_back(ions.back().ionNames());
+    }
+    std::vector<int> ionCounts;
     for (auto batch = batches.rbegin(); batch != batches.rend(); ++batch) {
         for (std::size_t i = batch->size(); i-- > 0;) {
             const search::HitView hit{batch->measuredMass, batch->errorPpm[i], batch->dbe[i], batch->formulaMass[i],
                                       batch->countsOf(i)};
             WriteResultsHit(results, hit, ++hits);
+            if (!batch->adduct.empty()) {
+                const auto a = static_cast<std::size_t>(batch->adduct[i]);
+                ions[a].ionCounts(hit.counts, ionCounts);
+                WriteFormulaCell(results, ionFormulas[a](ionCounts));
+            }
             WriteNeutralCells(results, columns, batch->adduct.empty() ? "" : choice.adducts[batch->adduct[i]].text,
                               neutralFormula(hit.counts),
                               batch->failedRules.empty() ? "" : search::describeFailedRules(batch->failedRules[i]));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "elements/hill_formula.h"
 #include "results/results_table.h"
 #include "search/go.h"
 #include "tests/results_fixture.h"
@@ -29,12 +30,13 @@ protected:
 
 TEST_F(ResultsSortTest, HitTestOnTheLabelStripWithInclusiveBorders) {
     const int results = searchSevenHits();
-    const int widths[] = {60, 40, 50, 70, 30, 30, 30, 30};
-    for (int c = 1; c <= 8; ++c) SetTableColumnAttribute(results, res::TABLE, c, ATTR_COLUMN_WIDTH, widths[c - 1]);
-    ASSERT_EQ(ResultsColumnCount, 8);
+    // The four fixed columns, C, H, N, O, and Formula.
+    const int widths[] = {60, 40, 50, 70, 30, 30, 30, 30, 30};
+    for (int c = 1; c <= 9; ++c) SetTableColumnAttribute(results, res::TABLE, c, ATTR_COLUMN_WIDTH, widths[c - 1]);
+    ASSERT_EQ(ResultsColumnCount, 9);
     const QPoint strip = labelStripOrigin(results, res::TABLE);
     const int height = labelStripHeight(results, res::TABLE);
-    const int left = strip.x(), top = strip.y(), middle = strip.y() + height / 2, total = 340;
+    const int left = strip.x(), top = strip.y(), middle = strip.y() + height / 2, total = 370;
 
     struct Case {
         const char* what;
@@ -48,7 +50,7 @@ TEST_F(ResultsSortTest, HitTestOnTheLabelStripWithInclusiveBorders) {
         {"border between 2 and 3 goes left", left + 100, middle, 2},
         {"inside the fourth label", left + 180, middle, 4},
         {"an element column", left + 235, middle, 5},
-        {"right border of the last label", left + total, middle, 8},
+        {"right border of the last label", left + total, middle, 9},
         {"right of the last column", left + total + 1, middle, 0},
         {"far right, still in the table", left + total + 200, middle, 0},
         {"left of the strip", left - 1, middle, 0},
@@ -62,6 +64,39 @@ TEST_F(ResultsSortTest, HitTestOnTheLabelStripWithInclusiveBorders) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EXPECT_EQ(GetClickedColumnLabel(results, res::TABLE, c.x, c.y), c.column);
+    }
+}
+
+TEST_F(ResultsSortTest, FormulaColumnFollowsTheCountsInHillOrderAndSortsAsText) {
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
+    addElement({"13C", 4, 13.00335484, 0, 1});
+    const int results = search(196.091008, 5, 1);
+    const int formula = 4 + 5 + 1;
+    ASSERT_EQ(columnCount(results, res::TABLE), formula) << "Formula follows the element columns";
+    EXPECT_EQ(columnText(results, res::TABLE, formula, ATTR_COLUMN_LABEL_TEXT), "Formula");
+    EXPECT_EQ(columnInt(results, res::TABLE, formula, ATTR_CELL_TYPE), VAL_CELL_STRING);
+    // The formula morvex-cli writes for the counts of row r.
+    auto hillFormulaOf = [results](int r) {
+        std::vector<elements::NamedCount> parts;
+        const char* names[] = {"Carbon", "Hydrogen", "Nitrogen", "Oxygen", "13C"};
+        for (int e = 0; e < 5; ++e) parts.push_back({names[e], cell<int>(results, res::TABLE, 5 + e, r)});
+        return elements::HillFormula(parts);
+    };
+    const std::vector<std::string> before = column<std::string>(results, res::TABLE, formula);
+    ASSERT_GE(before.size(), 2u);
+    bool heavy = false;
+    for (int r = 1; r <= rowCount(results, res::TABLE); ++r) {
+        EXPECT_EQ(cell<std::string>(results, res::TABLE, formula, r), hillFormulaOf(r));
+        heavy = heavy || cell<std::string>(results, res::TABLE, formula, r) == "C7[13C]H11N4O2";
+    }
+    EXPECT_TRUE(heavy) << "the 13C hit of protonated caffeine";
+    // A click on its label sorts the rows by the text, the other columns with them.
+    clickLabel(results, formula);
+    std::vector<std::string> sorted = before;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(column<std::string>(results, res::TABLE, formula), sorted);
+    for (int r = 1; r <= rowCount(results, res::TABLE); ++r) {
+        EXPECT_EQ(cell<std::string>(results, res::TABLE, formula, r), hillFormulaOf(r)) << "rows stay whole";
     }
 }
 
@@ -158,9 +193,9 @@ TEST_F(ResultsSortTest, CtrlCCopiesTheSelectedRowsUnderTheColumnTitles) {
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::ShiftModifier, view->visualRect(view->model()->index(1, 5)).center());
     QTest::keyClick(view, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
-              "Measured Mass\tError (ppm)\tDBE\tFormula Mass\tCarbon\tHydrogen\tNitrogen\tOxygen\n"
-              "195.087650\t-0.01466\t6.00\t195.087653\t8\t11\t4\t2\n"
-              "195.087650\t6.83272\t1.00\t195.086317\t7\t15\t0\t6\n");
+              "Measured Mass\tError (ppm)\tDBE\tFormula Mass\tCarbon\tHydrogen\tNitrogen\tOxygen\tFormula\n"
+              "195.087650\t-0.01466\t6.00\t195.087653\t8\t11\t4\t2\tC8H11N4O2\n"
+              "195.087650\t6.83272\t1.00\t195.086317\t7\t15\t0\t6\tC7H15O6\n");
 }
 
 }  // namespace

@@ -75,16 +75,18 @@ TEST_F(AdductChoiceApp, CaffeineAsProtonatedIonGivesTheNeutralMolecule) {
     ASSERT_GT(results, 0);
     EXPECT_TRUE(messages.empty()) << messages.front();
     ASSERT_EQ(rows(results), 1);
-    EXPECT_EQ(label(results, 9), "Adduct");
-    EXPECT_EQ(label(results, 10), "Neutral Formula");
+    EXPECT_EQ(label(results, 9), "Formula");
+    EXPECT_EQ(label(results, 10), "Adduct");
+    EXPECT_EQ(label(results, 11), "Neutral Formula");
     int columns = 0;
     GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
-    EXPECT_EQ(columns, 10);
+    EXPECT_EQ(columns, 11);
     int counts[4] = {};
     for (int c = 0; c < 4; ++c) GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(5 + c, 1), &counts[c]);
     EXPECT_EQ(std::vector<int>(counts, counts + 4), (std::vector<int>{8, 10, 4, 2}));
-    EXPECT_EQ(text(results, 9, 1), "[M+H]+");
-    EXPECT_EQ(text(results, 10, 1), "C8H10N4O2");
+    EXPECT_EQ(text(results, 9, 1), "C8H11N4O2") << "the ion's formula, as morvex-cli writes it";
+    EXPECT_EQ(text(results, 10, 1), "[M+H]+");
+    EXPECT_EQ(text(results, 11, 1), "C8H10N4O2");
     double mz = 0, dbe = 0;
     GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(4, 1), &mz);
     GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(3, 1), &dbe);
@@ -131,11 +133,11 @@ TEST_F(AdductChoiceApp, RulesColumnAndOnlyPlausibleFormulas) {
     pressGo(mainPanel);
     int results = registry::resultsPanel();
     ASSERT_GT(results, 0);
-    EXPECT_EQ(label(results, 9), "Rules");
+    EXPECT_EQ(label(results, 10), "Rules") << "after Formula";
     std::vector<std::string> passing;
     int failing = 0;
     for (int r = 1; r <= rows(results); ++r) {
-        if (text(results, 9, r).empty())
+        if (text(results, 10, r).empty())
             passing.push_back(std::to_string(r));
         else
             ++failing;
@@ -149,7 +151,7 @@ TEST_F(AdductChoiceApp, RulesColumnAndOnlyPlausibleFormulas) {
     pressGo(mainPanel);
     results = registry::resultsPanel();
     EXPECT_EQ(rows(results), static_cast<int>(passing.size()));
-    for (int r = 1; r <= rows(results); ++r) EXPECT_EQ(text(results, 9, r), "");
+    for (int r = 1; r <= rows(results); ++r) EXPECT_EQ(text(results, 10, r), "");
 }
 
 TEST_F(AdductChoiceApp, RulesForAChargedSearchWithoutAdductAskForTheAdduct) {
@@ -174,7 +176,7 @@ TEST_F(AdductChoiceApp, WithNothingChosenGoSearchesAsBefore) {
     const int results = registry::resultsPanel();
     int columns = 0;
     GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
-    EXPECT_EQ(columns, 8);
+    EXPECT_EQ(columns, 9) << "the four fixed columns, C, H, N, O and Formula";
     EXPECT_EQ(rows(results), 3);
 }
 

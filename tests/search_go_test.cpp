@@ -51,8 +51,8 @@ TEST_F(MorvexApp, TwentyPpmExampleFillsTheResultsPanel) {
     GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
     EXPECT_EQ(total, 3);
     EXPECT_EQ(rows, 3);
-    EXPECT_EQ(columns, 8);
-    EXPECT_EQ(ResultsColumnCount, 8);
+    EXPECT_EQ(columns, 9) << "four fixed columns, C, H, N, O, Formula";
+    EXPECT_EQ(ResultsColumnCount, 9);
     double newMass = 0;
     GetCtrlVal(results, ids::RESULTS::NEWMASS, &newMass);
     EXPECT_EQ(newMass, 195.08765);
@@ -125,7 +125,7 @@ TEST_F(MorvexApp, SearchWithoutHitsShowsAnEmptyResultsPanel) {
     GetCtrlVal(results, ids::RESULTS::NEWMASS, &newMass);
     EXPECT_EQ(total, 0);
     EXPECT_EQ(rows, 0);
-    EXPECT_EQ(columns, 8);
+    EXPECT_EQ(columns, 9);
     EXPECT_EQ(newMass, 195.5);
 }
 
