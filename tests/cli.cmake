@@ -24,6 +24,6 @@ morvex_add_test(cli_ranking_tests
 
 morvex_add_test(cli_input_end_tests
   SOURCES cli_input_end_test.cpp
-  LIBS morvex_cli_commands morvex_fileio)
+  LIBS morvex_cli_commands)  # and below it morvex_fileio
 target_compile_definitions(cli_input_end_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
 add_dependencies(cli_input_end_tests morvex-cli)

@@ -2,4 +2,4 @@
 # as the user drives them, on the whole program started headless.
 morvex_add_test(gui_results_test
   SOURCES results_sort_test.cpp results_navigation_test.cpp results_isotope_view_test.cpp results_spectrum_test.cpp
-  LIBS morvex_shell morvex_isospec morvex_loaded_spectrum morvex_simulated_spectra Qt6::Test)
+  LIBS morvex_shell morvex_isospec morvex_simulated_spectra Qt6::Test)  # the shell brings the loaded spectrum

@@ -1,7 +1,7 @@
 # Hostile and broken input end to end, and saves that must lose nothing.
 morvex_add_test(hostile_input_test
   SOURCES hostile_input_test.cpp
-  LIBS morvex_cli_commands morvex_elements morvex_search)
+  LIBS morvex_cli_commands)  # and below it the element files and the search
 morvex_add_test(save_failure_test
   SOURCES save_failure_test.cpp
   LIBS morvex_elements morvex_refbuilder morvex_fileio)
