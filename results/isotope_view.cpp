@@ -1,11 +1,14 @@
 #include "results/isotope_view.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "results/composition.h"
 #include "results/isotope_view_rows.h"
+#include "results/loaded_spectrum.h"
 #include "results/results_panel.h"
 #include "results/results_table.h"
 #include "search/go.h"
@@ -85,6 +88,22 @@ void drawPattern(int view, const results::IsotopeViewRows& content) {
     SetPlotLabels(view, view_ids::PLOT, labels);
 }
 
+// With a measured spectrum loaded, its peaks over the pattern's range beside the
+// sticks, the highest of them at 100 % as the pattern's highest is.
+void drawMeasured(int view, const results::IsotopeViewRows& content) {
+    const auto& spectrum = loadedSpectrum().spectrum;
+    if (!spectrum || content.sticks.empty()) return;
+    const auto [first, last] = std::minmax_element(content.sticks.begin(), content.sticks.end(),
+                                                   [](const auto& a, const auto& b) { return a.mz < b.mz; });
+    // Half an isotope step either side, so a shifted or unexplained peak still shows.
+    const int charge = ReadSearchSettings().charge;
+    const double margin = 0.5 / (charge == 0 ? 1 : std::abs(charge));
+    std::vector<PlotStick> sticks;
+    for (const results::MeasuredPeak& p : results::peaksInPercent(*spectrum, first->mz - margin, last->mz + margin))
+        sticks.push_back({p.mz, p.intensity});
+    SetPlotSticks(view, view_ids::PLOT, PLOT_MEASURED, sticks);
+}
+
 }  // namespace
 
 int Deisotope_Callback(int panel, int, int event, void*, int, int) {
@@ -106,6 +125,7 @@ int Deisotope_Callback(int panel, int, int event, void*, int, int) {
     const results::IsotopeViewRows content = rowsForHit(panel, active.y, elements);
     writeRows(view, content.rows);
     drawPattern(view, content);
+    drawMeasured(view, content);
     DisplayPanel(view);
     if (!content.patternError.empty()) MessagePopup("Isotope Pattern", content.patternError);
     return 0;

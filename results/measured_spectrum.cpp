@@ -46,6 +46,20 @@ MeasuredSpectrum ReadSpectrum(std::istream& in, const std::string& name) {
     return spectrum;
 }
 
+std::vector<MeasuredPeak> peaksInPercent(const MeasuredSpectrum& spectrum, double low, double high) {
+    std::vector<MeasuredPeak> peaks;
+    auto it = std::lower_bound(spectrum.peaks.begin(), spectrum.peaks.end(), low,
+                               [](const MeasuredPeak& p, double mz) { return p.mz < mz; });
+    double top = 0.0;
+    for (; it != spectrum.peaks.end() && it->mz <= high; ++it) {
+        if (!(it->intensity > 0.0)) continue;
+        peaks.push_back(*it);
+        top = std::max(top, it->intensity);
+    }
+    for (MeasuredPeak& p : peaks) p.intensity = 100.0 * p.intensity / top;
+    return peaks;
+}
+
 MeasuredSpectrum ReadSpectrumFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) throw SpectrumFileError(path + ": cannot be opened");

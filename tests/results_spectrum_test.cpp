@@ -99,6 +99,24 @@ TEST_F(ResultsSpectrumTest, ALoadedSpectrumIsNamedAndScoresEverySearchBestFirst)
     EXPECT_TRUE(std::is_sorted(reversed.begin(), reversed.end()));
 }
 
+TEST_F(ResultsSpectrumTest, TheIsotopeViewShowsTheMeasuredPeaksBesideThePattern) {
+    load(caffeineSpectrum());
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
+    const int results = search(195.08765, 50, 1);
+    SetActiveTableCell(results, res::TABLE, MakePoint(1, 1));  // caffeine, the best score
+    toolkit_testing::FireCtrlEvent(results, res::DEISOTOPE, EVENT_COMMIT);
+    const int view = registry::isotopeViewPanel();
+    std::vector<PlotStick> pattern, measured;
+    ASSERT_EQ(GetPlotSticks(view, ids::DRESULTS::PLOT, PLOT_PATTERN, &pattern), 0);
+    ASSERT_EQ(GetPlotSticks(view, ids::DRESULTS::PLOT, PLOT_MEASURED, &measured), 0);
+    // Every peak of the file lies within the pattern's range; the highest at 100 %
+    // beside the pattern's monoisotopic stick.
+    EXPECT_EQ(measured.size(), loadedSpectrum().spectrum->peaks.size());
+    ASSERT_FALSE(measured.empty());
+    EXPECT_NEAR(measured.front().position, pattern.front().position, 0.001);
+    EXPECT_EQ(measured.front().height, 100.0);
+}
+
 TEST_F(ResultsSpectrumTest, UnloadedTheSearchIsAsWithoutOne) {
     for (const search::ElementRow& row : chnoRows()) addElement(row);
     const int before = columnCount(search(195.08765, 50, 1), res::TABLE);
