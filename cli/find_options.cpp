@@ -33,7 +33,9 @@ std::shared_ptr<const results::MeasuredSpectrum> readSpectrum(const std::string&
 
 }  // namespace
 
-void declareFindOptions(CommandLine& command, FindOptions& o) {
+std::unique_ptr<CommandLine> findCommandLine(FindOptions& o) {
+    auto line = std::make_unique<CommandLine>("find", kSummary);
+    CommandLine& command = *line;
     command.value("-e,--elements", "SET.csv", "element set written by File > Save (name,valence,mass,Min,Max)",
                   textValue(o.elementFile))
         .required()
@@ -113,13 +115,12 @@ void declareFindOptions(CommandLine& command, FindOptions& o) {
                   wholeNumberIn(1, 1024, o.jobs));
     command.details(kExample);
     command.exitStatus(130, "interrupted (Ctrl+C): the hits found until then are printed");
+    return line;
 }
 
 FindOptions parseFindOptions(const std::vector<std::string>& args) {
     FindOptions o;
-    CommandLine command("find", kSummary);
-    declareFindOptions(command, o);
-    if (!command.parse(args)) {
+    if (!findCommandLine(o)->parse(args)) {
         o.help = true;
         return o;
     }
@@ -138,9 +139,7 @@ FindOptions parseFindOptions(const std::vector<std::string>& args) {
 const char* findCommandHelp() {
     static const std::string help = [] {
         FindOptions unused;
-        CommandLine command("find", kSummary);
-        declareFindOptions(command, unused);
-        return command.help();
+        return findCommandLine(unused)->help();
     }();
     return help.c_str();
 }

@@ -1,5 +1,5 @@
 // The command line of `morvex-cli find`: what the words after "find" ask for.
-// A new option of find is declared in declareFindOptions (find_options.cpp),
+// A new option of find is declared in findCommandLine (find_options.cpp),
 // beside the others, and lands in FindOptions; --help, the manual page and the
 // shell completion follow from that declaration.
 #pragma once
@@ -38,8 +38,9 @@ struct FindOptions {
     bool mzToleranceGiven = false;
 };
 
-// Declares find's options on command, storing what the words say in options.
-void declareFindOptions(CommandLine& command, FindOptions& options);
+// find's command line, storing what the words say in options: the one declaration
+// of its options, for the parse, --help, the manual page and the completion.
+std::unique_ptr<CommandLine> findCommandLine(FindOptions& options);
 
 // args are the words after "find". A bad option, value or peak list throws
 // InputError in words for the user.

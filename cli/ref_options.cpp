@@ -29,7 +29,9 @@ constexpr const char* kSummary =
 
 }  // namespace
 
-void declareRefOptions(CommandLine& command, RefOptions& options) {
+std::unique_ptr<CommandLine> refCommandLine(RefOptions& options) {
+    auto line = std::make_unique<CommandLine>("ref", kSummary);
+    CommandLine& command = *line;
     std::vector<std::string> names;
     for (const refbuilder::IonModeName& option : refbuilder::ionModeNames()) names.emplace_back(option.name);
     command
@@ -46,22 +48,19 @@ void declareRefOptions(CommandLine& command, RefOptions& options) {
                     [&options](const std::string& path) { options.file = path; })
         .files();
     command.details(modeTable());
+    return line;
 }
 
 RefOptions parseRefOptions(const std::vector<std::string>& args) {
     RefOptions options;
-    CommandLine command("ref", kSummary);
-    declareRefOptions(command, options);
-    options.help = !command.parse(args);
+    options.help = !refCommandLine(options)->parse(args);
     return options;
 }
 
 const char* refCommandHelp() {
     static const std::string help = [] {
         RefOptions unused;
-        CommandLine command("ref", kSummary);
-        declareRefOptions(command, unused);
-        return command.help();
+        return refCommandLine(unused)->help();
     }();
     return help.c_str();
 }

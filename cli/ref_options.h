@@ -1,6 +1,7 @@
 // The command line of `morvex-cli ref`: the ion mode and the input file.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,9 @@ struct RefOptions {
     bool help = false;
 };
 
-// Declares ref's options on command, storing what the words say in options.
-void declareRefOptions(CommandLine& command, RefOptions& options);
+// ref's command line, storing what the words say in options: the one declaration
+// of its options, for the parse, --help, the manual page and the completion.
+std::unique_ptr<CommandLine> refCommandLine(RefOptions& options);
 
 // args are the words after "ref". A bad option or value throws InputError in
 // words for the user.

@@ -27,3 +27,8 @@ morvex_add_test(cli_input_end_tests
   LIBS morvex_cli_commands)  # and below it morvex_fileio
 target_compile_definitions(cli_input_end_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
 add_dependencies(cli_input_end_tests morvex-cli)
+
+morvex_add_test(cli_command_docs_tests
+  SOURCES cli_command_docs_test.cpp
+  LIBS morvex_cli_commands)
+target_compile_definitions(cli_command_docs_tests PRIVATE MORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
