@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QFont>
+#include <QIcon>
 #include <QWidget>
 
 #include <clocale>
@@ -117,6 +118,13 @@ int InitCVIRTE(void*, char** argv, int) {
     argc = static_cast<int>(args.size()) - 1;
     auto* app = new QApplication(argc, args.data());
     app->setQuitOnLastWindowClosed(false);
+    // The icon of every window, and the desktop entry that task bars and docks
+    // match the windows with.
+    Q_INIT_RESOURCE(morvex);
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) icon.addFile(QString(":/icons/%1x%1/morvex.png").arg(size));
+    QApplication::setWindowIcon(icon);
+    QGuiApplication::setDesktopFileName("org.morvex.Morvex");
     // The panels place every control at a fixed pixel position; a font of a known
     // width and size keeps every label inside the room the layout gives it, whatever
     // the desktop's own font is.
