@@ -24,6 +24,10 @@ bool search::WindowIsFinite(double M, double ppm, int z) {
 int CheckMassLimit(const search::Enumeration& e, int z) {
     double total = 0.0;
     for (int i = 0; i < e.n; ++i) total += e.S[i].exactMass * e.S[i].count;
+    return CheckMassLimitOfSum(e, z, total);
+}
+
+int CheckMassLimitOfSum(const search::Enumeration& e, int z, double total) {
     const double mz = search::MassToCharge(total, z);
     const double limit = e.M + e.M * e.ppm / search::kPpmScale;
     return mz > limit ? -1 : 0;
@@ -61,12 +65,16 @@ bool acceptedByDbeRules(double dbe, const search::AcceptanceSettings& s) {
 }  // namespace
 
 void OUT(const search::Enumeration& e, int z) {
+    double partial = 0.0;
+    for (int i = 1; i < e.n; ++i) partial += e.S[i].exactMass * e.S[i].count;
+    OUTOfSum(e, z, partial);
+}
+
+void OUTOfSum(const search::Enumeration& e, int z, double partial) {
     const double q = std::fabs(static_cast<double>(z));
     const double m0 = e.S[0].exactMass;
     const ElementBound& fill = e.B[0];
 
-    double partial = 0.0;
-    for (int i = 1; i < e.n; ++i) partial += e.S[i].exactMass * e.S[i].count;
     partial = search::MassToCharge(partial, z);
     const double remaining = e.M - partial;
 

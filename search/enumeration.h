@@ -86,5 +86,11 @@ bool WindowIsFinite(double M, double ppm, int z);
 }  // namespace search
 
 int CheckMassLimit(const search::Enumeration& e, int z);
+// The same from the sum over all n elements of m_i * c_i, formed as CheckMassLimit
+// forms it (from 0.0, in array order): a walk that already holds that sum passes it.
+int CheckMassLimitOfSum(const search::Enumeration& e, int z, double total);
 void EnumerateCounts(const search::Enumeration& e, int k);
 void OUT(const search::Enumeration& e, int z);
+// The same from the sum over S[1..n-1] of m_i * c_i, formed as OUT forms it (from
+// 0.0, in array order), which the walks hold as their running sums.
+void OUTOfSum(const search::Enumeration& e, int z, double enumeratedSum);

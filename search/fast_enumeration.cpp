@@ -187,7 +187,7 @@ private:
             for (std::int64_t c = from;; c += step) {
                 if (StopRequested(e_)) return;
                 const double enumerated = prefix + m * static_cast<double>(c);
-                if (fillCanComplete(enumerated)) judge(k, c);
+                if (fillCanComplete(enumerated)) judge(k, c, enumerated);
                 if (c == to) break;
             }
             return;
@@ -213,13 +213,21 @@ private:
     // is one the plain walk reaches exactly when its full sum (fill element at its
     // minimum) passes the upper limit, since that sum is never below the sums
     // checked on the way down to it; then OUT decides as it always does.
-    void judge(int k, std::int64_t c) {
+    void judge(int k, std::int64_t c, double enumerated) {
         e_.S[k].count = static_cast<int>(c);
-        if (CheckMassLimit(e_, z_) == 0) {
-            OUT(e_, z_);
+        if (checkMassLimit(enumerated) == 0) {
+            OUTOfSum(e_, z_, enumerated);
             e_.S[0].count = min_[0];
         }
         e_.S[k].count = min_[k];
+    }
+
+    // CheckMassLimit on the current counts, from the enumerated levels' sum. With
+    // the fill element at 0 atoms its sum adds 0.0 first, which changes nothing,
+    // so the two sums are the same; otherwise it is formed afresh.
+    int checkMassLimit(double enumerated) const {
+        if (min_[0] == 0) return CheckMassLimitOfSum(e_, z_, enumerated);
+        return CheckMassLimit(e_, z_);
     }
 
     // --- The trailing levels as a table -------------------------------------
@@ -367,18 +375,22 @@ private:
         if (newestFirst_) std::reverse(candidates_.begin(), candidates_.end());
         for (std::uint32_t index : candidates_) {
             if (StopRequested(e_)) return;
-            judgeTail(index);
+            judgeTail(index, prefix);
         }
     }
 
-    void judgeTail(std::uint32_t index) {
+    void judgeTail(std::uint32_t index, double prefix) {
         for (int k = last_; k >= tailFirst_; --k) {
             const std::uint32_t size = (*tailSize_)[static_cast<std::size_t>(k - tailFirst_)];
             e_.S[k].count = static_cast<int>(min_[k] + static_cast<std::int64_t>(index % size));
             index /= size;
         }
-        if (CheckMassLimit(e_, z_) == 0) {
-            OUT(e_, z_);
+        // The sum of the enumerated levels as the plain walk forms it: the prefix,
+        // then each tail level in order.
+        double enumerated = prefix;
+        for (int k = tailFirst_; k <= last_; ++k) enumerated = enumerated + mass_[k] * static_cast<double>(e_.S[k].count);
+        if (checkMassLimit(enumerated) == 0) {
+            OUTOfSum(e_, z_, enumerated);
             e_.S[0].count = min_[0];
         }
         for (int k = tailFirst_; k <= last_; ++k) e_.S[k].count = min_[k];
