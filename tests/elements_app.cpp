@@ -57,7 +57,7 @@ void ElementsApp::enterUserElement(const std::string& name, const std::string& m
 }
 
 void ElementsApp::deleteRow(int panel, int row) {
-    SetActiveTableCell(panel, ids::PANEL::TABLE, MakePoint(1, row));
+    SetActiveTableCell(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kName, row));
     press(panel, panel == mainPanel ? ids::PANEL::DELETE : ids::MINI_PANEL::DELETE);
 }
 
@@ -66,7 +66,7 @@ std::vector<TableRow> ElementsApp::tableRows(int panel) const {
     const std::vector<search::ElementRow> elements = ReadElementTable(panel);
     for (std::size_t i = 0; i < elements.size(); ++i) {
         TableRow row{elements[i], {}};
-        GetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(6, static_cast<int>(i) + 1), &row.isotope);
+        GetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kIsotope, static_cast<int>(i) + 1), &row.isotope);
         rows.push_back(row);
     }
     return rows;

@@ -17,6 +17,7 @@
 #include "shell/toolkit.h"
 #include "shell/toolkit_testing.h"
 #include "ui/morvex_ids.h"
+#include "ui/table_columns.h"
 
 namespace elements_test {
 

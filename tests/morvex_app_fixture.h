@@ -14,6 +14,7 @@
 #include "shell/toolkit.h"
 #include "shell/toolkit_testing.h"
 #include "ui/morvex_ids.h"
+#include "ui/table_columns.h"
 
 class MorvexApp : public ::testing::Test {
 protected:
@@ -46,11 +47,11 @@ protected:
             InsertTableRows(panel, ids::PANEL::TABLE, -1, 1, VAL_USE_MASTER_CELL_TYPE);
             int n = 0;
             GetNumTableRows(panel, ids::PANEL::TABLE, &n);
-            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(1, n), row.name);
-            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(2, n), row.valence);
-            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(3, n), row.exactMass);
-            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(4, n), row.min);
-            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(5, n), row.max);
+            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kName, n), row.name);
+            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kValence, n), row.valence);
+            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kExactMass, n), row.exactMass);
+            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kMin, n), row.min);
+            SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kMax, n), row.max);
         }
         Insert(row.name, row.valence, row.exactMass, row.min, row.max, L, Pos);
         Pos = Advance(Pos);
