@@ -1,6 +1,7 @@
 #include "results/results_panel.h"
 
 #include "results/isotope_view.h"
+#include "results/results_export.h"
 #include "results/results_table.h"
 #include "search/go.h"
 #include "shell/panel_registry.h"
@@ -157,4 +158,5 @@ void addResultsCallbacks(CallbackTable& table) {
     table.menus["BackCallback"] = BackCallback;
     table.menus["GoMini"] = GoMini;
     addIsotopeViewCallbacks(table);
+    addExportCallbacks(table);
 }

@@ -25,6 +25,7 @@ struct FormulaColumnState {
     int column = 0;
     std::unique_ptr<elements::HillFormulaWriter> writer;
     std::string text;
+    std::vector<std::string> names;
 } formulas;
 
 }  // namespace
@@ -44,6 +45,7 @@ void SetUpResultsColumns(int results, const std::vector<std::string>& elementNam
     formulas.results = results;
     formulas.column = formula;
     formulas.writer = std::make_unique<elements::HillFormulaWriter>(elementNames);
+    formulas.names = elementNames;
     formulas.text.resize(formulas.writer->maxLength());
 }
 
@@ -63,6 +65,10 @@ void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
         SetTableCellVal(results, results_ids::TABLE, MakePoint(formulas.column, 1),
                         std::string(formulas.text.data(), end));
     }
+}
+
+const std::vector<std::string>* ResultsElementNames(int results) {
+    return results == formulas.results && formulas.writer ? &formulas.names : nullptr;
 }
 
 void WriteFormulaCell(int results, const std::string& formula) {

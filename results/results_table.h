@@ -19,6 +19,10 @@ extern int ResultsColumnCount;
 // in Hill order as morvex-cli writes it (a text column: it sorts as text).
 void SetUpResultsColumns(int results, const std::vector<std::string>& elementNames);
 
+// The element names the results table was set up with (its count columns, in
+// order), or null when `results` is not the table set up last.
+const std::vector<std::string>* ResultsElementNames(int results);
+
 // The Formula column of a results table with `elementCount` count columns.
 constexpr int FormulaColumn(int elementCount) { return 4 + elementCount + 1; }
 inline constexpr const char* kFormulaTitle = "Formula";

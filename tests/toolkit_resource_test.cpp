@@ -450,6 +450,7 @@ std::vector<std::string> expectedCallbackNames() {
         "menu bar MENUBAR_2 item ITEM1: SAVE",
         "menu bar MENUBAR_2 item ITEM2: LOAD",
         "menu bar MENUBAR_2 item ITEM2_2: SwitchToNorm",
+        "menu bar RES_MENU item EXPORT: ExportResults",  // beyond the described resource: File > Export Results
         "menu bar RES_MENU item ITEM1_2: CloseProg",
         "menu bar RES_MENU item ITEM1: GoMini",
         "menu bar RES_MENU item ITEM2: BackCallback",

@@ -282,6 +282,7 @@ inline constexpr int ITEM1_2 = 3;
 inline constexpr int MENU1 = 4;
 inline constexpr int ITEM1 = 5;
 inline constexpr int ITEM2 = 6;
+inline constexpr int EXPORT = 7;  // File > Export Results..., listed before Exit
 }  // namespace RES_MENU
 
 }  // namespace ids

@@ -1,0 +1,17 @@
+// File > Export Results... (Ctrl+E) on the results panel: every hit of the table,
+// not only those in view, saved whole or not at all as the CSV that morvex-cli find
+// prints for the same element set and settings, so that a file from the window and
+// one from a batch run can be read by the same scripts.
+#pragma once
+
+#include <string>
+
+struct CallbackTable;
+
+// The table's hits in its present order (a sorted table exports sorted rows), as
+// morvex-cli find's CSV: header, then one line per hit.
+std::string ResultsTableCsv(int results);
+
+void ExportResults(int menuBar, int menuItem, void* callbackData, int panel);
+
+void addExportCallbacks(CallbackTable& table);
