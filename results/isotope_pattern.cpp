@@ -128,7 +128,9 @@ std::vector<std::string_view> hillOrder(const SplitComposition& split) {
     return order;
 }
 
-std::vector<RawPeak> isotopologues(const SplitComposition& split) {
+// `named`: with each isotopologue's name (its heavy isotopes), which the scoring of
+// many candidates does without.
+std::vector<RawPeak> isotopologues(const SplitComposition& split, bool named) {
     if (split.atomsBySymbol.empty()) return {{split.massOffset, 1.0, {}}};
 
     const std::vector<std::string_view> symbols = hillOrder(split);
@@ -154,6 +156,10 @@ std::vector<RawPeak> isotopologues(const SplitComposition& split) {
     std::vector<int> signature(static_cast<std::size_t>(std::accumulate(isotopeNumbers.begin(), isotopeNumbers.end(), 0)));
     std::vector<RawPeak> peaks;
     while (generator.advanceToNextConfiguration()) {
+        if (!named) {
+            peaks.push_back({generator.mass() + split.massOffset, generator.prob(), {}});
+            continue;
+        }
         generator.get_conf_signature(signature.data());
         std::string name;
         std::size_t at = 0;
@@ -196,12 +202,21 @@ std::string peakLabel(int nominalOffset, double abundancePercent) {
     return text;
 }
 
-std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, int charge) {
+namespace {
+
+// The isotopologues at or above the threshold, in ascending mass, and the most
+// abundant one's probability.
+struct SortedPeaks {
+    std::vector<RawPeak> raw;
+    double top = 0.0;
+};
+
+SortedPeaks sortedPeaks(std::span<const CompositionRow> rows, bool named) {
     checkComputable(rows);
     const SplitComposition split = splitComposition(rows);
     if (split.atoms == 0) return {};
 
-    std::vector<RawPeak> raw = isotopologues(split);
+    std::vector<RawPeak> raw = isotopologues(split, named);
     const double top = std::max_element(raw.begin(), raw.end(), [](const RawPeak& a, const RawPeak& b) {
                            return a.probability < b.probability;
                        })->probability;
@@ -209,6 +224,25 @@ std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, in
     std::sort(raw.begin(), raw.end(), [](const RawPeak& a, const RawPeak& b) {
         return a.mass != b.mass ? a.mass < b.mass : a.probability > b.probability;
     });
+    return {std::move(raw), top};
+}
+
+}  // namespace
+
+std::vector<PatternPoint> isotopePatternPoints(std::span<const CompositionRow> rows, int charge) {
+    const SortedPeaks sorted = sortedPeaks(rows, false);
+    std::vector<PatternPoint> points;
+    points.reserve(sorted.raw.size());
+    for (const RawPeak& p : sorted.raw)
+        points.push_back({search::MassToCharge(p.mass, charge), 100.0 * p.probability / sorted.top});
+    return points;
+}
+
+std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, int charge) {
+    SortedPeaks sorted = sortedPeaks(rows, true);
+    if (sorted.raw.empty()) return {};
+    std::vector<RawPeak>& raw = sorted.raw;
+    const double top = sorted.top;
 
     const double monoMass = compositionMass(rows);
     std::vector<IsotopePeak> peaks;

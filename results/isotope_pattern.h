@@ -49,6 +49,14 @@ public:
 // composition without atoms. Throws IsotopePatternError for a negative count.
 std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, int charge);
 
+// The m/z and abundance of each peak of isotopePattern, in the same order, without
+// the labels and isotopologue names: what scoring many candidates needs.
+struct PatternPoint {
+    double mz;
+    double abundance;  // percent of the most abundant isotopologue
+};
+std::vector<PatternPoint> isotopePatternPoints(std::span<const CompositionRow> rows, int charge);
+
 // "M+k  nn.nn %" ("M-2  ..." below the monoisotopic mass), abundance in percent.
 std::string peakLabel(int nominalOffset, double abundancePercent);
 

@@ -96,10 +96,10 @@ std::vector<PatternPeak> mergeUnresolved(std::span<const PatternPeak> peaks, con
 
 std::vector<PatternPeak> theoreticalPattern(std::span<const CompositionRow> ion, int charge,
                                             const MzTolerance& tolerance) {
-    const std::vector<IsotopePeak> peaks = isotopePattern(ion, charge);
+    const std::vector<PatternPoint> points = isotopePatternPoints(ion, charge);
     std::vector<PatternPeak> pattern;
-    pattern.reserve(peaks.size());
-    for (const IsotopePeak& p : peaks) pattern.push_back({p.mz, p.abundance});
+    pattern.reserve(points.size());
+    for (const PatternPoint& p : points) pattern.push_back({p.mz, p.abundance});
     pattern = mergeUnresolved(pattern, tolerance);
     normaliseToHighest(pattern);
     return pattern;

@@ -242,3 +242,28 @@ TEST(IsotopePattern, EmptyAndImpossibleCompositions) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(IsotopePatternPoints, TheSamePeaksAsThePatternWithoutTheirNames) {
+    const std::vector<std::vector<CompositionRow>> compositions = {
+        caffeineWith(11),
+        {carbon(14), hydrogen(12), nitrogen(1), oxygen(2), {"Chlorine", 1, 34.968849182, 2}},
+        {{"Palladium", 2, 107.903892517, 1}, carbon(2)},
+        {{"13C", 4, 13.003350258, 2}, hydrogen(4)},
+    };
+    for (const auto& rows : compositions) {
+        for (int charge : {0, +2}) {
+            const auto peaks = results::isotopePattern(rows, charge);
+            const auto points = results::isotopePatternPoints(rows, charge);
+            ASSERT_EQ(points.size(), peaks.size());
+            for (std::size_t i = 0; i < peaks.size(); ++i) {
+                SCOPED_TRACE(peaks[i].label);
+                EXPECT_EQ(points[i].mz, peaks[i].mz);
+                EXPECT_EQ(points[i].abundance, peaks[i].abundance);
+            }
+        }
+    }
+}
+
+}  // namespace
