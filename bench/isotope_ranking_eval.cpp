@@ -63,6 +63,9 @@ int main(int argc, char** argv) {
     const std::vector<search::ElementRow> elements = bench::ScoringElements();
     const auto cases = bench::MakeScoringCases(caseCount, seed, tolerance);
     int found = 0, first = 0, top3 = 0, firstByError = 0, top3ByError = 0;
+    // The same among the crowded masses, where a mass alone can tell nothing.
+    constexpr std::size_t kCrowded = 100;
+    int crowded = 0, crowdedFirst = 0, crowdedTop3 = 0, crowdedFirstByError = 0;
     long long candidates = 0;
     std::size_t fewest = SIZE_MAX, most = 0;
     for (const bench::ScoringCase& c : cases) {
@@ -83,6 +86,12 @@ int main(int argc, char** argv) {
         top3 += r.byScore <= 3;
         firstByError += r.byError == 1;
         top3ByError += r.byError <= 3;
+        if (result.hits.size() >= kCrowded) {
+            ++crowded;
+            crowdedFirst += r.byScore == 1;
+            crowdedTop3 += r.byScore <= 3;
+            crowdedFirstByError += r.byError == 1;
+        }
         candidates += static_cast<long long>(result.hits.size());
         fewest = std::min(fewest, result.hits.size());
         most = std::max(most, result.hits.size());
@@ -95,5 +104,8 @@ int main(int argc, char** argv) {
                 found ? static_cast<double>(candidates) / found : 0.0, found ? fewest : 0, most);
     std::printf("by isotope score: first %.1f %%, top 3 %.1f %%\n", percent(first), percent(top3));
     std::printf("by |error| alone: first %.1f %%, top 3 %.1f %%\n", percent(firstByError), percent(top3ByError));
+    auto share = [&](int n) { return crowded ? 100.0 * n / crowded : 0.0; };
+    std::printf("masses with %zu candidates or more (%d): by score first %.1f %%, top 3 %.1f %%; by |error| first %.1f %%\n",
+                kCrowded, crowded, share(crowdedFirst), share(crowdedTop3), share(crowdedFirstByError));
     return 0;
 }
