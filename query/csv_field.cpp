@@ -30,9 +30,9 @@ bool runsAsFormula(std::string_view field) {
     }
 }
 
-bool needsQuotes(std::string_view field) {
+bool needsQuotes(std::string_view field, char separator = ',') {
     for (char c : field)
-        if (c == ',' || c == '"' || c == '\r' || c == '\n') return true;
+        if (c == separator || c == '"' || c == '\r' || c == '\n') return true;
     return false;
 }
 
@@ -40,9 +40,9 @@ bool needsQuotes(std::string_view field) {
 
 bool CsvFieldNeedsCare(std::string_view field) { return runsAsFormula(field) || needsQuotes(field); }
 
-void AppendCsvField(std::string& out, std::string_view field) {
+void AppendCsvField(std::string& out, std::string_view field, char separator) {
     const bool formula = runsAsFormula(field);
-    if (!formula && !needsQuotes(field)) {
+    if (!formula && !needsQuotes(field, separator)) {
         out.append(field);
         return;
     }

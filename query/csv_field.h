@@ -13,7 +13,9 @@ namespace query {
 // spreadsheet would run as a formula (it starts with '=', '+', '-', '@', a tab or a
 // carriage return and is not a number) gets a leading apostrophe, which
 // spreadsheets show as text, and is quoted.
-void AppendCsvField(std::string& out, std::string_view field);
+void AppendCsvField(std::string& out, std::string_view field, char separator = ',');
+// With separator '\t' the same rules give the tab-separated form: a field is quoted
+// when it holds a tab (not a comma), a quote or a line end.
 
 // Whether AppendCsvField writes `field` other than as it is.
 bool CsvFieldNeedsCare(std::string_view field);

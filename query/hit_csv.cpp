@@ -27,8 +27,8 @@ constexpr std::size_t kIntTextBound = 12;  // "-2147483648,"
 
 }  // namespace
 
-HitCsvWriter::HitCsvWriter(const FindRequest& request)
-    : names_(namesOf(request)), formula_(names_), exact_(request.exact), rules_(request.rules != search::RulesMode::Off),
+HitCsvWriter::HitCsvWriter(const FindRequest& request, char separator)
+    : sep_(separator), names_(namesOf(request)), formula_(names_), exact_(request.exact), rules_(request.rules != search::RulesMode::Off),
       scored_(request.spectrum != nullptr) {
     for (const search::Adduct& adduct : request.adducts) {
         search::AdductComposition composition(names_, adduct);
@@ -39,8 +39,9 @@ HitCsvWriter::HitCsvWriter(const FindRequest& request)
     // A formula is names or symbols, digits and brackets, and can begin only with
     // a name or a bracket: when no name holds anything CSV or a spreadsheet would
     // misread, neither can the formula.
-    formulaPlain_ = formula_.allSymbols() || std::none_of(names_.begin(), names_.end(), [](const std::string& name) {
-        return name.find_first_of(",\"\r\n") != std::string::npos ||
+    const std::string special = std::string(1, sep_) + "\"\r\n";
+    formulaPlain_ = formula_.allSymbols() || std::none_of(names_.begin(), names_.end(), [&special](const std::string& name) {
+        return name.find_first_of(special) != std::string::npos ||
                (!name.empty() && std::string_view("=+-@\t").find(name.front()) != std::string_view::npos);
     });
     const std::size_t real = exact_ ? kShortestTextBound : FixedTextBound(kMassDecimals);
@@ -51,15 +52,19 @@ HitCsvWriter::HitCsvWriter(const FindRequest& request)
 }
 
 void HitCsvWriter::header(std::string& out) const {
-    out += "Measured Mass,Error (ppm),DBE,Formula Mass,";
+    // The column titles hold no separator of either kind, so they are written as they are.
+    auto titles = [this, &out](std::string_view text) {
+        for (char c : text) out += c == ',' ? sep_ : c;
+    };
+    titles("Measured Mass,Error (ppm),DBE,Formula Mass,");
     for (const std::string& name : names_) {
-        AppendCsvField(out, name);
-        out += ',';
+        AppendCsvField(out, name, sep_);
+        out += sep_;
     }
     out += "Formula";
-    if (!adducts_.empty()) out += ",Adduct,Neutral Formula,Neutral Mass";
-    if (rules_) out += ",Rules";
-    if (scored_) out += ",Isotope Score,Matched Peaks";
+    if (!adducts_.empty()) titles(",Adduct,Neutral Formula,Neutral Mass");
+    if (rules_) titles(",Rules");
+    if (scored_) titles(",Isotope Score,Matched Peaks");
     out += '\n';
 }
 
@@ -70,16 +75,16 @@ char* HitCsvWriter::writeReal(char* out, double value, int decimals) const {
 void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const {
     char* p = scratch;
     p = writeReal(p, batch.measuredMass, kMassDecimals);
-    *p++ = ',';
+    *p++ = sep_;
     p = writeReal(p, batch.errorPpm[hit], kErrorDecimals);
-    *p++ = ',';
+    *p++ = sep_;
     p = writeReal(p, batch.dbe[hit], kDbeDecimals);
-    *p++ = ',';
+    *p++ = sep_;
     p = writeReal(p, batch.formulaMass[hit], kMassDecimals);
-    *p++ = ',';
+    *p++ = sep_;
     for (int count : batch.countsOf(hit)) {
         p = std::to_chars(p, p + kIntTextBound, count).ptr;
-        *p++ = ',';
+        *p++ = sep_;
     }
     if (formulaPlain_ && adducts_.empty() && !rules_ && !scored_) {
         p = formula_.write(batch.countsOf(hit), p);
@@ -92,14 +97,14 @@ void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratc
         // A name without a symbol stands in the formula as it is, so the formula
         // is a field that may need quoting.
         p = formula_.write(batch.countsOf(hit), scratch);
-        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)));
+        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)), sep_);
     } else {
         // The ion's formula: k times M and the adduct's atoms.
         const AdductColumns& adduct = *adducts_[static_cast<std::size_t>(batch.adduct[hit])];
         std::vector<int> ion;
         adduct.composition.ionCounts(batch.countsOf(hit), ion);
         p = adduct.ionFormula.write(ion, scratch);
-        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)));
+        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)), sep_);
     }
     writeNeutralColumns(batch, hit, scratch, out);
     writeScoreColumns(batch, hit, scratch, out);
@@ -108,17 +113,17 @@ void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratc
 
 void HitCsvWriter::writeNeutralColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const {
     if (!adducts_.empty()) {
-        out += ',';
-        AppendCsvField(out, adducts_[static_cast<std::size_t>(batch.adduct[hit])]->text);
-        out += ',';
+        out += sep_;
+        AppendCsvField(out, adducts_[static_cast<std::size_t>(batch.adduct[hit])]->text, sep_);
+        out += sep_;
         char* p = formula_.write(batch.countsOf(hit), scratch);
-        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)));
-        out += ',';
+        AppendCsvField(out, std::string_view(scratch, static_cast<std::size_t>(p - scratch)), sep_);
+        out += sep_;
         p = writeReal(scratch, batch.neutralMass[hit], kMassDecimals);
         out.append(scratch, static_cast<std::size_t>(p - scratch));
     }
     if (rules_) {
-        out += ',';
+        out += sep_;
         out += search::describeFailedRules(batch.failedRules[hit]);
     }
 }
@@ -126,9 +131,9 @@ void HitCsvWriter::writeNeutralColumns(const HitBatch& batch, std::size_t hit, c
 void HitCsvWriter::writeScoreColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const {
     if (!scored_) return;
     char* p = scratch;
-    *p++ = ',';
+    *p++ = sep_;
     p = writeReal(p, batch.isotopeScore[hit], kScoreDecimals);
-    *p++ = ',';
+    *p++ = sep_;
     p = std::to_chars(p, p + kIntTextBound, batch.matchedPeaks[hit]).ptr;
     out.append(scratch, static_cast<std::size_t>(p - scratch));
 }

@@ -27,7 +27,9 @@ namespace query {
 
 class HitCsvWriter {
 public:
-    explicit HitCsvWriter(const FindRequest& request);
+    // separator ',' writes CSV; '\t' the same table tab-separated (TSV), fields
+    // quoted by the same rules with the tab in the comma's place.
+    explicit HitCsvWriter(const FindRequest& request, char separator = ',');
 
     // The header line, with its line end.
     void header(std::string& out) const;
@@ -48,6 +50,7 @@ private:
         elements::HillFormulaWriter ionFormula;
     };
 
+    char sep_;
     std::vector<std::string> names_;
     elements::HillFormulaWriter formula_;
     bool exact_;

@@ -1,5 +1,6 @@
 #include "results/results_export.h"
 
+#include <cctype>
 #include <vector>
 
 #include "fileio/atomic_write.h"
@@ -28,6 +29,7 @@ FileSelectRequest exportDialogRequest() {
     FileSelectRequest request;
     request.defaultDirectory = UserDesktopFolder();
     request.defaultFileSpec = "*.csv";
+    request.otherFileSpecs = {"*.tsv"};
     request.title = kExportTitle;
     request.buttonLabel = VAL_SAVE_BUTTON;
     request.allowMakeDirectory = true;
@@ -36,12 +38,19 @@ FileSelectRequest exportDialogRequest() {
 
 }  // namespace
 
-std::string ResultsTableCsv(int results) {
+bool tabSeparated(const std::string& path) {
+    if (path.size() < 4) return false;
+    std::string suffix = path.substr(path.size() - 4);
+    for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return suffix == ".tsv";
+}
+
+std::string ResultsTableText(int results, char separator) {
     const std::vector<std::string>* names = ResultsElementNames(results);
     if (!names) return {};
     query::FindRequest request;
     for (const std::string& name : *names) request.elements.push_back({name, 0, 0.0, 0, 0});
-    const query::HitCsvWriter writer(request);
+    const query::HitCsvWriter writer(request, separator);
 
     std::string out;
     writer.header(out);
@@ -66,10 +75,12 @@ std::string ResultsTableCsv(int results) {
     return out;
 }
 
+std::string ResultsTableCsv(int results) { return ResultsTableText(results, ','); }
+
 void ExportResults(int, int, void*, int panel) {
     std::string path;
     if (FileSelectPopup(exportDialogRequest(), &path) <= 0 || path.empty()) return;
-    const std::string text = ResultsTableCsv(panel);
+    const std::string text = ResultsTableText(panel, tabSeparated(path) ? '\t' : ',');
     if (text.empty()) {
         MessagePopup(kExportTitle, "These results cannot be exported: they are not the latest search's.");
         return;

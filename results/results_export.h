@@ -9,8 +9,12 @@
 struct CallbackTable;
 
 // The table's hits in its present order (a sorted table exports sorted rows), as
-// morvex-cli find's CSV: header, then one line per hit.
+// morvex-cli find's CSV: header, then one line per hit. With '\t' the same table
+// tab-separated, as the export writes a file named *.tsv.
+std::string ResultsTableText(int results, char separator);
 std::string ResultsTableCsv(int results);
+// Whether the export writes `path` tab-separated: its name ends in .tsv.
+bool tabSeparated(const std::string& path);
 
 void ExportResults(int menuBar, int menuItem, void* callbackData, int panel);
 

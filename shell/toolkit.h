@@ -239,6 +239,9 @@ enum FileSelectResult { VAL_NO_FILE_SELECTED = 0, VAL_EXISTING_FILE_SELECTED = 1
 struct FileSelectRequest {
     std::string defaultDirectory;  // "" is the current directory
     std::string defaultFileSpec;   // "*.csv"
+    // Further patterns the user may pick instead ("*.tsv"); a name typed without a
+    // suffix then gets the picked pattern's.
+    std::vector<std::string> otherFileSpecs;
     std::string title;
     int buttonLabel = VAL_SELECT_BUTTON;
     bool restrictDirectory = false;

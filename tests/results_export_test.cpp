@@ -100,6 +100,28 @@ TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
     }
 }
 
+TEST_F(ResultsExport, AFileNamedTsvIsTabSeparated) {
+    // A name with a comma is quoted in the CSV and stands as it is between tabs.
+    for (const search::ElementRow& row : kChno) addElement(row);
+    addElement({"Na,K", 1, 30.0, 0, 1});
+    const int results = search(195.08765, 5, 1);
+    ASSERT_GT(results, 0);
+    const std::string csvFile = temporary("hits.csv"), tsvFile = temporary("hits.TSV");
+    exportTo(results, csvFile);
+    exportTo(results, tsvFile);
+    const std::string csv = slurp(csvFile), tsv = slurp(tsvFile);
+    EXPECT_EQ(csv.rfind("Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,\"Na,K\",Formula\n", 0), 0u) << csv;
+    EXPECT_EQ(tsv.rfind("Measured Mass\tError (ppm)\tDBE\tFormula Mass\tCarbon\tHydrogen\tNitrogen\tOxygen\tNa,K\tFormula\n", 0), 0u) << tsv;
+    std::string expected = csv;
+    expected.replace(expected.find("\"Na,K\""), 6, "Na,K");
+    for (std::size_t at = 0; (at = expected.find(',', at)) != std::string::npos; ++at)
+        if (expected.compare(at - 2, 4, "Na,K") != 0) expected[at] = '\t';
+    EXPECT_EQ(tsv, expected);
+    EXPECT_TRUE(tabSeparated("a/b.tsv"));
+    EXPECT_FALSE(tabSeparated("a/tsv"));
+    EXPECT_FALSE(tabSeparated("a/b.csv"));
+}
+
 TEST_F(ResultsExport, CancelWritesNothingAndAFailedSaveKeepsTheOldFile) {
     for (const search::ElementRow& row : chnoRows()) addElement(row);
     const int results = search(195.08765, 50, 1);

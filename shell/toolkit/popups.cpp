@@ -39,6 +39,7 @@ QStringList nameFilters(const FileSelectRequest& request) {
     QStringList filters;
     const QString pattern = QString::fromStdString(request.defaultFileSpec);
     if (!pattern.isEmpty()) filters << pattern;
+    for (const std::string& other : request.otherFileSpecs) filters << QString::fromStdString(other);
     if (!request.restrictExtension || filters.isEmpty()) filters << "All files (*)";
     return filters;
 }
@@ -51,6 +52,13 @@ int showFileDialog(const FileSelectRequest& request, std::string* path) {
     QFileDialog dialog(nullptr, QString::fromStdString(request.title), directory);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setNameFilters(nameFilters(request));
+    if (!request.otherFileSpecs.empty()) {
+        // "*.tsv" picked: "hits" is saved as "hits.tsv".
+        auto suffixOf = [](const QString& filter) { return filter.section('.', -1).remove(')').trimmed(); };
+        dialog.setDefaultSuffix(suffixOf(QString::fromStdString(request.defaultFileSpec)));
+        QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                         [&dialog, suffixOf](const QString& filter) { dialog.setDefaultSuffix(suffixOf(filter)); });
+    }
     if (!request.allowMakeDirectory) dialog.setOption(QFileDialog::ReadOnly);
     switch (request.buttonLabel) {
     case VAL_SAVE_BUTTON:
