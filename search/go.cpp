@@ -113,6 +113,11 @@ ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::E
     return scoreColumns;
 }
 
+// Whether the spectrum shows the monoisotopic peak of the measured mass.
+bool spectrumHasPeakAt(const results::MeasuredSpectrum& spectrum, double mass) {
+    return !results::measuredEnvelope(spectrum, mass, 1, results::MzTolerance{}).peaks.empty();
+}
+
 // Why the choice of adducts and rules cannot be searched, before anything is
 // hidden; empty when it can.
 std::string neutralStagesError(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
@@ -246,6 +251,10 @@ int Go(int panel, int, int event, void*, int, int) {
 
     SetPanelPos(results, top, left);
     DisplayPanel(results);
+    if (spectrum && !spectrumHasPeakAt(*spectrum, settings.mass))
+        MessagePopup("Isotope Score", "The measured spectrum " + loadedSpectrum().fileName +
+                                          " has no peak at the measured mass, so every hit scores 0. Is it the "
+                                          "spectrum this mass was measured in?");
     return 0;
 }
 

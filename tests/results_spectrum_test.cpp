@@ -117,6 +117,21 @@ TEST_F(ResultsSpectrumTest, TheIsotopeViewShowsTheMeasuredPeaksBesideThePattern)
     EXPECT_EQ(measured.front().height, 100.0);
 }
 
+TEST_F(ResultsSpectrumTest, AMassTheSpectrumHasNoPeakAtIsSaid) {
+    load(caffeineSpectrum());
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
+    search(195.08765, 50, 1);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    BackCallback(0, 0, nullptr, 0);
+    const int results = search(300.0, 10, 1);
+    ASSERT_GT(rowCount(results, res::TABLE), 0);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0], "Isotope Score: The measured spectrum caffeine scan.txt has no peak at the measured "
+                           "mass, so every hit scores 0. Is it the spectrum this mass was measured in?");
+    EXPECT_EQ(column<double>(results, res::TABLE, columnCount(results, res::TABLE) - 1),
+              std::vector<double>(static_cast<std::size_t>(rowCount(results, res::TABLE)), 0.0));
+}
+
 TEST_F(ResultsSpectrumTest, UnloadedTheSearchIsAsWithoutOne) {
     for (const search::ElementRow& row : chnoRows()) addElement(row);
     const int before = columnCount(search(195.08765, 50, 1), res::TABLE);
