@@ -237,8 +237,8 @@ NeutralWindow NeutralWindowFor(const Adduct& adduct, double mz, double halfWidth
 
 std::span<const std::string_view> CommonAdducts() {
     static constexpr std::array<std::string_view, 15> kCommon{
-        "[M+H]+",  "[M+Na]+", "[M+K]+",  "[M+NH4]+",     "[M+H-H2O]+",    "[M+2H]2+", "[M+H+Na]2+", "[2M+H]+",
-        "[M]+",    "[M-H]-",  "[M+Cl]-", "[M+HCOO]-",    "[M+CH3COO]-",   "[2M-H]-",  "[M]-",
+        "[M+H]+", "[M+Na]+", "[M+K]+",     "[M+NH4]+",    "[M+H-H2O]+", "[M+2H]2+", "[M+H+Na]2+", "[2M+H]+",
+        "[M]+",   "[M-H]-",  "[M+Cl]-",    "[M+HCOO]-",   "[M+CH3COO]-", "[2M-H]-", "[M]-",
     };
     return kCommon;
 }

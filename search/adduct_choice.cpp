@@ -51,6 +51,7 @@ CheckListRequest requestOf(const Remembered& state) {
     CheckListRequest request;
     request.title = "Adducts and Rules";
     request.listLabel = "Search for the neutral molecule M measured as";
+    request.rowsPerColumn = 9;  // the positive ions in the first column, the negative ones in the second
     const auto common = search::CommonAdducts();
     for (std::size_t i = 0; i < common.size(); ++i) request.items.push_back({std::string(common[i]), state.common[i]});
     request.fieldLabel = "Other adducts";

@@ -260,6 +260,7 @@ struct CheckListRequest {
     std::string title;
     std::string listLabel;           // above the list
     std::vector<CheckItem> items;    // the list, laid out in columns
+    int rowsPerColumn = 8;
     std::string fieldLabel;          // beside the text field
     std::string fieldText;
     std::vector<CheckItem> options;  // below the field, one a line

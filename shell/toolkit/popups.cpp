@@ -1,5 +1,7 @@
 // The modal popups. All go through the seam of toolkit_testing.h: a test's
 // responder answers instead of a dialog.
+#include <algorithm>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
@@ -105,12 +107,12 @@ int showCheckList(CheckListRequest& request) {
 
     auto* list = new QGroupBox(QString::fromStdString(request.listLabel));
     auto* grid = new QGridLayout(list);
-    constexpr int kRowsPerColumn = 8;
+    const int rowsPerColumn = std::max(1, request.rowsPerColumn);
     std::vector<QCheckBox*> items;
     for (std::size_t i = 0; i < request.items.size(); ++i) {
         auto* box = new QCheckBox(QString::fromStdString(request.items[i].label));
         box->setChecked(request.items[i].checked);
-        grid->addWidget(box, static_cast<int>(i) % kRowsPerColumn, static_cast<int>(i) / kRowsPerColumn);
+        grid->addWidget(box, static_cast<int>(i) % rowsPerColumn, static_cast<int>(i) / rowsPerColumn);
         items.push_back(box);
     }
     layout->addWidget(list);
