@@ -58,6 +58,7 @@ struct Task {
     std::size_t piece;  // of the query's split search, when it has one
     bool whole;         // the worker makes the query's search itself and runs all of it
     bool endsQuery;     // the task's last batch is the query's last
+    std::size_t queryEnd = 0;  // whole tasks: the masses query..queryEnd-1, one after the other
 };
 
 search::SplitSearch makeSplit(Query& q) {
@@ -159,6 +160,23 @@ void runTask(Query& q, const Task& task, const Stages& stages, const std::functi
     wasStopped = stop.stopped || refused;
 }
 
+// Runs a task: its piece, or each of its whole masses in turn. `stoppedQuery`
+// says which mass a stop ended.
+template <typename Emit>
+void runTaskQueries(std::vector<Query>& queries, const Task& task, const Stages& stages,
+                    const std::function<bool()>& stopped, std::size_t elementCount, const BatchConsumer& consumer,
+                    Emit&& emit, bool& wasStopped, std::size_t& stoppedQuery) {
+    stoppedQuery = task.query;
+    if (!task.whole) {
+        runTask(queries[task.query], task, stages, stopped, elementCount, consumer, emit, wasStopped);
+        return;
+    }
+    for (std::size_t q = task.query; q < std::max(task.queryEnd, task.query + 1) && !wasStopped; ++q) {
+        stoppedQuery = q;
+        runTask(queries[q], Task{q, 0, true, true, q + 1}, stages, stopped, elementCount, consumer, emit, wasStopped);
+    }
+}
+
 // Everything the threads of one find share: the tasks' output, kept until it is
 // its turn, and what ends the find early.
 class Pipeline {
@@ -192,9 +210,10 @@ public:
             while (!slot.ready.empty()) {
                 HitBatch batch = std::move(slot.ready.front());
                 slot.ready.pop_front();
-                --buffered_;
+                // Only a batch taken from a full buffer lets a waiting thread go on.
+                const bool freed = buffered_-- == bufferLimit();
                 lock.unlock();
-                room_.notify_all();
+                if (freed) room_.notify_all();
                 const bool delivered = consumer_.deliver(batch);
                 poller.written(batch.size());
                 lock.lock();
@@ -207,7 +226,7 @@ public:
             if (slot.done && slot.ready.empty()) {
                 if (slot.stopped) {
                     outcome.stopped = true;
-                    outcome.stoppedAt = tasks_[head_].query;
+                    outcome.stoppedAt = slot.stoppedQuery;
                     break;
                 }
                 ++head_;
@@ -233,6 +252,7 @@ private:
         std::deque<HitBatch> ready;
         bool done = false;
         bool stopped = false;
+        std::size_t stoppedQuery = 0;  // when stopped, the mass it was on
     };
 
     void work() {
@@ -247,6 +267,7 @@ private:
                 if (abort_) {
                     slots_[t].done = true;
                     slots_[t].stopped = true;
+                    slots_[t].stoppedQuery = tasks_[t].query;
                     lock.unlock();
                     changed_.notify_all();
                     continue;
@@ -261,18 +282,25 @@ private:
                 if (abort_ && t != head_) return false;
                 slots_[t].ready.push_back(std::move(batch));
                 ++buffered_;
+                // Only the task being written is waited for; the others are
+                // looked at when their turn comes.
+                const bool awaited = t == head_;
                 lock.unlock();
-                changed_.notify_all();
+                if (awaited) changed_.notify_one();
                 return true;
             };
             const std::function<bool()> stopped = [this] { return abort_.load(std::memory_order_relaxed); };
-            runTask(queries_[tasks_[t].query], tasks_[t], stages_, stopped, elementCount_, consumer_, emit, wasStopped);
+            std::size_t stoppedQuery = tasks_[t].query;
+            runTaskQueries(queries_, tasks_[t], stages_, stopped, elementCount_, consumer_, emit, wasStopped, stoppedQuery);
+            bool awaited = false;
             {
                 std::lock_guard lock(mutex_);
                 slots_[t].done = true;
                 slots_[t].stopped = wasStopped;
+                slots_[t].stoppedQuery = stoppedQuery;
+                awaited = t == head_;
             }
-            changed_.notify_all();
+            if (awaited) changed_.notify_one();
         }
     }
 
@@ -295,22 +323,26 @@ private:
     std::atomic<std::size_t> next_{0};
 };
 
-// The tasks of a find in output order. With as many masses as threads, each
-// mass is one task; with fewer, each search is cut into pieces for the threads to
-// share, its tables built once here. Pieces run newest first, last piece first.
+// The tasks of a find in output order. With as many masses as threads, the
+// masses are shared out in runs of consecutive masses, a few runs per thread, so
+// that a long peak list does not pay a hand-over per mass; with fewer, each
+// search is cut into pieces for the threads to share, its tables built once
+// here. Pieces run newest first, last piece first.
 std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool keepHits) {
     std::vector<Task> tasks;
     const bool cut = threads > 1 && queries.size() < threads && !keepHits;
+    if (!cut) {
+        const std::size_t run = std::max<std::size_t>(1, queries.size() / (16 * static_cast<std::size_t>(threads)));
+        for (std::size_t q = 0; q < queries.size(); q += run)
+            tasks.push_back(Task{q, 0, true, true, std::min(q + run, queries.size())});
+        return tasks;
+    }
     for (std::size_t q = 0; q < queries.size(); ++q) {
-        if (!cut) {
-            tasks.push_back(Task{q, 0, true, true});
-            continue;
-        }
         queries[q].split = std::make_unique<search::SplitSearch>(makeSplit(queries[q]));
         queries[q].split->split(16 * static_cast<std::size_t>(threads));
         const std::size_t pieces = queries[q].split->pieces();
-        if (pieces == 0) tasks.push_back(Task{q, 0, true, true});
-        for (std::size_t i = pieces; i-- > 0;) tasks.push_back(Task{q, i, false, i == 0});
+        if (pieces == 0) tasks.push_back(Task{q, 0, true, true, q + 1});
+        for (std::size_t i = pieces; i-- > 0;) tasks.push_back(Task{q, i, false, i == 0, q + 1});
     }
     return tasks;
 }
@@ -330,11 +362,12 @@ FindOutcome runHere(std::vector<Query>& queries, const std::vector<Task>& tasks,
             outcome.deliveryFailed = true;
             return false;
         };
-        runTask(queries[task.query], task, stages, stopped, elementCount, consumer, emit, wasStopped);
+        std::size_t stoppedQuery = task.query;
+        runTaskQueries(queries, task, stages, stopped, elementCount, consumer, emit, wasStopped, stoppedQuery);
         if (outcome.deliveryFailed) return outcome;
         if (wasStopped) {
             outcome.stopped = true;
-            outcome.stoppedAt = task.query;
+            outcome.stoppedAt = stoppedQuery;
             return outcome;
         }
     }
