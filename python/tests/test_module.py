@@ -252,6 +252,19 @@ def test_isotope_pattern_errors(formula, charge, error, match):
         morvex.isotope_pattern(formula, charge)
 
 
+@pytest.mark.parametrize("cli_options, keywords", [
+    (["--adduct", "[M+H]+", "--adduct", "[M+Na]+"], dict(adducts=["[M+H]+", "[M+Na]+"])),
+    (["--adduct", "[M+H]+", "--rules", "golden"], dict(adducts="[M+H]+", rules="golden")),
+    (["--adduct", "[M-H]-", "--adduct", "[2M+H]+", "--rules", "golden-extended", "--only-plausible"],
+     dict(adducts=["[M-H]-", "[2M+H]+"], rules="golden-extended", only_plausible=True)),
+])
+def test_adduct_finds_match_the_cli(chno, chno_path, cli_options, keywords):
+    masses = [195.08765, 217.0696, 193.0731, 389.16803]
+    header, rows = cli_find(chno_path, masses, "--ppm", "20", *cli_options)
+    hits = morvex.find(chno, masses, ppm=20, **keywords)
+    assert as_rows(hits, chno.names) == cli_rows(rows, header)
+
+
 def test_adducts_and_rules(chno):
     hits = morvex.find(chno, [195.08765, 217.0696], ppm=10, adducts=["[M+H]+", "[M+Na]+"], rules="golden")
     frame = pd.DataFrame(hits)
