@@ -2,8 +2,8 @@
 # toolkit's own functions.
 morvex_add_test(toolkit_test
   SOURCES toolkit_test_env.cpp toolkit_resource_test.cpp toolkit_controls_test.cpp toolkit_table_test.cpp
-          toolkit_keyboard_test.cpp toolkit_plot_test.cpp toolkit_window_test.cpp
-  LIBS morvex_toolkit Qt6::Test)
+          toolkit_keyboard_test.cpp toolkit_plot_test.cpp toolkit_window_test.cpp toolkit_identity_test.cpp
+  LIBS morvex_toolkit Qt6::Test morvex_version)
 morvex_add_test(toolkit_helpers_test
   SOURCES toolkit_helpers_test.cpp
   LIBS morvex_toolkit)
