@@ -1,6 +1,9 @@
 #include "search/go.h"
 
+#include <charconv>
+#include <climits>
 #include <cstdio>
+#include <new>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -45,6 +48,8 @@ std::string searchProgressText(const search::SearchSettings& settings, int hits)
     return text;
 }
 
+std::string hitsText(int hits) { return std::to_string(hits) + (hits == 1 ? " hit" : " hits"); }
+
 std::string cancelledTitle(int hits) {
     return "Results (search cancelled: " + std::to_string(hits) + (hits == 1 ? " hit" : " hits") + " found)";
 }
@@ -58,7 +63,7 @@ std::string cancelledTitle(int hits) {
 ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::ElementRow>& rows,
                                         const search::SearchSettings& settings, const AdductChoice& choice,
                                         const std::shared_ptr<const results::MeasuredSpectrum>& spectrum,
-                                        search::SearchStop& stop, int& hits) {
+                                        search::SearchStop& stop, int& hits, bool& limitReached) {
     query::FindRequest request;
     request.elements = rows;
     request.masses = {settings.mass};
@@ -94,8 +99,13 @@ ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::E
         ionFormulas.emplace_back(ions.back().ionNames());
     }
     std::vector<int> ionCounts;
-    for (auto batch = batches.rbegin(); batch != batches.rend(); ++batch) {
+    const int limit = SearchHitLimit();
+    for (auto batch = batches.rbegin(); batch != batches.rend() && !limitReached; ++batch) {
         for (std::size_t i = batch->size(); i-- > 0;) {
+            if (hits >= limit) {
+                limitReached = true;
+                break;
+            }
             const search::HitView hit{batch->measuredMass, batch->errorPpm[i], batch->dbe[i], batch->formulaMass[i],
                                       batch->countsOf(i)};
             WriteResultsHit(results, hit, ++hits);
@@ -224,30 +234,54 @@ int Go(int panel, int, int event, void*, int, int) {
     // A wide search can run for minutes: past half a second a busy window offers
     // Cancel, and a cancelled search still shows what it found.
     int hits = 0;
+    // A table past the hit limit would take more memory than the machine has;
+    // the search stops there and says how to get every hit.
+    const int limit = SearchHitLimit();
+    bool limitReached = false;
+    bool outOfMemory = false;
     search::SearchStop stop;
-    stop.requested = [&hits, &settings] {
-        return BusyCancelled(searchProgressText(settings, hits)) != 0;
+    stop.requested = [&hits, &settings, &limitReached] {
+        return limitReached || BusyCancelled(searchProgressText(settings, hits)) != 0;
     };
     BeginBusy("Searching", kBusyDelayMs);
     ScoreColumns scoreColumns;
-    if (choice.active()) {
-        scoreColumns = searchThroughNeutralStages(results, rows, settings, choice, spectrum, stop, hits);
-    } else if (!spectrum) {
-        search::RunSearch(plan, settings, [results, &hits](const search::HitView& hit) { WriteResultsHit(results, hit, ++hits); }, stop);
-    } else {
-        scoreColumns = SetUpScoreColumns(results);
-        const results::IsotopeScorer scorer(*spectrum, settings.mass, settings.charge, results::MzTolerance{});
-        std::vector<results::CompositionRow> ion;
-        for (const search::ElementRow& row : rows) ion.push_back({row.name, row.valence, row.exactMass, 0});
-        search::RunSearch(plan, settings, [&](const search::HitView& hit) {
-            WriteResultsHit(results, hit, ++hits);
-            for (std::size_t i = 0; i < ion.size(); ++i) ion[i].count = hit.counts[i];
-            WriteHitScore(results, scoreColumns, scorer.score(ion));
-        }, stop);
+    // A hit past the limit is dropped; the rest of the walk winds down at its next poll.
+    const auto underLimit = [&hits, &limitReached, limit] {
+        if (hits >= limit) limitReached = true;
+        return !limitReached;
+    };
+    try {
+        if (choice.active()) {
+            scoreColumns = searchThroughNeutralStages(results, rows, settings, choice, spectrum, stop, hits, limitReached);
+        } else if (!spectrum) {
+            search::RunSearch(plan, settings, [&](const search::HitView& hit) {
+                if (underLimit()) WriteResultsHit(results, hit, ++hits);
+            }, stop);
+        } else {
+            scoreColumns = SetUpScoreColumns(results);
+            const results::IsotopeScorer scorer(*spectrum, settings.mass, settings.charge, results::MzTolerance{});
+            std::vector<results::CompositionRow> ion;
+            for (const search::ElementRow& row : rows) ion.push_back({row.name, row.valence, row.exactMass, 0});
+            search::RunSearch(plan, settings, [&](const search::HitView& hit) {
+                if (!underLimit()) return;
+                WriteResultsHit(results, hit, ++hits);
+                for (std::size_t i = 0; i < ion.size(); ++i) ion[i].count = hit.counts[i];
+                WriteHitScore(results, scoreColumns, scorer.score(ion));
+            }, stop);
+        }
+    } catch (const std::bad_alloc&) {
+        // The rows written until then are whole; the element table was not touched.
+        outOfMemory = true;
     }
     EndBusy();
     if (spectrum) SortResultsByScore(results, scoreColumns);
-    if (stop.stopped) SetPanelAttribute(results, ATTR_TITLE, cancelledTitle(hits));
+    if (outOfMemory) {
+        SetPanelAttribute(results, ATTR_TITLE, "Results (out of memory: the first " + hitsText(hits) + " shown)");
+    } else if (limitReached) {
+        SetPanelAttribute(results, ATTR_TITLE, "Results (hit limit reached: the first " + hitsText(hits) + " shown)");
+    } else if (stop.stopped) {
+        SetPanelAttribute(results, ATTR_TITLE, cancelledTitle(hits));
+    }
 
     SetPanelPos(results, top, left);
     DisplayPanel(results);
@@ -255,7 +289,48 @@ int Go(int panel, int, int event, void*, int, int) {
         MessagePopup("Isotope Score", "The measured spectrum " + loadedSpectrum().fileName +
                                           " has no peak at the measured mass, so every hit scores 0. Is it the "
                                           "spectrum this mass was measured in?");
+    if (outOfMemory || limitReached) {
+        const std::string why = outOfMemory ? "The search ran out of memory after " + hitsText(hits) + "."
+                                            : "The search stopped at the hit limit of " + hitsText(limit) + ".";
+        MessagePopup("Search Incomplete",
+                     why + " Only the hits found until then are shown.\n\nTo get all of them, run the same search with "
+                           "morvex-cli find, which writes every hit to a file without holding them, or narrow the "
+                           "search: a smaller tolerance, a Max for each element, or fewer elements." +
+                         (outOfMemory ? std::string() : " The limit can be changed under View > Hit Limit."));
+    }
     return 0;
 }
 
-void addSearchCallbacks(CallbackTable& table) { table.controls["Go"] = Go; }
+namespace {
+
+int gHitLimit = kDefaultHitLimit;
+
+}  // namespace
+
+int SearchHitLimit() { return gHitLimit; }
+
+void SetSearchHitLimit(int limit) { gHitLimit = limit > 0 ? limit : kDefaultHitLimit; }
+
+void HitLimit_callback(int, int, void*, int) {
+    CheckListRequest request;
+    request.title = "Hit Limit";
+    request.fieldLabel = "Most hits a search shows:";
+    request.fieldText = std::to_string(SearchHitLimit());
+    request.note = "Each hit costs memory; the default of " + std::to_string(kDefaultHitLimit) +
+                   " fits a machine of 8 GB. morvex-cli find has no limit.";
+    while (CheckListPopup(request) == 1) {
+        const std::string& text = request.fieldText;
+        long long value = 0;
+        const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (ec == std::errc() && end == text.data() + text.size() && value >= 1 && value <= INT_MAX) {
+            SetSearchHitLimit(static_cast<int>(value));
+            return;
+        }
+        MessagePopup("Error", "The hit limit must be a whole number from 1 to " + std::to_string(INT_MAX) + ".");
+    }
+}
+
+void addSearchCallbacks(CallbackTable& table) {
+    table.controls["Go"] = Go;
+    table.menus["HitLimit_callback"] = HitLimit_callback;
+}

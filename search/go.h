@@ -8,6 +8,15 @@
 
 #include "search/search_setup.h"
 
+// A search stops once its results table holds this many rows. About 20 million
+// rows fill a few GB (the results-table benchmark measures the bytes a row
+// takes), which a machine of 8 GB holds comfortably; View > Hit Limit changes it.
+inline constexpr int kDefaultHitLimit = 20000000;
+int SearchHitLimit();
+void SetSearchHitLimit(int limit);  // below 1: the default
+// Menu callback of View > Hit Limit: asks for a new limit.
+void HitLimit_callback(int menuBar, int menuItem, void* callbackData, int panel);
+
 // Control callback of GO on the main and the compact panel.
 int Go(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 

@@ -211,6 +211,68 @@ TEST_F(MorvexApp, CancelledSearchShowsTheHitsFoundSoFar) {
     EXPECT_EQ(bottom, full.hits.back().formulaMass);
 }
 
+// The 20 ppm example has three hits. A limit below that stops the search with
+// the first hits in the table, says so in the title and tells how to get them all;
+// a limit the search does not reach changes nothing.
+TEST_F(MorvexApp, TheHitLimitStopsTheSearchAndSaysHowToGetEveryHit) {
+    addChno();
+    typeSettings(195.08765, 20, 1);
+    const struct Case {
+        int limit;
+        int rows;
+        const char* title;
+        bool told;
+    } cases[] = {
+        {1, 1, "Results (hit limit reached: the first 1 hit shown)", true},
+        {2, 2, "Results (hit limit reached: the first 2 hits shown)", true},
+        {3, 3, "Results", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        messages.clear();
+        SetSearchHitLimit(c.limit);
+        DisplayPanel(mainPanel);
+        pressGo(mainPanel);
+        const int results = registry::resultsPanel();
+        int rows = 0, total = 0;
+        GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
+        GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
+        EXPECT_EQ(rows, c.rows);
+        EXPECT_EQ(total, c.rows);
+        std::string title;
+        GetPanelAttribute(results, ATTR_TITLE, &title);
+        EXPECT_EQ(title, c.title);
+        ASSERT_EQ(messages.size(), c.told ? 1u : 0u);
+        if (c.told) {
+            EXPECT_NE(messages[0].find("Search Incomplete: The search stopped at the hit limit of"), std::string::npos);
+            EXPECT_NE(messages[0].find("morvex-cli find"), std::string::npos) << messages[0];
+            EXPECT_NE(messages[0].find("narrow the search"), std::string::npos) << messages[0];
+        }
+        // The first hits of the full search, newest first as always: the top row
+        // of a limited table is the full table's row (3 - limit + 1).
+        EXPECT_EQ(cellText(results, 3, 1, 1), c.limit == 1 ? "7.0" : c.limit == 2 ? "1.0" : "6.0");
+        HidePanel(results);
+    }
+    SetSearchHitLimit(kDefaultHitLimit);
+}
+
+TEST_F(MorvexApp, TheHitLimitIsSetUnderView) {
+    std::vector<std::string> answers{"abc", "0", "5000"};
+    std::vector<std::string> asked;
+    toolkit_testing::SetCheckListResponder([&](CheckListRequest& request) {
+        asked.push_back(request.fieldText);
+        if (answers.empty()) return 0;
+        request.fieldText = answers.front();
+        answers.erase(answers.begin());
+        return 1;
+    });
+    toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::HITLIMIT);
+    EXPECT_EQ(SearchHitLimit(), 5000);
+    EXPECT_EQ(asked.front(), std::to_string(kDefaultHitLimit));
+    EXPECT_EQ(messages.size(), 2u) << "one refusal for each bad answer";
+    SetSearchHitLimit(kDefaultHitLimit);
+}
+
 TEST_F(MorvexApp, SearchThatRunsToItsEndKeepsTheTitle) {
     addChno();
     typeSettings(195.08765, 5, 1);

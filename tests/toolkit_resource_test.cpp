@@ -447,6 +447,7 @@ std::vector<std::string> expectedCallbackNames() {
         "menu bar MENUBAR item UNLOAD: UnloadPeaklist_callback",
         "menu bar MENUBAR item MINI: SwitchToMini",
         "menu bar MENUBAR item REF: SwitchToRefBuild",
+        "menu bar MENUBAR item HITLIMIT: HitLimit_callback",
         "menu bar MENUBAR_2 item ITEM1: SAVE",
         "menu bar MENUBAR_2 item ITEM2: LOAD",
         "menu bar MENUBAR_2 item ITEM2_2: SwitchToNorm",

@@ -266,6 +266,7 @@ inline constexpr int MINI = 9;
 inline constexpr int REF = 10;
 inline constexpr int LOADSPEC = 11;
 inline constexpr int UNLOADSPEC = 12;
+inline constexpr int HITLIMIT = 13;
 }  // namespace MENUBAR
 
 namespace MENUBAR_2 {
