@@ -1,10 +1,12 @@
 #include "elements/element_files_menu.h"
 
+#include <new>
 #include <optional>
 #include <vector>
 
 #include "elements/element_file.h"
 #include "elements/element_tables.h"
+#include "fileio/atomic_write.h"
 #include "search/element_list.h"
 #include "search/go.h"
 
@@ -53,15 +55,31 @@ void SAVE(int, int, void*, int) {
                          problems);
         return;
     }
-    if (const std::string error = elements::SaveElementFile(*path, rows); !error.empty())
-        MessagePopup(elements::kFileErrorTitle, error);
+    std::string error;
+    try {
+        error = elements::SaveElementFile(*path, rows);
+    } catch (const std::bad_alloc&) {
+        error = "\"" + *path + "\" was not saved: there is not enough memory to write it. The file is as it was.";
+    }
+    if (!error.empty()) MessagePopup(elements::kFileErrorTitle, error);
 }
 
 void LOAD(int, int, void*, int) {
     const std::optional<std::string> path = askForFile(elements::loadDialogRequest());
     if (!path) return;
+    if (const std::string problem = fileio::RegularFileProblem(*path); !problem.empty()) {
+        MessagePopup(elements::kFileErrorTitle, problem);
+        return;
+    }
     std::string error;
-    const elements::ElementFileContents contents = elements::ReadElementFile(*path, &error);
+    elements::ElementFileContents contents;
+    try {
+        contents = elements::ReadElementFile(*path, &error);
+    } catch (const std::bad_alloc&) {
+        // Read whole before any row is added, so the tables stay as they were.
+        MessagePopup(elements::kFileErrorTitle, "\"" + *path + "\" was not loaded: there is not enough memory to read it.");
+        return;
+    }
     for (const search::ElementRow& row : contents.rows)
         elements::AddElementIfNew(row, elements::ListPlacement::FirstNodeWhenTableEmpty);
 

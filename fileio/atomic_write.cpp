@@ -16,13 +16,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A link is replaced by the file it points to; renaming over the link itself would
-// turn it into a plain file and leave the file the user chose unchanged.
-fs::path resolveLink(const fs::path& path) {
-    std::error_code error;
-    if (!fs::is_symlink(path, error)) return path;
-    const fs::path resolved = fs::weakly_canonical(path, error);
-    return error ? path : resolved;
+// Where a save through path lands: the end of its chain of links, or path itself.
+// A dangling link ends at the file it names, which the save then creates, so the
+// link stays a link; renaming over the link itself would turn it into a plain
+// file and leave the file the user chose unchanged. Sets `error` (ELOOP for a
+// loop of links) when the chain cannot be followed.
+fs::path saveTarget(const fs::path& path, int& error) {
+    fs::path current = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(current, ec)) || ec) return current;
+        const fs::path next = fs::read_symlink(current, ec);
+        if (ec) {
+            error = ec.value();
+            return {};
+        }
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    error = ELOOP;
+    return {};
 }
 
 // A temporary file beside target, created exclusively so that two saves never
@@ -67,11 +79,17 @@ void syncFolderOf(const fs::path& file) {
 
 int ReplaceFileWhole(const fs::path& path, std::string_view contents) {
     if (path.empty()) return ENOENT;
-    const fs::path target = resolveLink(path);
-    std::error_code ec;
+    int linkError = 0;
+    const fs::path target = saveTarget(path, linkError);
+    if (linkError != 0) return linkError;
     // Checked first so that no temporary file is made for a save that cannot end
-    // in a rename.
-    if (fs::is_directory(target, ec)) return EISDIR;
+    // in a rename. A pipe, a device or a socket would be replaced by a plain file
+    // (or, for a device, written to), neither of which the user asked for.
+    struct stat present {};
+    if (::stat(target.c_str(), &present) == 0) {
+        if (S_ISDIR(present.st_mode)) return EISDIR;
+        if (!S_ISREG(present.st_mode)) return kNotARegularFile;
+    }
     // A file the user may not write stays as it is, as it would with a plain write:
     // the rename below needs only the folder's permission.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return errno;
@@ -96,12 +114,27 @@ int ReplaceFileWhole(const fs::path& path, std::string_view contents) {
     return 0;
 }
 
+std::string DescribeSaveError(int error) {
+    if (error == EISDIR) return "it is a folder";
+    if (error == kNotARegularFile)
+        return "it is not a regular file but a pipe, a device or a socket, and only regular files are saved";
+    if (error == ELOOP) return "it is a link in a loop of links";
+    return std::strerror(error);
+}
+
 std::string WriteFileAtomically(const std::string& path, const std::string& contents) {
     if (path.empty()) return "No file name was given.";
     const int error = ReplaceFileWhole(path, contents);
     if (error == 0) return {};
-    if (error == EISDIR) return "Could not save \"" + path + "\": it is a folder.";
-    return "Could not save \"" + path + "\": " + std::strerror(error) + ".";
+    return "Could not save \"" + path + "\": " + DescribeSaveError(error) + ".";
+}
+
+std::string RegularFileProblem(const std::string& path) {
+    struct stat status {};
+    // What cannot be looked at is left to the reader, which names the reason.
+    if (::stat(path.c_str(), &status) != 0 || S_ISREG(status.st_mode)) return {};
+    if (S_ISDIR(status.st_mode)) return "\"" + path + "\" is a folder, not a file.";
+    return "\"" + path + "\" is not a regular file but a pipe, a device or a socket; only regular files are loaded.";
 }
 
 }  // namespace fileio

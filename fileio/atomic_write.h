@@ -11,8 +11,13 @@
 
 namespace fileio {
 
+// The error ReplaceFileWhole gives for a target that exists but is no regular
+// file (a pipe, a device, a socket).
+inline constexpr int kNotARegularFile = -1;
+
 // Replaces the file at path by contents. A link is followed: the file it points to
-// is replaced and the link stays. A replaced file keeps its permissions; a new one
+// is replaced (or, for a dangling link, created) and the link stays. A target that
+// is a folder (EISDIR) or no regular file (kNotARegularFile) is refused. A replaced file keeps its permissions; a new one
 // gets the usual ones (the umask applies). Returns 0, or the system's error number
 // of the step that failed; then the old file is as it was and the temporary file
 // is removed.
@@ -21,5 +26,14 @@ int ReplaceFileWhole(const std::filesystem::path& path, std::string_view content
 // The same, with the outcome in words for the user: "" on success, else a sentence
 // naming the file and the reason.
 std::string WriteFileAtomically(const std::string& path, const std::string& contents);
+
+// The reason ReplaceFileWhole's error gives, in words ("it is a folder").
+std::string DescribeSaveError(int error);
+
+// Why path, which the user chose to load, is no regular file ("" when it is one,
+// or when it cannot be looked at and the reader will say why). Opening a FIFO
+// waits for a writer for ever, so the windowed program looks before it opens;
+// morvex-cli reads pipes on purpose and does not ask.
+std::string RegularFileProblem(const std::string& path);
 
 }  // namespace fileio

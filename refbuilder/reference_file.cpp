@@ -32,17 +32,11 @@ std::string ReferenceFileError::message() const {
     return "The reference file \"" + path + "\" could not be written: " + reason + ".";
 }
 
-namespace {
-
-std::string systemReason(int error) { return std::error_code(error, std::generic_category()).message(); }
-
-}  // namespace
-
 }  // namespace refbuilder
 
 std::optional<refbuilder::ReferenceFileError> WriteReferenceFile(const std::filesystem::path& path,
                                                                  std::span<const double> values) {
     const int error = fileio::ReplaceFileWhole(path, refbuilder::formatReferenceFile(values));
     if (error == 0) return std::nullopt;
-    return refbuilder::ReferenceFileError{path.string(), refbuilder::systemReason(error)};
+    return refbuilder::ReferenceFileError{path.string(), fileio::DescribeSaveError(error)};
 }

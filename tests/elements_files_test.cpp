@@ -1,5 +1,6 @@
 // File > Save and File > Load on both menu bars: the dialogs, the bytes written,
 // loading back and over existing rows, and the problems the user is told about.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -223,6 +224,26 @@ TEST_F(ElementFiles, SaveRefusesRowsThatWouldNotReadBackAsThemselves) {
     EXPECT_NE(text.find("row 4 (\"Antiatom\"): its Min is below 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("row 1"), std::string::npos) << text;
     EXPECT_EQ(read("good.csv"), kChonsFile);
+}
+
+// File > Load of a FIFO used to wait for a writer for ever, freezing the window.
+// Only regular files are loaded; anything else is named and the table kept.
+TEST_F(ElementFiles, OnlyRegularFilesAreLoaded) {
+    enterElement(ids::PANEL::C, 0, -1);
+    ASSERT_EQ(::mkfifo(path("fifo.csv").c_str(), 0644), 0);
+    fs::create_directory(path("folder.csv"));
+    const struct Case {
+        const char* file;
+        const char* says;
+    } cases[] = {{"fifo.csv", "is not a regular file but a pipe, a device or a socket"}, {"folder.csv", "is a folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        messages.clear();
+        load(c.file);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.find(c.says), std::string::npos) << messages[0].text;
+        expectElementSet({{"Carbon", 4, 12.0, 0, -1}});
+    }
 }
 
 }  // namespace

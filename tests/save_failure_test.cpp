@@ -289,6 +289,44 @@ TEST_P(SaveFailure, NewFileGetsTheUsualPermissions) {
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
 }
 
+// Targets that are not plain files. A FIFO would have been replaced by a plain file
+// (and a device too, for a user allowed to); a dangling link was replaced by a plain
+// file, leaving the link's target unwritten. Now a link is written through to the
+// file it names, however it got there, and anything but a regular file is refused.
+TEST_P(SaveFailure, LinksAreWrittenThroughAndSpecialFilesRefused) {
+    const fs::path fifo = folder / "fifo.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string fifoError = GetParam().save(fifo.string(), 100);
+    EXPECT_NE(fifoError.find("not a regular file but a pipe, a device or a socket"), std::string::npos) << fifoError;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(fifo)));
+
+    const struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;  // name, target
+        std::string saveTo;
+        std::string lands;  // the file that gets the contents
+    } cases[] = {
+        {"a dangling link", {{"link.csv", "missing.csv"}}, "link.csv", "missing.csv"},
+        {"a chain to a missing file", {{"a.csv", "b.csv"}, {"b.csv", "sub/../new.csv"}}, "a.csv", "new.csv"},
+        {"a live link", {{"live.csv", "kept.csv"}}, "live.csv", "kept.csv"},
+    };
+    fs::create_directory(folder / "sub");
+    std::ofstream(folder / "kept.csv") << kOldText;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& [name, target] : c.links) fs::create_symlink(target, folder / name);
+        EXPECT_EQ(GetParam().save((folder / c.saveTo).string(), 100), "");
+        for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / link.first)));
+        EXPECT_NE(slurp(folder / c.lands), kOldText);
+        EXPECT_FALSE(slurp(folder / c.lands).empty());
+    }
+
+    fs::create_symlink("loop2.csv", folder / "loop1.csv");
+    fs::create_symlink("loop1.csv", folder / "loop2.csv");
+    const std::string loopError = GetParam().save((folder / "loop1.csv").string(), 100);
+    EXPECT_NE(loopError.find("a loop of links"), std::string::npos) << loopError;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothFiles, SaveFailure, ::testing::ValuesIn(kSavers),
                          [](const ::testing::TestParamInfo<Saver>& info) { return std::string(info.param.what); });
 
