@@ -106,6 +106,8 @@ ElementFileContents ReadElementLines(std::istream& in) {
     int number = 0;
     while (fileio::ReadBoundedLine(in, kMaxElementLineLength, line)) {
         ++number;
+        // One line past the limit is enough to refuse the file; the rest is not read.
+        if (contents.rows.size() + contents.refused.size() > kMaxElementRows) break;
         std::string reason;
         if (line.tooLong) {
             contents.refused.push_back({number, tooLongReason()});
@@ -127,6 +129,12 @@ ElementFileContents ReadElementFile(const std::string& path, std::string* error)
     error->clear();
     ElementFileContents contents = ReadElementLines(in);
     if (in.bad()) *error = "Could not read \"" + path + "\" to its end.";
+    if (contents.rows.size() + contents.refused.size() > kMaxElementRows) {
+        *error = "\"" + path + "\" has more than " + std::to_string(kMaxElementRows) +
+                 " lines, and an element set holds at most " + std::to_string(kMaxElementRows) +
+                 " elements; nothing was read.";
+        return {};
+    }
     return contents;
 }
 

@@ -14,6 +14,12 @@ namespace elements {
 // The longest line the reader takes, without its line end.
 inline constexpr std::size_t kMaxElementLineLength = 91;
 
+// The most elements a file may hold. About 3,300 nuclides are known, so a set with
+// a row for every one of them fits; a file beyond that is no element set (each
+// element is a level of the search and a column of every results row), and a
+// million-line file is refused at once instead of being read into the tables.
+inline constexpr std::size_t kMaxElementRows = 4096;
+
 // One element's line as the writer puts it, line end included.
 std::string FormatElementLine(const search::ElementRow& row);
 

@@ -251,6 +251,27 @@ TEST_F(LineEnds, EveryReaderTakesEachLineEndAndSkipsAByteOrderMark) {
     EXPECT_EQ(marked.rows[0].name, "Carbon");
 }
 
+// A file of more elements than a set may hold is refused whole, naming the limit;
+// a million lines used to freeze File > Load for many minutes.
+TEST_F(HostileElementFile, AFileBeyondTheElementLimitIsRefusedWhole) {
+    const auto lines = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += "E" + std::to_string(i) + ",2,15.0,0,0\n";
+        return text;
+    };
+    std::string error;
+    const std::string atLimit = write("limit.csv", lines(elements::kMaxElementRows));
+    EXPECT_EQ(elements::ReadElementFile(atLimit, &error).rows.size(), elements::kMaxElementRows);
+    EXPECT_EQ(error, "");
+    for (std::size_t n : {elements::kMaxElementRows + 1, std::size_t{1000000}}) {
+        SCOPED_TRACE(n);
+        const std::string file = write("big.csv", lines(n));
+        EXPECT_TRUE(elements::ReadElementFile(file, &error).rows.empty());
+        EXPECT_NE(error.find("an element set holds at most 4096 elements"), std::string::npos) << error;
+        expectOutcome(find({"--elements", file, "--mass", "100"}), 2, "", "has more than 4096 lines");
+    }
+}
+
 // Measured masses that are not a positive finite number, on the command line and
 // in a peak list.
 class HostileMass : public ScratchFolder {};
