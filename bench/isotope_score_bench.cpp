@@ -9,7 +9,7 @@
 
 #include "results/isotope_pattern.h"
 #include "results/isotope_score.h"
-#include "results/simulated_spectrum.h"
+#include "results/simulated_peaks.h"
 #include "search/search_setup.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "results/composition.h"
-#include "results/measured_spectrum.h"
-#include "results/simulated_spectrum.h"
+#include "results/measured_peaks.h"
+#include "results/simulated_peaks.h"
 #include "search/search_setup.h"
 
 namespace bench {

@@ -12,7 +12,7 @@
 #include "cli/command_line.h"
 #include "query/find_request.h"
 #include "results/isotope_score.h"
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 #include "search/adduct.h"
 #include "search/plausibility_rules.h"
 #include "search/search_setup.h"

@@ -27,7 +27,7 @@
 #include "python/bindings.h"
 #include "query/find_run.h"
 #include "results/isotope_score.h"
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 #include "search/adduct.h"
 #include "search/adduct_search.h"
 #include "search/plausibility_rules.h"

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "results/isotope_score.h"
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 
 #include "search/adduct.h"
 #include "search/plausibility_rules.h"

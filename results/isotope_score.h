@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "results/composition.h"
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 
 namespace results {
 

@@ -8,7 +8,7 @@
 
 #include "results/composition.h"
 #include "results/isotope_view_rows.h"
-#include "results/loaded_spectrum.h"
+#include "results/loaded_peaks.h"
 #include "results/results_panel.h"
 #include "results/results_table.h"
 #include "search/go.h"

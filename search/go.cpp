@@ -11,7 +11,7 @@
 #include "elements/hill_formula.h"
 #include "query/find_run.h"
 #include "results/isotope_score.h"
-#include "results/loaded_spectrum.h"
+#include "results/loaded_peaks.h"
 #include "results/results_table.h"
 #include "search/adduct_choice.h"
 #include "search/adduct_search.h"

@@ -4,7 +4,7 @@
 #include "refbuilder/ref_builder_panel.h"
 #include "results/results_panel.h"
 #include "search/adduct_choice.h"
-#include "results/spectrum_menu.h"
+#include "results/measured_peaks_menu.h"
 #include "search/go.h"
 #include "shell/navigation.h"
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "cli/find_command.h"
-#include "results/simulated_spectrum.h"
+#include "results/simulated_peaks.h"
 #include "tests/scratch_folder.h"
 
 namespace {

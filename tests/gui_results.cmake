@@ -2,6 +2,6 @@
 # as the user drives them, on the whole program started headless.
 morvex_add_test(gui_results_test
   SOURCES results_sort_test.cpp results_navigation_test.cpp results_isotope_view_test.cpp results_export_test.cpp
-          results_spectrum_test.cpp
+          results_measured_peaks_test.cpp
   # The shell brings the loaded spectrum; morvex-cli's find is what the export is compared with.
   LIBS morvex_shell morvex_isospec morvex_simulated_spectra morvex_cli_commands morvex_elements Qt6::Test)

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "results/isotope_pattern.h"
-#include "results/simulated_spectrum.h"
+#include "results/simulated_peaks.h"
 #include "search/search_setup.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "query/find_run.h"
 #include "query/hit_csv.h"
 #include "results/isotope_pattern.h"
-#include "results/simulated_spectrum.h"
+#include "results/simulated_peaks.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "results/simulated_spectrum.h"
+#include "results/simulated_peaks.h"
 
 #include <algorithm>
 #include <random>

@@ -9,7 +9,7 @@
 
 #include "results/composition.h"
 #include "results/isotope_score.h"
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 
 namespace results {
 

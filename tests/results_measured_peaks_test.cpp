@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "results/loaded_spectrum.h"
-#include "results/simulated_spectrum.h"
+#include "results/loaded_peaks.h"
+#include "results/simulated_peaks.h"
 #include "tests/results_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "results/loaded_spectrum.h"
+#include "results/loaded_peaks.h"
 
 #include <utility>
 

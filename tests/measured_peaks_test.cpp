@@ -1,6 +1,6 @@
 // Measured spectra as vendor software exports them: the separators and comments a
 // spectrum line may have, and every line the reader refuses, with where and why.
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 
 #include <gtest/gtest.h>
 

@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "results/isotope_score.h"
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 
 namespace {
 
 [[noreturn]] void fail(const char* what) {
-    std::fprintf(stderr, "spectrum_file_fuzz: %s\n", what);
+    std::fprintf(stderr, "peak_file_fuzz: %s\n", what);
     std::abort();
 }
 

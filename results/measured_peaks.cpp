@@ -1,4 +1,4 @@
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 
 #include <algorithm>
 #include <fstream>

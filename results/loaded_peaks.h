@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "results/measured_spectrum.h"
+#include "results/measured_peaks.h"
 
 struct LoadedSpectrum {
     std::shared_ptr<const results::MeasuredSpectrum> spectrum;  // null: none loaded

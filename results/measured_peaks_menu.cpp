@@ -1,9 +1,9 @@
-#include "results/spectrum_menu.h"
+#include "results/measured_peaks_menu.h"
 
 #include <filesystem>
 #include <memory>
 
-#include "results/loaded_spectrum.h"
+#include "results/loaded_peaks.h"
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
 #include "ui/morvex_ids.h"
