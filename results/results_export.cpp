@@ -1,12 +1,15 @@
 #include "results/results_export.h"
 
+#include <algorithm>
 #include <cctype>
+#include <memory>
 #include <vector>
 
 #include "fileio/atomic_write.h"
 #include "query/find_request.h"
 #include "query/hit_batch.h"
 #include "query/hit_csv.h"
+#include "results/measured_peaks.h"
 #include "results/results_table.h"
 #include "shell/toolkit.h"
 #include "ui/morvex_ids.h"
@@ -48,8 +51,17 @@ bool tabSeparated(const std::string& path) {
 std::string ResultsTableText(int results, char separator) {
     const std::vector<std::string>* names = ResultsElementNames(results);
     if (!names) return {};
+    const ResultsFeatures* features = ResultsFeaturesOf(results);
     query::FindRequest request;
     for (const std::string& name : *names) request.elements.push_back({name, 0, 0.0, 0, 0});
+    if (features) {
+        request.adducts = features->adducts;
+        request.rules = features->rules;
+        // The writer asks only whether there is a spectrum; the scores are in the table.
+        if (features->scored) request.spectrum = std::make_shared<const results::MeasuredSpectrum>();
+    }
+    const bool adducts = !request.adducts.empty(), rules = request.rules != search::RulesMode::Off;
+    const bool scored = request.spectrum != nullptr;
     const query::HitCsvWriter writer(request, separator);
 
     std::string out;
@@ -60,6 +72,7 @@ std::string ResultsTableText(int results, char separator) {
     // back exactly what the search reported. Each run of one measured mass is a batch.
     query::HitBatch batch;
     std::vector<int> counts(names->size());
+    std::string adductText;
     for (int r = 1; r <= rows; ++r) {
         const double measured = realCell(results, cols::kMeasuredMass, r);
         if (r == 1 || measured != batch.measuredMass) {
@@ -70,6 +83,29 @@ std::string ResultsTableText(int results, char separator) {
             GetTableCellVal(results, results_ids::TABLE, MakePoint(cols::countColumn(static_cast<int>(e) + 1), r), &counts[e]);
         batch.append(search::HitView{measured, realCell(results, cols::kErrorPpm, r), realCell(results, cols::kDbe, r),
                                      realCell(results, cols::kFormulaMass, r), counts});
+        if (adducts || rules) {
+            int adduct = 0;
+            if (adducts) {
+                GetTableCellVal(results, results_ids::TABLE, MakePoint(features->neutral.adduct, r), &adductText);
+                const auto found = std::find_if(request.adducts.begin(), request.adducts.end(),
+                                                [&adductText](const search::Adduct& a) { return a.text == adductText; });
+                if (found == request.adducts.end()) return {};
+                adduct = static_cast<int>(found - request.adducts.begin());
+            }
+            const auto neutral = features->neutralOf.find({adduct, counts});
+            if (neutral == features->neutralOf.end()) return {};
+            if (adducts) {
+                batch.adduct.push_back(adduct);
+                batch.neutralMass.push_back(neutral->second.mass);
+            }
+            if (rules) batch.failedRules.push_back(neutral->second.failed);
+        }
+        if (scored) {
+            int matched = 0;
+            GetTableCellVal(results, results_ids::TABLE, MakePoint(features->score.matched, r), &matched);
+            batch.isotopeScore.push_back(realCell(results, features->score.score, r));
+            batch.matchedPeaks.push_back(matched);
+        }
     }
     if (!batch.empty()) writer.rows(batch, out);
     return out;

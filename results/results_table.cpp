@@ -26,6 +26,7 @@ struct FormulaColumnState {
     std::unique_ptr<elements::HillFormulaWriter> writer;
     std::string text;
     std::vector<std::string> names;
+    std::unique_ptr<ResultsFeatures> features;
 } formulas;
 
 }  // namespace
@@ -46,6 +47,7 @@ void SetUpResultsColumns(int results, const std::vector<std::string>& elementNam
     formulas.column = formula;
     formulas.writer = std::make_unique<elements::HillFormulaWriter>(elementNames);
     formulas.names = elementNames;
+    formulas.features.reset();
     formulas.text.resize(formulas.writer->maxLength());
 }
 
@@ -69,6 +71,14 @@ void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
 
 const std::vector<std::string>* ResultsElementNames(int results) {
     return results == formulas.results && formulas.writer ? &formulas.names : nullptr;
+}
+
+void SetResultsFeatures(int results, ResultsFeatures features) {
+    if (results == formulas.results) formulas.features = std::make_unique<ResultsFeatures>(std::move(features));
+}
+
+const ResultsFeatures* ResultsFeaturesOf(int results) {
+    return results == formulas.results ? formulas.features.get() : nullptr;
 }
 
 void WriteFormulaCell(int results, const std::string& formula) {

@@ -4,11 +4,15 @@
 // numbers themselves are in ui/table_columns.h.
 #pragma once
 
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "results/isotope_score.h"
+#include "search/adduct.h"
 #include "search/enumeration.h"
+#include "search/plausibility_rules.h"
 
 // The results table's column count, recorded with every hit row; the results
 // panel's column hit test reads it.
@@ -78,3 +82,27 @@ NeutralColumns SetUpNeutralColumns(int results, bool adducts, bool rules);
 // Fills those columns of the top row, which WriteResultsHit has just written.
 void WriteNeutralCells(int results, const NeutralColumns& columns, const std::string& adduct,
                        const std::string& neutralFormula, const std::string& rules);
+
+// What a search beyond the plain one ran with and found that the table does not
+// show whole, kept beside the table it filled for File > Export Results: the
+// adducts and rules of the search, whether it was scored, the columns of those
+// features, and each hit's neutral mass and failed rules (the Rules column shows
+// only their words), by the hit's adduct and counts, so that a sorted table still
+// finds them.
+struct ResultsFeatures {
+    std::vector<search::Adduct> adducts;
+    search::RulesMode rules = search::RulesMode::Off;
+    bool scored = false;
+    NeutralColumns neutral;
+    ScoreColumns score;
+    struct Neutral {
+        double mass = 0.0;
+        search::FailedRules failed = 0;
+    };
+    std::map<std::pair<int, std::vector<int>>, Neutral> neutralOf;  // (adduct index, counts)
+};
+// Keeps `features` with the table set up last (SetUpResultsColumns forgets them).
+void SetResultsFeatures(int results, ResultsFeatures features);
+// The features kept with `results`, or null for a plain search or a table that is
+// not the one set up last.
+const ResultsFeatures* ResultsFeaturesOf(int results);

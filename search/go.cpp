@@ -99,6 +99,9 @@ ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::E
         ionFormulas.emplace_back(ions.back().ionNames());
     }
     std::vector<int> ionCounts;
+    // The export writes the neutral mass and the failed rules as morvex-cli does;
+    // the table shows the one not at all and the other only in words.
+    ResultsFeatures features{choice.adducts, choice.rules, spectrum != nullptr, columns, scoreColumns, {}};
     const int limit = SearchHitLimit();
     for (auto batch = batches.rbegin(); batch != batches.rend() && !limitReached; ++batch) {
         for (std::size_t i = batch->size(); i-- > 0;) {
@@ -118,8 +121,14 @@ ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::E
                               neutralFormula(hit.counts),
                               batch->failedRules.empty() ? "" : search::describeFailedRules(batch->failedRules[i]));
             if (spectrum) WriteHitScore(results, scoreColumns, {batch->isotopeScore[i], batch->matchedPeaks[i]});
+            if (!batch->adduct.empty() || !batch->failedRules.empty())
+                features.neutralOf[{batch->adduct.empty() ? 0 : batch->adduct[i],
+                                    std::vector<int>(hit.counts.begin(), hit.counts.end())}] = {
+                    batch->neutralMass.empty() ? 0.0 : batch->neutralMass[i],
+                    batch->failedRules.empty() ? 0 : batch->failedRules[i]};
         }
     }
+    SetResultsFeatures(results, std::move(features));
     return scoreColumns;
 }
 
@@ -259,6 +268,10 @@ int Go(int panel, int, int event, void*, int, int) {
             }, stop);
         } else {
             scoreColumns = SetUpScoreColumns(results);
+            ResultsFeatures features;
+            features.scored = true;
+            features.score = scoreColumns;
+            SetResultsFeatures(results, std::move(features));
             const results::IsotopeScorer scorer(*spectrum, settings.mass, settings.charge, results::MzTolerance{});
             std::vector<results::CompositionRow> ion;
             for (const search::ElementRow& row : rows) ion.push_back({row.name, row.valence, row.exactMass, 0});

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,7 +13,10 @@
 
 #include "cli/find_command.h"
 #include "elements/element_file.h"
+#include "results/loaded_peaks.h"
 #include "results/results_export.h"
+#include "results/simulated_peaks.h"
+#include "search/adduct_choice.h"
 #include "tests/results_fixture.h"
 
 namespace {
@@ -23,9 +28,23 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+// Masses as an element file holds them (six decimals), so the GUI and morvex-cli
+// search with the same numbers.
+const std::vector<search::ElementRow> kChno = {{"Carbon", 4, 12.0, 0, -1},
+                                               {"Hydrogen", 1, 1.007825, 0, -1},
+                                               {"Nitrogen", 3, 14.003074, 0, -1},
+                                               {"Oxygen", 2, 15.994915, 0, -1}};
+
 class ResultsExport : public ResultsApp {
 protected:
+    void SetUp() override {
+        ResultsApp::SetUp();
+        ResetAdductChoice();
+        clearLoadedSpectrum();
+    }
     void TearDown() override {
+        ResetAdductChoice();
+        clearLoadedSpectrum();
         for (const std::string& p : temporaries) std::filesystem::remove_all(p);
         ResultsApp::TearDown();
     }
@@ -45,15 +64,39 @@ protected:
         EXPECT_EQ(runFindCommand(args, out, err), 0) << err.str();
         return out.str();
     }
+    // Chooses these common adducts and the rules in the Adducts and Rules popup.
+    void chooseAdducts(const std::vector<std::string>& adducts, bool rules) {
+        toolkit_testing::SetCheckListResponder([adducts, rules](CheckListRequest& request) {
+            for (CheckItem& item : request.items)
+                item.checked = std::find(adducts.begin(), adducts.end(), item.label) != adducts.end();
+            request.fieldText.clear();
+            request.options[0].checked = rules;
+            request.options[1].checked = false;
+            request.options[2].checked = false;
+            return 1;
+        });
+        toolkit_testing::FireCtrlEvent(mainPanel, ids::PANEL::ADDUCTS, EVENT_COMMIT);
+    }
+    // Loads protonated caffeine's isotope pattern as the measured spectrum and
+    // returns its file.
+    std::string loadCaffeineSpectrum() {
+        std::vector<results::CompositionRow> ion;
+        const int counts[] = {8, 11, 4, 2};
+        for (std::size_t i = 0; i < 4; ++i) ion.push_back({kChno[i].name, kChno[i].valence, kChno[i].exactMass, counts[i]});
+        const std::string path = temporary("caffeine.txt");
+        std::ofstream file(path, std::ios::binary);
+        for (const auto& p : results::simulateSpectrum(ion, +1, {}).peaks) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%.6f %.1f\n", p.mz, p.intensity);
+            file << line;
+        }
+        file.close();
+        nextFile = path;
+        toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::LOADSPEC);
+        return path;
+    }
     std::vector<std::string> temporaries;
 };
-
-// Masses as an element file holds them (six decimals), so the GUI and morvex-cli
-// search with the same numbers.
-const std::vector<search::ElementRow> kChno = {{"Carbon", 4, 12.0, 0, -1},
-                                               {"Hydrogen", 1, 1.007825, 0, -1},
-                                               {"Nitrogen", 3, 14.003074, 0, -1},
-                                               {"Oxygen", 2, 15.994915, 0, -1}};
 
 TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
     struct Case {
@@ -61,6 +104,9 @@ TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
         std::vector<search::ElementRow> elements;
         double mass, ppm;
         int charge;
+        std::vector<std::string> adducts = {};  // chosen under Adducts and Rules
+        bool rules = false;
+        bool scored = false;  // with a measured spectrum loaded
     } const cases[] = {
         {"protonated caffeine, one hit", kChno, 195.08765, 5, 1},
         {"a wide window: more hits than the window shows", kChno, 195.08765, 200, 1},
@@ -69,12 +115,19 @@ TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
           {"13C", 4, 13.003355, 0, 1}, {"Xq", 2, 40.5, 0, 1}},
          181.06675, 20, 0},
         {"a negative ion", kChno, 193.0731, 10, -1},
+        {"two adducts with the plausibility rules", kChno, 195.08765, 30, 1, {"[M+H]+", "[M+Na]+"}, true},
+        {"scored against a measured spectrum, best first", kChno, 195.08765, 50, 1, {}, false, true},
+        {"an adduct scored against a measured spectrum", kChno, 195.08765, 50, 1, {"[M+H]+"}, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DeleteTableRows(mainPanel, ids::PANEL::TABLE, 1, -1);
         DeleteTableRows(miniPanel, ids::MINI_PANEL::TABLE, 1, -1);
         for (const search::ElementRow& row : c.elements) addElement(row);
+        ResetAdductChoice();
+        clearLoadedSpectrum();
+        if (!c.adducts.empty() || c.rules) chooseAdducts(c.adducts, c.rules);
+        const std::string spectrum = c.scored ? loadCaffeineSpectrum() : "";
         const int results = search(c.mass, c.ppm, c.charge);
         ASSERT_GT(results, 0);
         int hits = 0;
@@ -88,8 +141,14 @@ TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
         mass << c.mass;
         ppm << c.ppm;
         charge << c.charge;
-        const std::string expected =
-            cliFind({"--elements", set, "--mass", mass.str(), "--ppm", ppm.str(), "--charge", charge.str()});
+        std::vector<std::string> args = {"--elements", set, "--mass", mass.str(), "--ppm", ppm.str()};
+        // The adduct carries the charge.
+        if (c.adducts.empty()) args.insert(args.end(), {"--charge", charge.str()});
+        for (const std::string& adduct : c.adducts) args.insert(args.end(), {"--adduct", adduct});
+        if (c.rules) args.insert(args.end(), {"--rules", "golden"});
+        // The window opens a scored table best first.
+        if (c.scored) args.insert(args.end(), {"--spectrum", spectrum, "--sort", "score"});
+        const std::string expected = cliFind(args);
 
         const std::string file = temporary("hits.csv");
         exportTo(results, file);
@@ -98,6 +157,24 @@ TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
         EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), hits + 1) << "the header and every hit";
         toolkit_testing::FireCtrlEvent(results, res::BACK, EVENT_COMMIT);
     }
+}
+
+TEST_F(ResultsExport, ASortedAdductTableExportsInItsShownOrderWithEachHitsOwnColumns) {
+    // The neutral mass and the failed rules are not in the table's cells: a
+    // sorted table must still give each row its own.
+    for (const search::ElementRow& row : kChno) addElement(row);
+    chooseAdducts({"[M+H]+", "[M+Na]+"}, true);
+    const int results = search(195.08765, 30, 1);
+    ASSERT_GT(results, 0);
+    clickLabel(results, columns::results_table::kErrorPpm);
+    const std::string set = temporary("set.csv");
+    ASSERT_EQ(elements::SaveElementFile(set, kChno), "");
+    const std::string expected = cliFind({"--elements", set, "--mass", "195.08765", "--ppm", "30", "--adduct", "[M+H]+",
+                                          "--adduct", "[M+Na]+", "--rules", "golden", "--sort", "error"});
+    const std::string file = temporary("sorted.csv");
+    exportTo(results, file);
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(slurp(file), expected);
 }
 
 TEST_F(ResultsExport, AFileNamedTsvIsTabSeparated) {
