@@ -103,30 +103,37 @@ ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::E
     // the table shows the one not at all and the other only in words.
     ResultsFeatures features{choice.adducts, choice.rules, spectrum != nullptr, columns, scoreColumns, {}};
     const int limit = SearchHitLimit();
-    for (auto batch = batches.rbegin(); batch != batches.rend() && !limitReached; ++batch) {
-        for (std::size_t i = batch->size(); i-- > 0;) {
-            if (hits >= limit) {
-                limitReached = true;
-                break;
+    try {
+        for (auto batch = batches.rbegin(); batch != batches.rend() && !limitReached; ++batch) {
+            for (std::size_t i = batch->size(); i-- > 0;) {
+                if (hits >= limit) {
+                    limitReached = true;
+                    break;
+                }
+                const search::HitView hit{batch->measuredMass, batch->errorPpm[i], batch->dbe[i], batch->formulaMass[i],
+                                          batch->countsOf(i)};
+                // Kept before the row is written, so that every row shown has its entry.
+                if (!batch->adduct.empty() || !batch->failedRules.empty())
+                    features.neutralOf[{batch->adduct.empty() ? 0 : batch->adduct[i],
+                                        std::vector<int>(hit.counts.begin(), hit.counts.end())}] = {
+                        batch->neutralMass.empty() ? 0.0 : batch->neutralMass[i],
+                        batch->failedRules.empty() ? 0 : batch->failedRules[i]};
+                WriteResultsHit(results, hit, ++hits);
+                if (!batch->adduct.empty()) {
+                    const auto a = static_cast<std::size_t>(batch->adduct[i]);
+                    ions[a].ionCounts(hit.counts, ionCounts);
+                    WriteFormulaCell(results, ionFormulas[a](ionCounts));
+                }
+                WriteNeutralCells(results, columns, batch->adduct.empty() ? "" : choice.adducts[batch->adduct[i]].text,
+                                  neutralFormula(hit.counts),
+                                  batch->failedRules.empty() ? "" : search::describeFailedRules(batch->failedRules[i]));
+                if (spectrum) WriteHitScore(results, scoreColumns, {batch->isotopeScore[i], batch->matchedPeaks[i]});
             }
-            const search::HitView hit{batch->measuredMass, batch->errorPpm[i], batch->dbe[i], batch->formulaMass[i],
-                                      batch->countsOf(i)};
-            WriteResultsHit(results, hit, ++hits);
-            if (!batch->adduct.empty()) {
-                const auto a = static_cast<std::size_t>(batch->adduct[i]);
-                ions[a].ionCounts(hit.counts, ionCounts);
-                WriteFormulaCell(results, ionFormulas[a](ionCounts));
-            }
-            WriteNeutralCells(results, columns, batch->adduct.empty() ? "" : choice.adducts[batch->adduct[i]].text,
-                              neutralFormula(hit.counts),
-                              batch->failedRules.empty() ? "" : search::describeFailedRules(batch->failedRules[i]));
-            if (spectrum) WriteHitScore(results, scoreColumns, {batch->isotopeScore[i], batch->matchedPeaks[i]});
-            if (!batch->adduct.empty() || !batch->failedRules.empty())
-                features.neutralOf[{batch->adduct.empty() ? 0 : batch->adduct[i],
-                                    std::vector<int>(hit.counts.begin(), hit.counts.end())}] = {
-                    batch->neutralMass.empty() ? 0.0 : batch->neutralMass[i],
-                    batch->failedRules.empty() ? 0 : batch->failedRules[i]};
         }
+    } catch (const std::bad_alloc&) {
+        // Out of memory part way: the rows shown so far still export whole.
+        SetResultsFeatures(results, std::move(features));
+        throw;
     }
     SetResultsFeatures(results, std::move(features));
     return scoreColumns;
