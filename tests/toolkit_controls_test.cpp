@@ -138,6 +138,23 @@ TEST_F(ControlsTest, ACommaInANumberFieldIsTheDecimalPointNeverADigitGroup) {
     }
 }
 
+TEST_F(ControlsTest, NotANumberLeavesANumericAsItWas) {
+    const int main = load(PANEL);
+    SetCtrlVal(main, ids::PANEL::CHARGE, 2);
+    SetCtrlVal(main, ids::PANEL::MASS, 180.5);
+    for (const char* typed : {"nan", "-nan", "NaN"}) {
+        SCOPED_TRACE(typed);
+        toolkit_testing::UserCommitCtrlVal(main, ids::PANEL::CHARGE, std::string(typed));
+        toolkit_testing::UserCommitCtrlVal(main, ids::PANEL::MASS, std::string(typed));
+        int charge = 0;
+        double mass = 0;
+        GetCtrlVal(main, ids::PANEL::CHARGE, &charge);
+        GetCtrlVal(main, ids::PANEL::MASS, &mass);
+        EXPECT_EQ(charge, 2);
+        EXPECT_EQ(mass, 180.5);
+    }
+}
+
 TEST_F(ControlsTest, DisplayOnlyAndDimmedControlsRaiseNothing) {
     const int results = load(RESULTS);
     toolkit_testing::PanelWidget(results)->show();

@@ -117,6 +117,9 @@ int writeNumber(Control& c, double value) {
     const QSignalBlocker block(body);
     switch (c.kind) {
     case ControlKind::Numeric:
+        // Not a number ("nan" typed or pasted) has no nearest limit: the field keeps
+        // what it held, as a spin box keeps it when the user types letters.
+        if (std::isnan(value)) return 0;
         if (auto* spin = qobject_cast<QSpinBox*>(body)) {
             // Out of range values are held at the nearest limit, as the user's typing is.
             const double clamped = std::clamp(std::round(value), double(spin->minimum()), double(spin->maximum()));
