@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli_run.h"
 #include "cli/find_command.h"
 #include "cli/find_options.h"
 #include "cli/ref_command.h"
@@ -21,18 +22,12 @@ namespace {
 const std::string kData = MORVEX_TEST_DATA;
 const std::string kChno = kData + "/chno_exact.csv";
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using cli_test::CliRun;
 
 enum class Command { Find, Ref };
 
 CliRun run(Command command, const std::vector<std::string>& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = command == Command::Find ? runFindCommand(args, out, err) : runRefCommand(args, in, out, err);
-    return {status, out.str(), err.str()};
+    return command == Command::Find ? cli_test::find(args) : cli_test::ref(args, input);
 }
 
 std::string slurp(const std::string& path) {

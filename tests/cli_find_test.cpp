@@ -8,6 +8,7 @@
 
 #include <unistd.h>
 
+#include "tests/cli_run.h"
 #include "cli/find_command.h"
 
 namespace {
@@ -19,16 +20,8 @@ std::string slurp(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun find(std::vector<std::string> args) {
-    std::ostringstream out, err;
-    const int status = runFindCommand(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using cli_test::CliRun;
+using cli_test::find;
 
 std::string writeTemp(const std::string& name, const std::string& text) {
     const auto path = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli_run.h"
 #include "cli/find_command.h"
 #include "results/simulated_peaks.h"
 #include "tests/scratch_folder.h"
@@ -18,16 +19,8 @@ namespace {
 
 const std::string kData = MORVEX_TEST_DATA;
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun find(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = runFindCommand(args, out, err);
-    return {status, out.str(), err.str()};
-}
+using cli_test::CliRun;
+using cli_test::find;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/cli_run.h"
 #include "cli/find_command.h"
 #include "cli/ref_command.h"
 #include "elements/element_file.h"
@@ -20,23 +21,9 @@
 
 namespace {
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
-
-CliRun find(const std::vector<std::string>& args) {
-    std::ostringstream out, err;
-    const int status = runFindCommand(args, out, err);
-    return {status, out.str(), err.str()};
-}
-
-CliRun ref(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int status = runRefCommand(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
+using cli_test::CliRun;
+using cli_test::find;
+using cli_test::ref;
 
 // A refusal is a message on stderr, status 2 and nothing on stdout; a success
 // prints nothing on stderr.
