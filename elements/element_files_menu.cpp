@@ -80,8 +80,7 @@ void LOAD(int, int, void*, int) {
         MessagePopup(elements::kFileErrorTitle, "\"" + *path + "\" was not loaded: there is not enough memory to read it.");
         return;
     }
-    for (const search::ElementRow& row : contents.rows)
-        elements::AddElementIfNew(row, elements::ListPlacement::FirstNodeWhenTableEmpty);
+    elements::AddElementsIfNew(contents.rows, elements::ListPlacement::FirstNodeWhenTableEmpty);
 
     std::string report = error;
     if (!contents.refused.empty()) {

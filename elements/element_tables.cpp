@@ -1,5 +1,7 @@
 #include "elements/element_tables.h"
 
+#include <unordered_set>
+
 #include "search/element_list.h"
 #include "search/name_field.h"
 #include "shell/panel_registry.h"
@@ -59,6 +61,21 @@ bool AddElementIfNew(search::ElementRow row, ListPlacement placement) {
     if (Find(row.name, L) != nullptr) return false;
     AppendElement(row, placement);
     return true;
+}
+
+std::size_t AddElementsIfNew(const std::vector<search::ElementRow>& rows, ListPlacement placement) {
+    std::unordered_set<std::string> names;
+    names.reserve(search::ElementCount(L) + rows.size());
+    for (Position p = Header(L); p != nullptr; p = Advance(p))
+        if (p != L || !search::IsBlankFirstNode(L)) names.emplace(p->name);
+    std::size_t added = 0;
+    for (search::ElementRow row : rows) {
+        row.name = fitElementName(row.name);
+        if (!names.insert(row.name).second) continue;
+        AppendElement(row, placement);
+        ++added;
+    }
+    return added;
 }
 
 namespace {

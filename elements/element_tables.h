@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "search/search_setup.h"
 
@@ -28,6 +29,12 @@ void AppendElement(const search::ElementRow& row, ListPlacement placement = List
 // Appends the element (its name cut as fitElementName does) unless the list already
 // holds that name; true when it was appended.
 bool AddElementIfNew(search::ElementRow row, ListPlacement placement = ListPlacement::AfterPos);
+
+// The same for many rows in order, the first row of a name winning: the names are
+// checked against a hash of the list's names instead of a walk of the list per
+// row, so a file of n elements loads in time linear in n. Returns how many were
+// appended.
+std::size_t AddElementsIfNew(const std::vector<search::ElementRow>& rows, ListPlacement placement);
 
 // The number of rows of an element table.
 int ElementTableRows(int panel);

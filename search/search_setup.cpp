@@ -4,7 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
-#include <set>
+#include <unordered_set>
 
 #include "search/fast_enumeration.h"
 #include "search/name_field.h"
@@ -99,7 +99,9 @@ std::vector<ElementRow> RowsFromList(List list) {
 
 std::vector<ElementRow> FirstOfEachListName(std::vector<ElementRow> rows) {
     std::vector<ElementRow> kept;
-    std::set<std::string> seen;
+    // A hash, so that a set of n rows is sorted out in n steps.
+    std::unordered_set<std::string> seen;
+    seen.reserve(rows.size());
     for (ElementRow& row : rows) {
         row.name = fitNameField(row.name, kElementNodeNameSize);
         if (seen.insert(row.name).second) kept.push_back(std::move(row));

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "elements/element_file.h"
 #include "elements/element_files_menu.h"
 #include "tests/elements_app.h"
 
@@ -242,6 +243,51 @@ TEST_F(ElementFiles, OnlyRegularFilesAreLoaded) {
         load(c.file);
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_NE(messages[0].text.find(c.says), std::string::npos) << messages[0].text;
+        expectElementSet({{"Carbon", 4, 12.0, 0, -1}});
+    }
+}
+
+// File > Load at the element limit: a file of 4096 lines loads whole, with a name
+// repeated on its very last line passed over (the first of a name wins, also
+// against the rows already in the table); one line more is refused whole, naming
+// the limit, and the table stays as it was.
+TEST_F(ElementFiles, AtTheElementLimitDuplicatesArePassedOverAndBeyondItNothingIsRead) {
+    enterElement(ids::PANEL::C, 0, -1);
+    const auto distinct = [](std::size_t n) {
+        std::string text;
+        for (std::size_t i = 0; i < n; ++i) text += "E" + std::to_string(i) + ",2,15.000000,0,1\n";
+        return text;
+    };
+    const std::size_t limit = elements::kMaxElementRows;
+    std::vector<search::ElementRow> expected{{"Carbon", 4, 12.0, 0, -1}};
+    for (std::size_t i = 0; i + 1 < limit; ++i) expected.push_back({"E" + std::to_string(i), 2, 15.0, 0, 1});
+
+    const struct Case {
+        const char* what;
+        std::string lastLine;
+    } atLimit[] = {{"a name of the file repeated", "E0,3,99.000000,1,1\n"},
+                   {"a name of the table repeated", "Carbon,3,99.000000,1,1\n"}};
+    for (const Case& c : atLimit) {
+        SCOPED_TRACE(c.what);
+        deleteAll();
+        enterElement(ids::PANEL::C, 0, -1);
+        messages.clear();
+        write("limit.csv", distinct(limit - 1) + c.lastLine);
+        load("limit.csv");
+        EXPECT_TRUE(messages.empty());
+        expectElementSet(expected);
+    }
+
+    for (const std::string& text : {distinct(limit + 1), std::string(1000000, '\n')}) {
+        SCOPED_TRACE(text.size());
+        deleteAll();
+        enterElement(ids::PANEL::C, 0, -1);
+        messages.clear();
+        write("big.csv", text);
+        load("big.csv");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].text.find("has more than 4096 lines"), std::string::npos) << messages[0].text;
+        EXPECT_NE(messages[0].text.find("nothing was read"), std::string::npos) << messages[0].text;
         expectElementSet({{"Carbon", 4, 12.0, 0, -1}});
     }
 }

@@ -250,6 +250,16 @@ TEST_F(HostileElementFile, AFileBeyondTheElementLimitIsRefusedWhole) {
     const std::string atLimit = write("limit.csv", lines(elements::kMaxElementRows));
     EXPECT_EQ(elements::ReadElementFile(atLimit, &error).rows.size(), elements::kMaxElementRows);
     EXPECT_EQ(error, "");
+    // A name repeated on the last line of a full file: the set morvex-cli finds
+    // with keeps the first line of that name, and every other element in order.
+    const std::string repeated =
+        write("repeated.csv", lines(elements::kMaxElementRows - 1) + "E0,3,99.0,1,1\n");
+    const std::vector<search::ElementRow> set =
+        search::FirstOfEachListName(elements::ReadElementFile(repeated, &error).rows);
+    EXPECT_EQ(error, "");
+    ASSERT_EQ(set.size(), elements::kMaxElementRows - 1);
+    EXPECT_EQ(set.front().exactMass, 15.0);
+    EXPECT_EQ(set.back().name, "E" + std::to_string(elements::kMaxElementRows - 2));
     for (std::size_t n : {elements::kMaxElementRows + 1, std::size_t{1000000}}) {
         SCOPED_TRACE(n);
         const std::string file = write("big.csv", lines(n));
