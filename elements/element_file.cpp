@@ -143,9 +143,13 @@ std::string SaveElementFile(const std::string& path, const std::vector<search::E
 }
 
 std::string DescribeRefusedLines(const std::string& path, const std::vector<RefusedLine>& refused) {
+    // A message box of thousands of lines would not fit on the screen; the first
+    // ones show what is wrong with the file.
+    constexpr std::size_t kMaxListed = 20;
     std::string text = "Some lines of \"" + path + "\" could not be read and were left out:\n";
-    for (const RefusedLine& line : refused)
-        text += "line " + std::to_string(line.lineNumber) + ": " + line.reason + "\n";
+    for (std::size_t i = 0; i < refused.size() && i < kMaxListed; ++i)
+        text += "line " + std::to_string(refused[i].lineNumber) + ": " + refused[i].reason + "\n";
+    if (refused.size() > kMaxListed) text += "... and " + std::to_string(refused.size() - kMaxListed) + " more lines.\n";
     return text;
 }
 

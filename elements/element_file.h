@@ -59,7 +59,8 @@ ElementFileContents ReadElementFile(const std::string& path, std::string* error)
 // file where a good one stood. Returns "" or the reason, in words for the user.
 std::string SaveElementFile(const std::string& path, const std::vector<search::ElementRow>& rows);
 
-// One message that names the file and every refused line, for the user.
+// One message that names the file and the refused lines (the first twenty, and how
+// many more), for the user.
 std::string DescribeRefusedLines(const std::string& path, const std::vector<RefusedLine>& refused);
 
 }  // namespace elements

@@ -292,4 +292,18 @@ TEST_F(ElementFiles, AtTheElementLimitDuplicatesArePassedOverAndBeyondItNothingI
     }
 }
 
+// A file of thousands of unreadable lines is one message a screen can show: the
+// first lines named, the rest counted.
+TEST_F(ElementFiles, ThousandsOfRefusedLinesAreNamedFirstAndTheRestCounted) {
+    write("blank.csv", std::string(4000, '\n') + "Boron,3,11.009310,0,2\n");
+    load("blank.csv");
+    expectElementSet({{"Boron", 3, 11.00931, 0, 2}});
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string& text = messages[0].text;
+    EXPECT_NE(text.find("line 1: "), std::string::npos) << text;
+    EXPECT_NE(text.find("line 20: "), std::string::npos) << text;
+    EXPECT_EQ(text.find("line 21: "), std::string::npos) << text;
+    EXPECT_NE(text.find("... and 3980 more lines"), std::string::npos) << text;
+}
+
 }  // namespace
