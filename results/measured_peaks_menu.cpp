@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "fileio/atomic_write.h"
 #include "results/loaded_peaks.h"
 #include "shell/panel_registry.h"
 #include "shell/toolkit.h"
@@ -26,6 +27,11 @@ void LoadSpectrum_callback(int, int, void*, int) {
     request.buttonLabel = VAL_LOAD_BUTTON;
     std::string path;
     if (FileSelectPopup(request, &path) <= 0 || path.empty()) return;
+    // Opening a FIFO would wait for a writer for ever, with the window frozen.
+    if (const std::string problem = fileio::RegularFileProblem(path); !problem.empty()) {
+        MessagePopup("Error", "The measured spectrum could not be loaded: " + problem);
+        return;
+    }
     try {
         LoadedSpectrum loaded;
         loaded.spectrum = std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrumFile(path));

@@ -2,6 +2,7 @@
 // while loaded, scored against by every search (the Isotope Score column, last,
 // the table opening best first) and gone again once unloaded.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +160,32 @@ TEST_F(ResultsSpectrumTest, ABadFileIsSaidAndTheLoadedSpectrumStays) {
     load("");
     EXPECT_EQ(messages.size(), 1u);
     EXPECT_EQ(indicatorText(), shown);
+}
+
+// A FIFO chosen as the spectrum used to wait for a writer for ever, with the window
+// frozen; it and a folder are named, and the spectrum loaded before stays.
+TEST_F(ResultsSpectrumTest, OnlyRegularFilesAreLoaded) {
+    load(caffeineSpectrum());
+    const std::string shown = indicatorText();
+    const std::string fifo = (folder / "scan.fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string directory = (folder / "scans").string();
+    std::filesystem::create_directory(directory);
+    const struct Case {
+        std::string path;
+        const char* says;
+    } cases[] = {{fifo, "is not a regular file but a pipe, a device or a socket"}, {directory, "is a folder"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        messages.clear();
+        load(c.path);
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("The measured spectrum could not be loaded: \"" + c.path + "\" " + c.says),
+                  std::string::npos)
+            << messages[0];
+        EXPECT_EQ(indicatorText(), shown);
+        EXPECT_NE(loadedSpectrum().spectrum, nullptr);
+    }
 }
 
 }  // namespace
