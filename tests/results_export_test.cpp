@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "cli/find_command.h"
@@ -223,6 +224,29 @@ TEST_F(ResultsExport, CancelWritesNothingAndAFailedSaveKeepsTheOldFile) {
     exportTo(results, folder + "/missing/hits.csv");
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("missing"), std::string::npos) << messages[0];
+}
+
+// A FIFO as the target is refused (writing to it would wait for a reader), and a
+// dangling link is written through: the file it names is created and the link
+// stays a link, as for the element files.
+TEST_F(ResultsExport, AFifoIsRefusedAndADanglingLinkWrittenThrough) {
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
+    const int results = search(195.08765, 50, 1);
+    ASSERT_GT(results, 0);
+    const std::string fifo = temporary("hits.fifo");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    exportTo(results, fifo);
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_NE(messages[0].find("only regular files are saved"), std::string::npos) << messages[0];
+    EXPECT_TRUE(std::filesystem::is_fifo(std::filesystem::symlink_status(fifo)));
+
+    messages.clear();
+    const std::string link = temporary("hits.csv"), target = temporary("hits-target.csv");
+    std::filesystem::create_symlink(target, link);
+    exportTo(results, link);
+    EXPECT_TRUE(messages.empty());
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
+    EXPECT_EQ(slurp(target), ResultsTableCsv(results));
 }
 
 TEST_F(ResultsExport, CtrlEOpensTheExportDialog) {
