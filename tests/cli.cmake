@@ -1,5 +1,5 @@
 morvex_add_test(cli_find_tests
-  SOURCES cli_find_test.cpp
+  SOURCES find_command_test.cpp
   LIBS morvex_cli_commands)
 
 morvex_add_test(cli_interrupt_tests
@@ -9,7 +9,7 @@ target_compile_definitions(cli_interrupt_tests PRIVATE MORVEX_CLI="$<TARGET_FILE
 add_dependencies(cli_interrupt_tests morvex-cli)
 
 morvex_add_test(cli_command_line_tests
-  SOURCES cli_command_line_test.cpp
+  SOURCES command_line_test.cpp
   LIBS morvex_cli_commands)
 
 morvex_add_test(cli_program_tests
@@ -29,6 +29,6 @@ target_compile_definitions(cli_input_end_tests PRIVATE MORVEX_CLI="$<TARGET_FILE
 add_dependencies(cli_input_end_tests morvex-cli)
 
 morvex_add_test(cli_command_docs_tests
-  SOURCES cli_command_docs_test.cpp
+  SOURCES command_docs_test.cpp
   LIBS morvex_cli_commands)
 target_compile_definitions(cli_command_docs_tests PRIVATE MORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

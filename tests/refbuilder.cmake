@@ -6,5 +6,5 @@ morvex_add_test(reference_file_test
   SOURCES reference_file_test.cpp
   LIBS morvex_refbuilder)
 morvex_add_test(cli_ref_test
-  SOURCES cli_ref_test.cpp
+  SOURCES ref_command_test.cpp
   LIBS morvex_cli_commands)
