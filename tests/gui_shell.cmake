@@ -1,3 +1,3 @@
 morvex_add_test(shell_tests
-  SOURCES shell_startup_test.cpp shell_navigation_test.cpp go_test.cpp adduct_choice_test.cpp shell_user_flow_test.cpp
+  SOURCES startup_test.cpp navigation_test.cpp go_test.cpp adduct_choice_test.cpp shell_user_flow_test.cpp
   LIBS morvex_shell Qt6::Test)
