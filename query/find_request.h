@@ -61,6 +61,13 @@ struct FindRequest {
     // many of the first are kept (0: all).
     SortKey sort = SortKey::None;
     std::size_t top = 0;
+
+    // Each mass's hits from the bottom row of its table up (unsorted: in the order
+    // the search finds them), for a table that puts every new row on top, as the
+    // GUI's results table does. A find stopped early has then delivered the first
+    // hits the search found, and a consumer that keeps only the first N keeps
+    // those of the walk.
+    bool bottomRowFirst = false;
 };
 
 // The settings of the search of one measured mass of the request.

@@ -74,6 +74,7 @@ struct Stages {
     const NeutralStages& neutral;
     const RankingStages& ranking;
     bool keepHits;  // some stage is on: a mass's hits are kept until it is done
+    bool bottomRowFirst;  // each mass's hits in the reverse of the table's order
 };
 
 // The mass's hits through the stages, found in the search's order, then handed
@@ -92,6 +93,7 @@ void runKeptTask(Query& q, const Task& task, const Stages& stages, const std::fu
     stages.ranking.score(found);
     std::vector<std::size_t> order;
     stages.ranking.order(found, order);
+    if (stages.bottomRowFirst) std::reverse(order.begin(), order.end());
     HitBatch batch;
     std::size_t left = order.size();
     do {
@@ -149,11 +151,13 @@ void runTask(Query& q, const Task& task, const Stages& stages, const std::functi
     };
     const search::Enumeration e{own.data(), q.plan.bounds.data(), static_cast<int>(own.size()), q.settings.mass,
                                 q.settings.ppm, q.settings.acceptance, sink, rowCounts, &stop};
+    const bool newestFirst = !stages.bottomRowFirst;
     if (task.whole) {
         const search::SplitSearch split = makeSplit(q);
-        for (std::size_t i = split.pieces(); i-- > 0 && !stop.stopped;) split.run(i, e, true);
+        for (std::size_t k = 0; k < split.pieces() && !stop.stopped; ++k)
+            split.run(newestFirst ? split.pieces() - 1 - k : k, e, newestFirst);
     } else {
-        q.split->run(task.piece, e, true);
+        q.split->run(task.piece, e, newestFirst);
     }
     if (!refused) handOver(task.endsQuery && !stop.stopped);
     // A task whose batches were not all taken did not give its whole output either.
@@ -327,8 +331,9 @@ private:
 // masses are shared out in runs of consecutive masses, a few runs per thread, so
 // that a long peak list does not pay a hand-over per mass; with fewer, each
 // search is cut into pieces for the threads to share, its tables built once
-// here. Pieces run newest first, last piece first.
-std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool keepHits) {
+// here. Pieces run newest first, last piece first (or, bottom row first, in the
+// search's own order).
+std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool keepHits, bool bottomRowFirst) {
     std::vector<Task> tasks;
     const bool cut = threads > 1 && queries.size() < threads && !keepHits;
     if (!cut) {
@@ -342,7 +347,10 @@ std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool ke
         queries[q].split->split(16 * static_cast<std::size_t>(threads));
         const std::size_t pieces = queries[q].split->pieces();
         if (pieces == 0) tasks.push_back(Task{q, 0, true, true, q + 1});
-        for (std::size_t i = pieces; i-- > 0;) tasks.push_back(Task{q, i, false, i == 0, q + 1});
+        for (std::size_t k = 0; k < pieces; ++k) {
+            const std::size_t i = bottomRowFirst ? k : pieces - 1 - k;
+            tasks.push_back(Task{q, i, false, k + 1 == pieces, q + 1});
+        }
     }
     return tasks;
 }
@@ -398,8 +406,9 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     }
     const unsigned threads = std::max(1u, std::min<unsigned>(ThreadsFor(request.jobs), 256u));
     const Stages stages{neutral, ranking,
-                        neutral.active() || request.spectrum != nullptr || request.sort != SortKey::None || request.top != 0};
-    const std::vector<Task> tasks = tasksOf(queries, threads, stages.keepHits);
+                        neutral.active() || request.spectrum != nullptr || request.sort != SortKey::None || request.top != 0,
+                        request.bottomRowFirst};
+    const std::vector<Task> tasks = tasksOf(queries, threads, stages.keepHits, stages.bottomRowFirst);
     if (threads == 1) return runHere(queries, tasks, stages, request.elements.size(), consumer, stopRequested);
     Pipeline pipeline(queries, tasks, stages, request.elements.size(), consumer,
                       static_cast<unsigned>(std::min<std::size_t>(threads, tasks.size())));

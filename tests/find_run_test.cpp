@@ -201,3 +201,47 @@ TEST(HitCsv, NamesWithoutSymbolsAreFieldsThatCannotRun) {
 }
 
 }  // namespace
+
+// Each mass's hits in the order they were delivered, by formula mass and counts.
+using MassHits = std::vector<std::pair<double, std::vector<int>>>;
+std::vector<MassHits> hitsPerMass(const Delivered& d, std::size_t masses) {
+    std::vector<MassHits> hits(masses);
+    for (const HitBatch& batch : d.batches)
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const auto counts = batch.countsOf(i);
+            hits[batch.query].emplace_back(batch.formulaMass[i], std::vector<int>(counts.begin(), counts.end()));
+        }
+    return hits;
+}
+
+// A table that puts each new row on top (the GUI's) takes each mass's hits bottom
+// row first: the table's order reversed, on every number of threads, with and
+// without the stages that keep a mass's hits; a plain search stopped early has
+// delivered the first hits it found.
+TEST(RunFind, BottomRowFirstReversesEachMassOnEveryNumberOfThreads) {
+    FindRequest judged = wideSearch();
+    judged.rules = search::RulesMode::Golden;
+    for (FindRequest r : {wideSearch(), judged}) {
+        SCOPED_TRACE(r.rules == search::RulesMode::Off ? "plain" : "rules");
+        r.jobs = 1;
+        std::vector<MassHits> want = hitsPerMass(run(r), r.masses.size());
+        for (MassHits& hits : want) std::reverse(hits.begin(), hits.end());
+        ASSERT_GT(want[0].size(), 10 * query::kBatchHits);
+        r.bottomRowFirst = true;
+        for (unsigned jobs : {1u, 2u, 7u}) {
+            SCOPED_TRACE(std::to_string(jobs) + " threads");
+            r.jobs = jobs;
+            const Delivered d = run(r);
+            ASSERT_TRUE(d.outcome.ok());
+            EXPECT_TRUE(hitsPerMass(d, r.masses.size()) == want);
+            // A stop is asked once hits were written; the search that keeps its
+            // hits writes none before it is done.
+            if (r.rules != search::RulesMode::Off) continue;
+            const Delivered stopped = run(r, SIZE_MAX, [] { return true; });
+            EXPECT_TRUE(stopped.outcome.stopped);
+            const MassHits first = hitsPerMass(stopped, r.masses.size())[0];
+            EXPECT_LT(first.size(), want[0].size());
+            EXPECT_TRUE(std::equal(first.begin(), first.end(), want[0].begin()));
+        }
+    }
+}
