@@ -1,34 +1,12 @@
-morvex_add_test(cli_find_tests
-  SOURCES find_command_test.cpp
-  LIBS morvex_cli_commands)
-
-morvex_add_test(cli_interrupt_tests
-  SOURCES cli_interrupt_test.cpp
-  LIBS morvex_cli_commands)
-target_compile_definitions(cli_interrupt_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
-add_dependencies(cli_interrupt_tests morvex-cli)
-
-morvex_add_test(cli_command_line_tests
-  SOURCES command_line_test.cpp
-  LIBS morvex_cli_commands)
-
-morvex_add_test(cli_program_tests
-  SOURCES cli_program_test.cpp
-  LIBS morvex_version)
-target_compile_definitions(cli_program_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
-add_dependencies(cli_program_tests morvex-cli)
-
-morvex_add_test(cli_ranking_tests
-  SOURCES cli_ranking_test.cpp
-  LIBS morvex_cli_commands morvex_simulated_spectra)
-
-morvex_add_test(cli_input_end_tests
-  SOURCES cli_input_end_test.cpp
-  LIBS morvex_cli_commands)  # and below it morvex_fileio
-target_compile_definitions(cli_input_end_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>")
-add_dependencies(cli_input_end_tests morvex-cli)
-
-morvex_add_test(cli_command_docs_tests
-  SOURCES command_docs_test.cpp
-  LIBS morvex_cli_commands)
-target_compile_definitions(cli_command_docs_tests PRIVATE MORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+# cli/: morvex-cli's commands in process, and the program itself run as a script
+# runs it (MORVEX_CLI), hostile input end to end included.
+morvex_add_test(cli_tests
+  SOURCES find_command_test.cpp ref_command_test.cpp command_line_test.cpp command_docs_test.cpp
+          cli_ranking_test.cpp cli_input_end_test.cpp cli_interrupt_test.cpp cli_program_test.cpp
+          hostile_input_test.cpp
+  LIBS morvex_cli_commands       # and below it the element files, the search and morvex_fileio
+       morvex_simulated_spectra  # spectra made up for --spectrum
+       morvex_version)           # the version --version must print
+target_compile_definitions(cli_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>"
+                                             MORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(cli_tests morvex-cli)

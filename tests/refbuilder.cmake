@@ -1,10 +1,11 @@
-# Formula text, reference files and `morvex-cli ref`.
-morvex_add_test(formula_text_test
-  SOURCES formula_text_test.cpp
+# refbuilder/: formula text and reference files.
+morvex_add_test(refbuilder_tests
+  SOURCES formula_text_test.cpp reference_file_test.cpp
   LIBS morvex_refbuilder)
-morvex_add_test(reference_file_test
-  SOURCES reference_file_test.cpp
-  LIBS morvex_refbuilder)
-morvex_add_test(cli_ref_test
-  SOURCES ref_command_test.cpp
-  LIBS morvex_cli_commands)
+
+if(MORVEX_WITH_GUI)
+  # The reference builder panel, driven through the toolkit as the user drives it.
+  morvex_add_test(refbuilder_gui_tests
+    SOURCES ref_builder_panel_test.cpp
+    LIBS morvex_refbuilder_gui morvex_toolkit morvex_panel_registry)
+endif()

@@ -1,0 +1,12 @@
+# shell/: start-up, navigation and a user's first search, on the whole program.
+if(MORVEX_WITH_GUI)
+  morvex_add_test(shell_gui_tests
+    SOURCES startup_test.cpp navigation_test.cpp shell_user_flow_test.cpp
+    LIBS morvex_shell Qt6::Test)
+
+  # The seeded GUI monkey: a program of its own, not a ctest case, since it runs for a
+  # set time (scripts/test runs it on the sanitized build). See tests/monkey/gui_monkey.cpp.
+  add_executable(gui_monkey monkey/gui_monkey.cpp)
+  target_include_directories(gui_monkey PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(gui_monkey PRIVATE morvex_shell Qt6::Core)
+endif()
