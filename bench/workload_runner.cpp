@@ -66,7 +66,7 @@ template <typename OnHit>
 bool runQuery(const bench::Workload& w, const search::SearchSettings& s, bool plain, OnHit onHit) {
     search::SearchPlan plan = search::PlanSearch(w.elements, s);
     if (!plan.ok()) {
-        std::fprintf(stderr, "%s: %s\n", w.name.c_str(), plan.error.c_str());
+        std::fprintf(stderr, "%s: %s\n", w.name.c_str(), plan.problem->what.c_str());
         return false;
     }
     const search::HitSink sink = [&](const search::HitView& hit) { onHit(hit); };

@@ -183,7 +183,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const SearchPlan plan = PlanSearch(rows, s);
     if (!plan.ok()) {
-        if (plan.error.empty()) fail("a refusal without words");
+        if (plan.problem->what.empty()) fail("a refusal without words");
         return 0;
     }
     const Run fast = run(RunSearch, rows, s);

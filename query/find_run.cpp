@@ -397,7 +397,7 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
         const double mass = request.masses[q];
         queries[q].settings = SettingsFor(request, mass);
         queries[q].plan = search::PlanSearch(request.elements, queries[q].settings);
-        outcome.error = queries[q].plan.ok() ? neutral.checkMass(mass) : queries[q].plan.error;
+        outcome.error = queries[q].plan.ok() ? neutral.checkMass(mass) : queries[q].plan.problem->what;
         if (!outcome.error.empty()) return outcome;
     }
     if (consumer.begin && !consumer.begin()) {

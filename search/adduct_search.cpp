@@ -102,13 +102,15 @@ NeutralSearch planNeutralSearch(const std::vector<ElementRow>& rows, const Searc
 }  // namespace
 
 std::string CheckAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct) {
-    return planNeutralSearch(rows, settings, adduct).plan.error;
+    const NeutralSearch n = planNeutralSearch(rows, settings, adduct);
+    return n.plan.ok() ? std::string() : n.plan.problem->what;
 }
 
 std::string RunAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct,
                             const AdductHitSink& sink, SearchStop* stop) {
     NeutralSearch n = planNeutralSearch(rows, settings, adduct);
-    if (!n.plan.ok() || !n.runs) return n.plan.error;
+    if (!n.plan.ok()) return n.plan.problem->what;
+    if (!n.runs) return {};
     std::vector<std::string> names;
     for (const ElementRow& row : rows) names.push_back(row.name);
     const AdductComposition composition(names, adduct);

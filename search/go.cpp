@@ -212,7 +212,7 @@ int Go(int panel, int, int event, void*, int, int) {
     if (!plan.ok()) {
         // An element that would make the search divide by zero or never end: say
         // which, and leave the calling panel on screen.
-        MessagePopup("Error", plan.error);
+        MessagePopup("Error", plan.problem->what);
         return 0;
     }
     const AdductChoice choice = CurrentAdductChoice();

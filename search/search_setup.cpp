@@ -42,24 +42,28 @@ std::string shortNumber(double value) {
 // A non-positive mass would divide by zero when the fill count is solved and
 // would defeat the cut at the upper mass limit (raising a count must raise the
 // mass), so such a search never ends; it is refused instead.
-std::string checkElement(const ElementRow& row) {
+std::optional<fileio::Problem> checkElement(const ElementRow& row) {
     if (!(row.exactMass > 0.0) || !std::isfinite(row.exactMass))
-        return "Element \"" + row.name + "\" has the exact mass " + formatMass(row.exactMass) +
-               ". Every element of a search needs a positive exact mass.";
+        return fileio::Problem{"Element \"" + row.name + "\" has the exact mass " + formatMass(row.exactMass) +
+                                   ". Every element of a search needs a positive exact mass.",
+                               row.name};
     if (row.exactMass > kMaxElementMass)
-        return "Element \"" + row.name + "\" has the exact mass " + formatMass(row.exactMass) +
-               ". The exact mass of an element can be at most 1000000.";
-    return {};
+        return fileio::Problem{"Element \"" + row.name + "\" has the exact mass " + formatMass(row.exactMass) +
+                                   ". The exact mass of an element can be at most 1000000.",
+                               row.name};
+    return std::nullopt;
 }
 
-std::string checkSettings(const SearchSettings& s) {
-    if (!std::isfinite(s.mass)) return "The measured mass is not a finite number.";
-    if (!std::isfinite(s.ppm)) return "The tolerance in ppm is not a finite number.";
+std::optional<fileio::Problem> checkSettings(const SearchSettings& s) {
+    if (!std::isfinite(s.mass)) return fileio::Problem{"The measured mass is not a finite number.", "mass"};
+    if (!std::isfinite(s.ppm)) return fileio::Problem{"The tolerance in ppm is not a finite number.", "ppm"};
     if (!WindowIsFinite(s.mass, s.ppm, s.charge))
-        return "The measured mass " + shortNumber(s.mass) + " at charge " + std::to_string(s.charge) + " and " +
-               shortNumber(s.ppm) + " ppm is too large to search: its tolerance window lies beyond the numbers the search computes "
-               "with. Enter a smaller mass, charge or tolerance.";
-    return {};
+        return fileio::Problem{"The measured mass " + shortNumber(s.mass) + " at charge " + std::to_string(s.charge) +
+                                   " and " + shortNumber(s.ppm) +
+                                   " ppm is too large to search: its tolerance window lies beyond the numbers the search "
+                                   "computes with. Enter a smaller mass, charge or tolerance.",
+                               "mass"};
+    return std::nullopt;
 }
 
 // Equal masses keep their table order in both arrays (a stable sort with the
@@ -112,13 +116,13 @@ std::vector<ElementRow> FirstOfEachListName(std::vector<ElementRow> rows) {
 SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const SearchSettings& settings) {
     SearchPlan plan;
     if (rows.empty()) {
-        plan.error = "There are no items in table. Please enter values and try again.";
+        plan.problem = fileio::Problem{"There are no items in table. Please enter values and try again.", {}};
         return plan;
     }
-    plan.error = checkSettings(settings);
+    plan.problem = checkSettings(settings);
     for (const ElementRow& row : rows) {
         if (!plan.ok()) break;
-        plan.error = checkElement(row);
+        plan.problem = checkElement(row);
     }
     if (!plan.ok()) return plan;
 
@@ -128,8 +132,10 @@ SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const Sear
         if (p->max < 0) {
             const std::optional<int> derived = DerivedMaximum(settings.mass, settings.ppm, settings.charge, p->exactMass);
             if (!derived) {
-                plan.error = "The largest count of element \"" + std::string(p->name) +
-                             "\" that the measured mass allows is too large to search. Give the element a Max.";
+                plan.problem = fileio::Problem{"The largest count of element \"" + std::string(p->name) +
+                                                   "\" that the measured mass allows is too large to search. Give "
+                                                   "the element a Max.",
+                                               p->name};
                 return plan;
             }
             bound.max = *derived;
@@ -146,7 +152,7 @@ SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const Sear
         plan.elements.push_back(element);
     }
     if (plan.bounds.size() != plan.elements.size()) {
-        plan.error = "The element list does not match the element table.";
+        plan.problem = fileio::Problem{"The element list does not match the element table.", {}};
         return plan;
     }
     sortByMass(plan.bounds, InCompare);
@@ -170,8 +176,8 @@ void runPlan(SearchPlan& plan, const SearchSettings& settings, const HitSink& si
     const int n = static_cast<int>(plan.elements.size());
     if (!plan.ok() || n == 0) return;
     // The plan was checked with its own settings; these may be others.
-    if (std::string refused = checkSettings(settings); !refused.empty()) {
-        plan.error = std::move(refused);
+    if (std::optional<fileio::Problem> refused = checkSettings(settings)) {
+        plan.problem = std::move(refused);
         return;
     }
     std::vector<int> rowCounts(static_cast<std::size_t>(n), 0);
@@ -213,7 +219,7 @@ SearchResult findHits(const std::vector<ElementRow>& rows, const SearchSettings&
     SearchResult result;
     SearchPlan plan = PlanSearch(rows, settings);
     if (!plan.ok()) {
-        result.error = plan.error;
+        result.problem = std::move(plan.problem);
         return result;
     }
     const HitSink collect = [&](const HitView& hit) {

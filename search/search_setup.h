@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "fileio/problem.h"
 #include "search/element_list.h"
 #include "search/element_row.h"
 #include "search/enumeration.h"
@@ -41,8 +42,8 @@ std::optional<int> DerivedMaximum(double M, double ppm, int z, double exactMass)
 struct SearchPlan {
     std::vector<SearchElement> elements;
     std::vector<ElementBound> bounds;
-    std::string error;
-    bool ok() const { return error.empty(); }
+    std::optional<fileio::Problem> problem;  // where: the element or the setting at fault
+    bool ok() const { return !problem; }
 };
 
 // Bounds from the element list (walked from its first node with a cursor of its
@@ -63,10 +64,10 @@ void RunSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& 
 void RunPlainSearch(SearchPlan& plan, const SearchSettings& settings, const HitSink& sink, SearchStop& stop);
 
 // Every hit of a search in the results table's order (newest hit first), or the
-// plan's error.
+// plan's problem.
 struct SearchResult {
     std::vector<Hit> hits;
-    std::string error;
+    std::optional<fileio::Problem> problem;
     bool stopped = false;  // ended early by a stop request: `hits` are those found until then
 };
 SearchResult FindHits(const std::vector<ElementRow>& rows, const SearchSettings& settings);

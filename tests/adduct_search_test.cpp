@@ -86,7 +86,7 @@ TEST(AdductSearchEquivalence, IsTheNeutralSearchOverTheShiftedWindowFilteredByTh
         std::vector<Neutral> want;
         if (center > 0) {
             const search::SearchResult wide = search::FindHits(rows, neutral);
-            ASSERT_EQ(wide.error, "");
+            ASSERT_FALSE(wide.problem) << wide.problem->what;
             for (auto it = wide.hits.rbegin(); it != wide.hits.rend(); ++it) {  // in the order found
                 const double mz = (adduct.multiplier * it->formulaMass + adduct.mass - adduct.charge * kElectron) / q;
                 if (!(std::fabs(mz - settings.mass) < tolerance)) continue;

@@ -326,14 +326,16 @@ TEST_F(HostileMass, AWindowWithoutFiniteEdgesIsRefusedBeforeTheSearch) {
 
         const search::SearchSettings settings{std::stod(c.mass), std::stod(c.ppm), std::stoi(c.charge), {}};
         EXPECT_FALSE(search::PlanSearch(rows, settings).ok());
-        EXPECT_FALSE(search::FindHits(rows, settings).error.empty());
+        const search::SearchResult refused = search::FindHits(rows, settings);
+        ASSERT_TRUE(refused.problem);
+        EXPECT_FALSE(refused.problem->what.empty());
         // A plan made for a sound window refuses to run with these settings: both
         // walks report no hit and say why.
         using search::HitSink, search::SearchPlan, search::SearchSettings;
         for (auto search : {+[](SearchPlan& p, const SearchSettings& s, const HitSink& k) { search::RunSearch(p, s, k); },
                             +[](SearchPlan& p, const SearchSettings& s, const HitSink& k) { search::RunPlainSearch(p, s, k); }}) {
             search::SearchPlan plan = search::PlanSearch(rows, search::SearchSettings{200.0, 10.0, 1, {}});
-            ASSERT_TRUE(plan.ok()) << plan.error;
+            ASSERT_TRUE(plan.ok()) << plan.problem->what;
             int hits = 0;
             search(plan, settings, [&](const search::HitView&) { ++hits; });
             EXPECT_EQ(hits, 0);
@@ -369,7 +371,7 @@ TEST(FuzzFindings, EachInputRunsCleanAndBothSearchesAgree) {
         ASSERT_EQ(error, "");
         const auto hitsOf = [&](void (*search)(search::SearchPlan&, const search::SearchSettings&, const search::HitSink&)) {
             search::SearchPlan plan = search::PlanSearch(rows, c.settings);
-            EXPECT_TRUE(plan.ok()) << plan.error;
+            EXPECT_TRUE(plan.ok()) << plan.problem->what;
             std::vector<std::vector<int>> hits;
             search(plan, c.settings, [&](const search::HitView& hit) { hits.emplace_back(hit.counts.begin(), hit.counts.end()); });
             return hits;

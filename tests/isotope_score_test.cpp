@@ -114,7 +114,7 @@ TEST(IsotopeScore, TheTrueFormulaRanksFirstAmongCandidatesWithin2Ppm) {
         settings.ppm = 2.0;
         settings.charge = +1;
         const search::SearchResult found = search::FindHits(kElements, settings);
-        ASSERT_TRUE(found.error.empty()) << found.error;
+        ASSERT_FALSE(found.problem) << found.problem->what;
         ASSERT_GE(found.hits.size(), 2u);
         const results::IsotopeScorer scorer(spectrum, settings.mass, +1, {});
         const search::Hit* best = nullptr;

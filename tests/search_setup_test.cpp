@@ -73,7 +73,7 @@ TEST(Enumeration, WorkedExamples) {
         SCOPED_TRACE(c.what);
         search::SearchSettings settings{c.mass, c.ppm, c.charge, {c.maxDbe, c.radicals, c.showAll}};
         const search::SearchResult result = search::FindHits(c.rows, settings);
-        ASSERT_EQ(result.error, "");
+        ASSERT_FALSE(result.problem) << result.problem->what;
         ASSERT_EQ(result.hits.size(), c.hits.size());
         for (std::size_t i = 0; i < c.hits.size(); ++i) {
             SCOPED_TRACE("hit " + std::to_string(i + 1));
@@ -157,7 +157,7 @@ TEST(SearchSetup, MaxOfMinusFiveIsDerivedAndZeroIsNot) {
 TEST(SearchSetup, SingleElementSearchesThatElementAlone) {
     const std::vector<search::ElementRow> carbonOnly{kCarbon};
     const search::SearchResult hit = search::FindHits(carbonOnly, {72.0, 5, 0, {100, false, true}});
-    ASSERT_EQ(hit.error, "");
+    ASSERT_FALSE(hit.problem) << hit.problem->what;
     ASSERT_EQ(hit.hits.size(), 1u);
     EXPECT_EQ(hit.hits[0].counts, std::vector<int>{6});
     EXPECT_EQ(hit.hits[0].dbe, 7.0);
@@ -186,9 +186,14 @@ TEST(SearchSetup, RefusesSearchesThatCouldNotEnd) {
         rows.push_back(r.bad);
         const search::SearchResult result = search::FindHits(rows, {r.mass, 5, 0, {}});
         EXPECT_TRUE(result.hits.empty());
-        EXPECT_NE(result.error.find(r.mentions), std::string::npos) << result.error;
+        ASSERT_TRUE(result.problem);
+        EXPECT_NE(result.problem->what.find(r.mentions), std::string::npos) << result.problem->what;
+        EXPECT_EQ(result.problem->where, r.bad.name);
     }
-    EXPECT_NE(search::FindHits(kChno, {std::numeric_limits<double>::quiet_NaN(), 5, 0, {}}).error, "");
+    const search::SearchResult notANumber = search::FindHits(kChno, {std::numeric_limits<double>::quiet_NaN(), 5, 0, {}});
+    ASSERT_TRUE(notANumber.problem);
+    EXPECT_NE(notANumber.problem->what, "");
+    EXPECT_EQ(notANumber.problem->where, "mass");
 }
 
 TEST(SearchSetup, CountAtIntMaxEndsTheLoop) {
@@ -196,14 +201,14 @@ TEST(SearchSetup, CountAtIntMaxEndsTheLoop) {
     // counter; the upper mass limit ends the level long before.
     std::vector<search::ElementRow> rows{kHydrogen, {"Carbon", 4, 12.0, 0, 2147483647}};
     const search::SearchResult result = search::FindHits(rows, {72.0, 5, 0, {100, false, true}});
-    ASSERT_EQ(result.error, "");
+    ASSERT_FALSE(result.problem) << result.problem->what;
     EXPECT_FALSE(result.hits.empty());
 }
 
 TEST(SearchSetup, FillCountOfIntMaxIsStillAHit) {
     const std::vector<search::ElementRow> rows{{"One", 1, 1.0, 0, 2147483647}, {"Heavy", 2, 1000.0, 0, 0}};
     const search::SearchResult result = search::FindHits(rows, {2147483647.0, 1, 0, {1e18, false, true}});
-    ASSERT_EQ(result.error, "");
+    ASSERT_FALSE(result.problem) << result.problem->what;
     ASSERT_EQ(result.hits.size(), 1u);
     EXPECT_EQ(result.hits[0].counts, (std::vector<int>{2147483647, 0}));
     EXPECT_EQ(result.hits[0].formulaMass, 2147483647.0);

@@ -60,7 +60,7 @@ TEST(SearchStop, FindHitsSaysItWasStopped) {
     stop.stepsPerPoll = 1;
     const search::SearchResult result = search::FindHits(kChnops, kWide, stop);
     EXPECT_TRUE(result.stopped);
-    EXPECT_EQ(result.error, "");
+    EXPECT_FALSE(result.problem) << result.problem->what;
     EXPECT_FALSE(search::FindHits(kChnops, {195.08765, 5, 1, {}}).stopped);
 }
 
