@@ -6,10 +6,12 @@
 #include <ostream>
 #include <sstream>
 
-#include "cli/input_error.h"
 #include "cli/number_text.h"
+#include "fileio/problem.h"
 
 namespace cli {
+
+using fileio::Problem;
 
 namespace {
 
@@ -114,16 +116,16 @@ struct CommandLine::State {
     }
 
     // CLI11's own refusals, in the words and the shape of ours.
-    InputError translate(const CLI::ParseError& error) const {
+    Problem translate(const CLI::ParseError& error) const {
         const std::string text = error.what();
         if (dynamic_cast<const CLI::ArgumentMismatch*>(&error)) {
             const std::string name = text.substr(0, text.find_first_of(": "));
             const Entry* entry = byName(stripDashes(name));
             const std::string shown = entry ? entry->longName() : name;
-            if (text.find("flag override") != std::string::npos) return {shown + " takes no value" + seeHelp()};
-            return {shown + " needs a value" + (entry ? ": " + entry->info.valueName : std::string()) + seeHelp()};
+            if (text.find("flag override") != std::string::npos) return {shown + " takes no value" + seeHelp(), shown};
+            return {shown + " needs a value" + (entry ? ": " + entry->info.valueName : std::string()) + seeHelp(), shown};
         }
-        return {text + seeHelp()};
+        return {text + seeHelp(), {}};
     }
 };
 
@@ -204,7 +206,7 @@ bool CommandLine::parse(const std::vector<std::string>& args) {
                        names,
                        [entry, &s](const std::string& text) {
                            if (entry->seen++ > 0 && !entry->info.repeatable)
-                               throw InputError{entry->longName() + " is given more than once" + s.seeHelp()};
+                               throw Problem{entry->longName() + " is given more than once" + s.seeHelp(), entry->longName()};
                            entry->read(entry->longName(), text);
                        },
                        entry->info.help)
@@ -230,17 +232,19 @@ bool CommandLine::parse(const std::vector<std::string>& args) {
             continue;
         }
         if (!onlyOperands && word.size() > 1 && word[0] == '-')
-            throw InputError{"unknown option \"" + word.substr(0, word.find('=')) + "\"" + s.seeHelp()};
-        if (!operand) throw InputError{"unexpected argument \"" + word + "\"" + s.seeHelp()};
+            throw Problem{"unknown option \"" + word.substr(0, word.find('=')) + "\"" + s.seeHelp(),
+                          word.substr(0, word.find('='))};
+        if (!operand) throw Problem{"unexpected argument \"" + word + "\"" + s.seeHelp(), word};
         if (operand->seen++ > 0)
-            throw InputError{"more than one " + operand->what + " (\"" + firstOperand + "\" and \"" + word + "\")" +
-                             s.seeHelp()};
+            throw Problem{"more than one " + operand->what + " (\"" + firstOperand + "\" and \"" + word + "\")" +
+                              s.seeHelp(),
+                          word};
         firstOperand = word;
         operand->readOperand(word);
     }
     for (const auto& entry : s.entries)
         if (entry->info.required && entry->seen == 0)
-            throw InputError{entry->longName() + " is required: " + entry->info.valueName + s.seeHelp()};
+            throw Problem{entry->longName() + " is required: " + entry->info.valueName + s.seeHelp(), entry->longName()};
     return true;
 }
 
@@ -313,7 +317,7 @@ ValueReader realValue(double& target) {
 ValueReader realAtLeast(double min, std::string why, double& target) {
     return [min, why, &target](const std::string& name, const std::string& text) {
         const double value = readReal(name, text);
-        if (value < min) throw InputError{name + " " + text + ": " + why};
+        if (value < min) throw Problem{name + " " + text + ": " + why, name};
         target = value;
     };
 }
@@ -322,8 +326,9 @@ ValueReader wholeNumberIn(int min, int max, int& target) {
     return [min, max, &target](const std::string& name, const std::string& text) {
         const auto value = readWholeNumber(text);
         if (!value || *value < min || *value > max)
-            throw InputError{name + " " + text + ": a whole number from " + std::to_string(min) + " to " +
-                             std::to_string(max)};
+            throw Problem{name + " " + text + ": a whole number from " + std::to_string(min) + " to " +
+                              std::to_string(max),
+                          name};
         target = *value;
     };
 }

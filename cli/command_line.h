@@ -5,7 +5,8 @@
 //
 // Conventions: --opt value and --opt=value; short options (-e FILE, -eFILE); -h and
 // --help; a value option given twice is refused; unknown options are refused. Every
-// refusal is an InputError: one line, naming the option, for standard error.
+// refusal is thrown as a fileio::Problem: one line, naming the option, for
+// standard error, with the option's name as its where.
 #pragma once
 
 #include <functional>
@@ -14,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "fileio/problem.h"
+
 namespace cli {
 
-// Reads the text given to an option, stores it, or throws InputError. name is the
+// Reads the text given to an option, stores it, or throws fileio::Problem. name is the
 // option's long name ("--ppm") for the message.
 using ValueReader = std::function<void(const std::string& name, const std::string& text)>;
 
@@ -72,7 +75,7 @@ public:
     void exitStatus(int code, std::string meaning);
 
     // Reads args (the words after the command). Returns false when --help was asked
-    // for. A refused word throws InputError.
+    // for. A refused word throws fileio::Problem.
     bool parse(const std::vector<std::string>& args);
 
     std::string help() const;

@@ -3,8 +3,8 @@
 #include <ostream>
 
 #include "cli/find_options.h"
-#include "cli/input_error.h"
 #include "elements/element_file.h"
+#include "fileio/problem.h"
 #include "query/find_run.h"
 #include "query/hit_csv.h"
 #include "query/real_text.h"
@@ -13,22 +13,23 @@
 namespace {
 
 using cli::FindOptions;
-using cli::InputError;
+using fileio::Problem;
 
 // The element set as File > Load would add it to an empty table: the first line
 // of a name wins.
 std::vector<search::ElementRow> readElementSet(const std::string& path) {
     std::string error;
     const elements::ElementFileContents contents = elements::ReadElementFile(path, &error);
-    if (!error.empty()) throw InputError{error};
+    if (!error.empty()) throw Problem{error, path};
     if (!contents.refused.empty()) {
         const elements::RefusedLine& first = contents.refused.front();
-        throw InputError{path + " line " + std::to_string(first.lineNumber) + ": " + first.reason};
+        const std::string line = path + " line " + std::to_string(first.lineNumber);
+        throw Problem{line + ": " + first.reason, line};
     }
     // Load keeps as much of a name as the element list holds; so does find, so
     // that one file gives the same set in both.
     std::vector<search::ElementRow> rows = search::FirstOfEachListName(contents.rows);
-    if (rows.empty()) throw InputError{path + ": holds no elements"};
+    if (rows.empty()) throw Problem{path + ": holds no elements", path};
     return rows;
 }
 
@@ -92,7 +93,7 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
         consumer.prepare = [&csv](query::HitBatch& batch) { csv.rows(batch, batch.text); };
         consumer.deliver = [&](query::HitBatch& batch) { return written(out, batch.text, err); };
         const query::FindOutcome outcome = query::RunFind(request, consumer, interrupted);
-        if (!outcome.error.empty()) throw InputError{outcome.error};
+        if (!outcome.error.empty()) throw Problem{outcome.error, {}};
         if (outcome.deliveryFailed) return 1;
         out.flush();
         if (!out) {
@@ -105,8 +106,8 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
             return 130;
         }
         return 0;
-    } catch (const InputError& e) {
-        err << "morvex-cli find: " << e.message << '\n';
+    } catch (const Problem& problem) {
+        err << "morvex-cli find: " << problem.what << '\n';
         return 2;
     }
 }

@@ -1,10 +1,12 @@
 #include "cli/find_options.h"
 
-#include "cli/input_error.h"
 #include "cli/number_text.h"
 #include "cli/peak_list.h"
+#include "fileio/problem.h"
 
 namespace cli {
+
+using fileio::Problem;
 
 namespace {
 
@@ -27,7 +29,7 @@ std::shared_ptr<const results::MeasuredSpectrum> readSpectrum(const std::string&
     try {
         return std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrumFile(path));
     } catch (const results::SpectrumFileError& e) {
-        throw InputError{std::string("--spectrum ") + e.what()};
+        throw Problem{std::string("--spectrum ") + e.what(), "--spectrum"};
     }
 }
 
@@ -67,7 +69,7 @@ std::unique_ptr<CommandLine> findCommandLine(FindOptions& o) {
                        "[M+2H]2+, [2M+H]+, [M+H-H2O]+; repeatable; the adduct carries the charge, so no --charge",
                        [&o](const std::string& name, const std::string& text) {
                            search::AdductParse parse = search::ParseAdduct(text);
-                           if (!parse.adduct) throw InputError{name + " " + text + ": " + parse.error};
+                           if (!parse.adduct) throw Problem{name + " " + text + ": " + parse.error, name};
                            o.adducts.push_back(std::move(*parse.adduct));
                        });
     command
@@ -76,7 +78,7 @@ std::unique_ptr<CommandLine> findCommandLine(FindOptions& o) {
                "(golden-extended) ratio ranges; adds a Rules column naming the rules it fails",
                [&o](const std::string& name, const std::string& text) {
                    if (!search::ParseRulesMode(text, o.rules))
-                       throw InputError{name + " " + text + ": golden or golden-extended"};
+                       throw Problem{name + " " + text + ": golden or golden-extended", name};
                })
         .choices({"golden", "golden-extended"});
     command.flag("--only-plausible", "keep only the hits that pass every rule (the common ranges unless --rules says)",
@@ -92,7 +94,7 @@ std::unique_ptr<CommandLine> findCommandLine(FindOptions& o) {
                   "in u (0.002) or in ppm (5ppm); default 5ppm, at least 0.001 u",
                   [&o](const std::string& name, const std::string& text) {
                       const auto tolerance = results::ParseMzTolerance(text);
-                      if (!tolerance) throw InputError{name + " " + text + ": a width above 0, in u (0.002) or in ppm (5ppm)"};
+                      if (!tolerance) throw Problem{name + " " + text + ": a width above 0, in u (0.002) or in ppm (5ppm)", name};
                       o.mzTolerance = *tolerance;
                       o.mzToleranceGiven = true;
                   });
@@ -101,14 +103,14 @@ std::unique_ptr<CommandLine> findCommandLine(FindOptions& o) {
                                 "(default: newest hit first)",
                [&o](const std::string& name, const std::string& text) {
                    const auto key = query::ParseSortKey(text);
-                   if (!key) throw InputError{name + " " + text + ": one of error, abs-error, score, mass"};
+                   if (!key) throw Problem{name + " " + text + ": one of error, abs-error, score, mass", name};
                    o.sort = *key;
                })
         .choices({"error", "abs-error", "score", "mass"});
     command.value("--top", "N", "keep the first N hits of each mass (after --sort and --only-plausible)",
                   [&o](const std::string& name, const std::string& text) {
                       const auto n = readWholeNumber(text);
-                      if (!n || *n < 1) throw InputError{name + " " + text + ": a whole number of 1 or more"};
+                      if (!n || *n < 1) throw Problem{name + " " + text + ": a whole number of 1 or more", name};
                       o.top = static_cast<std::size_t>(*n);
                   });
     command.value("-j,--jobs", "N", "threads to search with (default: every core); the output is the same for every N",
@@ -124,15 +126,17 @@ FindOptions parseFindOptions(const std::vector<std::string>& args) {
         o.help = true;
         return o;
     }
-    if (o.masses.empty()) throw InputError{"no measured mass: give --mass M or --peaks FILE"};
-    if (o.mzToleranceGiven && !o.spectrum) throw InputError{"--mz-tolerance is the measured spectrum's: give --spectrum FILE"};
+    if (o.masses.empty()) throw Problem{"no measured mass: give --mass M or --peaks FILE", "--mass"};
+    if (o.mzToleranceGiven && !o.spectrum) throw Problem{"--mz-tolerance is the measured spectrum's: give --spectrum FILE", "--mz-tolerance"};
     if (!o.adducts.empty() && o.chargeGiven)
-        throw InputError{"--adduct and --charge together: the adduct carries the charge; leave out --charge"};
-    if ((o.rules != search::RulesMode::Off || o.onlyPlausible) && o.adducts.empty() && o.settings.charge != 0)
-        throw InputError{std::string(o.onlyPlausible && o.rules == search::RulesMode::Off ? "--only-plausible" : "--rules") +
-                         " with --charge " + std::to_string(o.settings.charge) +
-                         ": the rules judge a neutral molecule; name the adduct the ion was measured as, for example "
-                         "--adduct '[M+H]+', instead of the charge"};
+        throw Problem{"--adduct and --charge together: the adduct carries the charge; leave out --charge", "--charge"};
+    if ((o.rules != search::RulesMode::Off || o.onlyPlausible) && o.adducts.empty() && o.settings.charge != 0) {
+        const std::string option = o.onlyPlausible && o.rules == search::RulesMode::Off ? "--only-plausible" : "--rules";
+        throw Problem{option + " with --charge " + std::to_string(o.settings.charge) +
+                          ": the rules judge a neutral molecule; name the adduct the ion was measured as, for example "
+                          "--adduct '[M+H]+', instead of the charge",
+                      option};
+    }
     return o;
 }
 

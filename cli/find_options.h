@@ -43,7 +43,7 @@ struct FindOptions {
 std::unique_ptr<CommandLine> findCommandLine(FindOptions& options);
 
 // args are the words after "find". A bad option, value or peak list throws
-// InputError in words for the user.
+// fileio::Problem in words for the user; its where names the option or the file's line.
 FindOptions parseFindOptions(const std::vector<std::string>& args);
 
 // The usage text of `find`, with an example, for --help.

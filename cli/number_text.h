@@ -7,7 +7,8 @@
 
 namespace cli {
 
-// text as a finite real, read as peak list fields are; otherwise throws InputError "<where> <text>: <reason>".
+// text as a finite real, read as peak list fields are; otherwise throws fileio::Problem
+// "<where> <text>: <reason>".
 double readReal(const std::string& where, const std::string& text);
 
 // text as a measured mass: a finite real above 0.

@@ -2,15 +2,17 @@
 
 #include <fstream>
 
-#include "cli/input_error.h"
 #include "cli/number_text.h"
 #include "fileio/peak_lines.h"
+#include "fileio/problem.h"
 
 namespace cli {
 
+using fileio::Problem;
+
 std::vector<double> readPeakList(const std::string& path) {
     std::ifstream in(path);
-    if (!in) throw InputError{"--peaks " + path + ": cannot be opened"};
+    if (!in) throw Problem{"--peaks " + path + ": cannot be opened", path};
     std::vector<double> masses;
     try {
         // The first field is the mass; intensities and other columns may follow.
@@ -19,7 +21,8 @@ std::vector<double> readPeakList(const std::string& path) {
         });
     } catch (const fileio::PeakFileError& e) {
         // A read that failed part-way would search only the first peaks of the list.
-        throw InputError{e.line > 0 ? e.what() : "--peaks " + path + ": " + e.reason};
+        if (e.line > 0) throw Problem{e.what(), path + " line " + std::to_string(e.line)};
+        throw Problem{"--peaks " + path + ": " + e.reason, path};
     }
     return masses;
 }

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <system_error>
 
-#include "cli/input_error.h"
 #include "cli/ref_options.h"
 #include "fileio/bounded_line.h"
+#include "fileio/problem.h"
 #include "refbuilder/formula_text.h"
 #include "refbuilder/reference_file.h"
 
@@ -83,8 +83,8 @@ int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::o
     cli::RefOptions options;
     try {
         options = cli::parseRefOptions(args);
-    } catch (const cli::InputError& error) {
-        err << kPrefix << error.message << '\n';
+    } catch (const fileio::Problem& problem) {
+        err << kPrefix << problem.what << '\n';
         return kBadInput;
     }
     if (options.help) return cli::printText(out, err, "morvex-cli ref", cli::refCommandHelp());

@@ -3,10 +3,12 @@
 #include <sstream>
 #include <string_view>
 
-#include "cli/input_error.h"
+#include "fileio/problem.h"
 #include "refbuilder/ion_modes.h"
 
 namespace cli {
+
+using fileio::Problem;
 
 namespace {
 
@@ -39,8 +41,9 @@ std::unique_ptr<CommandLine> refCommandLine(RefOptions& options) {
                [&options](const std::string& name, const std::string& text) {
                    options.mode = refbuilder::ionModeNamed(text);
                    if (!options.mode)
-                       throw InputError{name + ": unknown mode \"" + text + "\"; use one of " +
-                                        refbuilder::ionModeNameList()};
+                       throw Problem{name + ": unknown mode \"" + text + "\"; use one of " +
+                                         refbuilder::ionModeNameList(),
+                                     name};
                })
         .required()
         .choices(names);

@@ -21,7 +21,7 @@ struct RefOptions {
 // of its options, for the parse, --help, the manual page and the completion.
 std::unique_ptr<CommandLine> refCommandLine(RefOptions& options);
 
-// args are the words after "ref". A bad option or value throws InputError in
+// args are the words after "ref". A bad option or value throws fileio::Problem in
 // words for the user.
 RefOptions parseRefOptions(const std::vector<std::string>& args);
 

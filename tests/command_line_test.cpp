@@ -128,6 +128,41 @@ TEST(CliCommandLine, MisusedOptionsAreRefusedInOneLineNamingThem) {
     }
 }
 
+// A refusal carries its place apart from the sentence: the option, or the file's
+// line, that a caller would point at; the sentence is the line find prints.
+class CliRefusalPlace : public ScratchFolder {};
+
+TEST_F(CliRefusalPlace, NamesTheOptionOrTheLineAtFault) {
+    const std::string peaks = write("peaks.txt", "195.08765\n#\nheavy\n");
+    struct Case {
+        const char* what;
+        Command command;
+        std::vector<std::string> args;
+        std::string where;
+    } cases[] = {
+        {"a value option twice", Command::Find, {"-e", kChno, "-m", "1", "-p", "5", "--ppm", "5"}, "--ppm"},
+        {"a value out of range", Command::Find, {"-e", kChno, "-m", "1", "-z", "21"}, "--charge"},
+        {"a mass that is no number", Command::Find, {"-e", kChno, "-m", "1x"}, "--mass"},
+        {"no measured mass", Command::Find, {"-e", kChno}, "--mass"},
+        {"an unknown option", Command::Find, {"-e", kChno, "-m", "1", "--fast=3"}, "--fast"},
+        {"a line of a peak list", Command::Find, {"-e", kChno, "--peaks", peaks}, peaks + " line 3"},
+        {"a peak list that is not there", Command::Find, {"-e", kChno, "--peaks", path("none")}, path("none")},
+        {"an unknown mode", Command::Ref, {"--mode", "esi"}, "--mode"},
+        {"a second input file", Command::Ref, {"--mode", "neutral", "a", "b"}, "b"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        try {
+            if (c.command == Command::Find) cli::parseFindOptions(c.args);
+            else cli::parseRefOptions(c.args);
+            ADD_FAILURE() << "not refused";
+        } catch (const fileio::Problem& problem) {
+            EXPECT_EQ(problem.where, c.where) << problem.what;
+            EXPECT_NE(run(c.command, c.args).err.find(problem.what), std::string::npos);
+        }
+    }
+}
+
 TEST(CliCommandLine, HelpGoesToStandardOutputWhereverItStands) {
     struct Case {
         Command command;
