@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "fileio/number_text.h"
+#include "search/electron_mass.h"
 
 namespace refbuilder {
 namespace {
@@ -151,13 +152,13 @@ int MatchElementsandCount(std::span<const std::string> tokens, double& mass, ref
         total += atomMass * count;
     }
 
-    constexpr double protonMass = kHydrogenMass - kElectronMass;
+    constexpr double protonMass = kHydrogenMass - search::kElectronMass;
     const int z = charge == 0 ? 1 : charge;
     switch (ionMode) {
         case IonMode::EsiPositive: mass = (total + z * protonMass) / z; break;
         case IonMode::EsiNegative: mass = (total - z * protonMass) / z; break;
-        case IonMode::RadicalPositive: mass = (total - z * kElectronMass) / z; break;
-        case IonMode::RadicalNegative: mass = (total + z * kElectronMass) / z; break;
+        case IonMode::RadicalPositive: mass = (total - z * search::kElectronMass) / z; break;
+        case IonMode::RadicalNegative: mass = (total + z * search::kElectronMass) / z; break;
         case IonMode::Neutral:
         default: mass = total; break;
     }

@@ -25,7 +25,6 @@ enum class IonMode : int {
 };
 
 inline constexpr double kHydrogenMass = 1.00782504;
-inline constexpr double kElectronMass = 0.00054858;
 
 struct MassTableEntry {
     std::string_view symbol;  // upper case; matched without regard to case

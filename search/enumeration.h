@@ -9,11 +9,11 @@
 #include <functional>
 #include <span>
 
+#include "search/electron_mass.h"
 #include "search/search_records.h"
 
 namespace search {
 
-inline constexpr double kElectronMass = 0.00054858;
 inline constexpr double kPpmScale = 1000000.0;
 
 // The acceptance settings read once per search.
