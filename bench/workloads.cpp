@@ -3,24 +3,11 @@
 #include <random>
 #include <stdexcept>
 
+#include "elements/element_catalogue.h"
+
 namespace bench {
 
 namespace {
-
-struct CatalogueEntry {
-    const char* symbol;
-    int valence;
-    double exactMass;
-};
-
-// The catalogue's values for the elements the workloads use.
-constexpr CatalogueEntry kCatalogue[] = {
-    {"C", 4, 12.0},          {"H", 1, 1.00782504},      {"N", 3, 14.003074},
-    {"O", 2, 15.994915},     {"P", 3, 30.9737634},      {"S", 2, 31.972074},
-    {"F", 1, 18.998405},     {"Cl", 1, 34.968849182},   {"Br", 1, 78.918334961},
-    {"I", 1, 126.904472351}, {"Si", 4, 27.976930618},   {"Na", 1, 22.9897995},
-    {"K", 1, 38.963710785},
-};
 
 struct Range {
     const char* symbol;
@@ -53,9 +40,9 @@ std::vector<search::ElementRow> w3Elements() {
 }  // namespace
 
 search::ElementRow CatalogueRow(const std::string& symbol, int min, int max) {
-    for (const CatalogueEntry& entry : kCatalogue)
-        if (symbol == entry.symbol) return search::ElementRow{symbol, entry.valence, entry.exactMass, min, max};
-    throw std::invalid_argument("no catalogue entry for " + symbol);
+    const elements::CatalogueEntry* entry = elements::CatalogueEntryForSymbol(symbol);
+    if (!entry) throw std::invalid_argument("no catalogue entry for " + symbol);
+    return search::ElementRow{symbol, entry->valence, entry->exactMass, min, max};
 }
 
 Workload MakeW1(std::uint64_t seed) {
