@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -61,11 +62,15 @@ struct Task {
     std::size_t queryEnd = 0;  // whole tasks: the masses query..queryEnd-1, one after the other
 };
 
-search::SplitSearch makeSplit(Query& q) {
+// The query's search, as the walk sees it (no sink, no stop).
+search::Enumeration enumerationOf(Query& q, std::span<int> scratch) {
+    return search::Enumeration{q.plan.elements.data(), q.plan.bounds.data(), static_cast<int>(q.plan.elements.size()),
+                               q.settings.mass, q.settings.ppm, q.settings.acceptance, {}, scratch, nullptr};
+}
+
+search::SplitSearch makeSplit(Query& q, const std::shared_ptr<const search::WalkTables>& tables = nullptr) {
     std::vector<int> scratch(q.plan.elements.size());
-    const search::Enumeration e{q.plan.elements.data(), q.plan.bounds.data(), static_cast<int>(q.plan.elements.size()),
-                                q.settings.mass, q.settings.ppm, q.settings.acceptance, {}, scratch, nullptr};
-    return search::SplitSearch(e);
+    return search::SplitSearch(enumerationOf(q, scratch), tables);
 }
 
 // The stages that need more than one hit at a time: the neutral molecule's
@@ -75,6 +80,9 @@ struct Stages {
     const RankingStages& ranking;
     bool keepHits;  // some stage is on: a mass's hits are kept until it is done
     bool bottomRowFirst;  // each mass's hits in the reverse of the table's order
+    // The walk's tables, built once for every mass of the request, when the
+    // masses' searches can share them.
+    std::shared_ptr<const search::WalkTables> tables;
 };
 
 // The mass's hits through the stages, found in the search's order, then handed
@@ -153,7 +161,7 @@ void runTask(Query& q, const Task& task, const Stages& stages, const std::functi
                                 q.settings.ppm, q.settings.acceptance, sink, rowCounts, &stop};
     const bool newestFirst = !stages.bottomRowFirst;
     if (task.whole) {
-        const search::SplitSearch split = makeSplit(q);
+        const search::SplitSearch split = makeSplit(q, stages.tables);
         for (std::size_t k = 0; k < split.pieces() && !stop.stopped; ++k)
             split.run(newestFirst ? split.pieces() - 1 - k : k, e, newestFirst);
     } else {
@@ -355,6 +363,16 @@ std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool ke
     return tasks;
 }
 
+// The walk's tables for all the masses at once, when they can share them.
+std::shared_ptr<const search::WalkTables> sharedTables(std::vector<Query>& queries) {
+    if (queries.size() < 2) return nullptr;
+    std::vector<int> scratch(queries.front().plan.elements.size());
+    std::vector<search::Enumeration> searches;
+    searches.reserve(queries.size());
+    for (Query& q : queries) searches.push_back(enumerationOf(q, scratch));
+    return search::ShareWalkTables(searches);
+}
+
 // One thread: the tasks in order, each batch delivered as soon as it is full.
 FindOutcome runHere(std::vector<Query>& queries, const std::vector<Task>& tasks, const Stages& stages,
                     std::size_t elementCount, const BatchConsumer& consumer,
@@ -405,10 +423,13 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
         return outcome;
     }
     const unsigned threads = std::max(1u, std::min<unsigned>(ThreadsFor(request.jobs), 256u));
-    const Stages stages{neutral, ranking,
-                        neutral.active() || request.spectrum != nullptr || request.sort != SortKey::None || request.top != 0,
-                        request.bottomRowFirst};
+    Stages stages{neutral, ranking,
+                  neutral.active() || request.spectrum != nullptr || request.sort != SortKey::None || request.top != 0,
+                  request.bottomRowFirst, nullptr};
     const std::vector<Task> tasks = tasksOf(queries, threads, stages.keepHits, stages.bottomRowFirst);
+    // Masses searched whole (not cut among the threads) read tables built once.
+    if (!stages.keepHits && std::none_of(queries.begin(), queries.end(), [](const Query& q) { return q.split != nullptr; }))
+        stages.tables = sharedTables(queries);
     if (threads == 1) return runHere(queries, tasks, stages, request.elements.size(), consumer, stopRequested);
     Pipeline pipeline(queries, tasks, stages, request.elements.size(), consumer,
                       static_cast<unsigned>(std::min<std::size_t>(threads, tasks.size())));

@@ -1,9 +1,11 @@
 #include "search/fast_enumeration.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 namespace search {
@@ -29,12 +31,12 @@ struct TailTable {
         double mass;
         std::uint32_t index;
     };
+    int first = 0;                     // the first tail level
     std::vector<std::uint32_t> sizes;  // counts per tail level
     std::vector<Entry> entries;
     std::vector<std::uint32_t> groupStart;
     int groupCount = 1;
     double groupWidth = 1.0;
-    double windowWidth = 0.0;
 };
 
 // The enumerated levels' data copied into flat arrays, the window in mass units
@@ -42,18 +44,34 @@ struct TailTable {
 // deeper levels and the fill element can still add. A copy made with onArrays()
 // walks other arrays (its own S, sink and stop) over the same tables, so pieces of
 // one search can run side by side.
-class FastWalk {
-public:
-    explicit FastWalk(const Enumeration& e) : e_(e), z_(e.B[0].charge), last_(e.n - 1) {
-        const double q = z_ != 0 ? std::fabs(static_cast<double>(z_)) : 1.0;
+// The window of a search in mass units (the sum of m_i * c_i, before the m/z
+// conversion), widened by the safety margin.
+struct Window {
+    double low, high, margin;
+    explicit Window(const Enumeration& e) {
+        const int z = e.B[0].charge;
+        const double q = z != 0 ? std::fabs(static_cast<double>(z)) : 1.0;
         // m/z = (x - shift) / q, so a window on the m/z is a window on x.
-        const double shift = z_ > 0 ? q * kElectronMass : (z_ < 0 ? -q * kElectronMass : 0.0);
+        const double shift = z > 0 ? q * kElectronMass : (z < 0 ? -q * kElectronMass : 0.0);
         const double tolerance = e.M * e.ppm / kPpmScale;
         double heaviest = 0.0;
         for (int i = 0; i < e.n; ++i) heaviest = std::max(heaviest, e.S[i].exactMass);
-        const double margin = kMarginScale * (q * (e.M + tolerance) + std::fabs(shift) + heaviest);
-        lowEdge_ = q * (e.M - tolerance) + shift - margin;
-        highEdge_ = q * (e.M + tolerance) + shift + margin;
+        margin = kMarginScale * (q * (e.M + tolerance) + std::fabs(shift) + heaviest);
+        low = q * (e.M - tolerance) + shift - margin;
+        high = q * (e.M + tolerance) + shift + margin;
+    }
+    double width() const { return high - low; }
+    // How far the heaviest composition a table lists for the search reaches.
+    double reach() const { return high + margin; }
+};
+
+class FastWalk {
+public:
+    explicit FastWalk(const Enumeration& e) : e_(e), z_(e.B[0].charge), last_(e.n - 1) {
+        const Window window(e);
+        const double margin = window.margin;
+        lowEdge_ = window.low;
+        highEdge_ = window.high;
 
         mass_.resize(static_cast<std::size_t>(e.n));
         min_.resize(mass_.size());
@@ -98,6 +116,49 @@ public:
 
     // Builds the tables; then pieces() and runPiece() may be used.
     void prepare() { chooseTail(); }
+
+    // Walks with a table built for a run of searches (see WalkTables) instead of
+    // one of its own.
+    void useTable(std::shared_ptr<const TailTable> table) {
+        tailFirst_ = table->first;
+        tail_ = table.get();
+        tailSize_ = &table->sizes;
+        tailOwner_ = std::move(table);
+    }
+
+    // The table of trailing levels for `searches` searches like this one, each
+    // with a window at least `narrowestWindow` wide (in mass units) and none
+    // reaching further than this one: the levels are chosen so that building the
+    // table once and reading it from every search costs least. Null when no
+    // table of the allowed size pays.
+    std::shared_ptr<const TailTable> tableForRun(std::size_t searches, double narrowestWindow) const {
+        if (last_ < 2) return nullptr;
+        const std::vector<double> size = levelSizes();
+        double best = -1.0;
+        int chosen = -1;
+        for (int s = 1; s < last_; ++s) {
+            double tail = 1.0;
+            for (int k = s; k <= last_; ++k) tail *= size[k];
+            if (tail > kTailTableCap) continue;
+            double prefix = 1.0;
+            for (int k = 1; k < s; ++k) prefix *= size[k];
+            // Listing an entry and one walk below a prefix cost about the same.
+            const double cost = tail + static_cast<double>(searches) * prefix;
+            if (best < 0.0 || cost < best) {
+                best = cost;
+                chosen = s;
+            }
+        }
+        if (chosen < 0) return nullptr;
+        FastWalk builder(*this);
+        builder.tailFirst_ = chosen;
+        builder.buildTail(size, narrowestWindow);
+        return builder.tailOwner_;
+    }
+
+    // The window's width in mass units, margins included.
+    double windowWidth() const { return highEdge_ - lowEdge_; }
+
 
     FastWalk onArrays(const Enumeration& own, bool newestFirst) const {
         FastWalk copy(*this);
@@ -253,10 +314,16 @@ private:
         return static_cast<std::int64_t>(top);
     }
 
-    void chooseTail() {
-        if (last_ < 2) return;
+    // The counts each enumerated level can take.
+    std::vector<double> levelSizes() const {
         std::vector<double> size(mass_.size(), 1.0);
         for (int k = 1; k <= last_; ++k) size[k] = static_cast<double>(reachableMax(k) - min_[k] + 1);
+        return size;
+    }
+
+    void chooseTail() {
+        if (last_ < 2) return;
+        const std::vector<double> size = levelSizes();
         double tail = 1.0;
         int chosen = -1;
         for (int s = last_; s >= 2; --s) {
@@ -269,11 +336,14 @@ private:
         // A table of the innermost level alone saves little over stepping it.
         if (chosen < 0 || chosen == last_) return;
         tailFirst_ = chosen;
-        buildTail(size);
+        buildTail(size, windowWidth());
     }
 
-    void buildTail(const std::vector<double>& size) {
+    // Groups as wide as half the narrowest window they serve, so that its arc
+    // spans two or three of them.
+    void buildTail(const std::vector<double>& size, double narrowestWindow) {
         auto table = std::make_shared<TailTable>();
+        table->first = tailFirst_;
         tail_ = table.get();
         tailSize_ = &table->sizes;
         for (int k = tailFirst_; k <= last_; ++k) table->sizes.push_back(static_cast<std::uint32_t>(size[k]));
@@ -283,8 +353,7 @@ private:
         std::vector<TailEntry>& entries = table->entries;
         listTail(tailFirst_, 0.0, 0, heaviestTail, entries);
 
-        table->windowWidth = highEdge_ - lowEdge_;
-        const double groups = std::ceil(2.0 * fillMass_ / table->windowWidth);
+        const double groups = std::ceil(2.0 * fillMass_ / narrowestWindow);
         table->groupCount = static_cast<int>(std::clamp(groups, 1.0, 65536.0));
         table->groupWidth = fillMass_ / table->groupCount;
         const int groupCount = table->groupCount;
@@ -344,7 +413,7 @@ private:
         const TailTable& table = *tail_;
         const int groupCount = table.groupCount;
         const double groupWidth = table.groupWidth;
-        const double width = table.windowWidth + 2.0 * slack;
+        const double width = windowWidth() + 2.0 * slack;
         // In doubles first: with a fill mass far below the slack (2e-30 u) the arc
         // spans more groups than an integer holds, and then every group is in it.
         const double firstArc = std::floor(start / groupWidth);
@@ -380,10 +449,19 @@ private:
     }
 
     void judgeTail(std::uint32_t index, double prefix) {
+        bool withinBounds = true;
         for (int k = last_; k >= tailFirst_; --k) {
             const std::uint32_t size = (*tailSize_)[static_cast<std::size_t>(k - tailFirst_)];
-            e_.S[k].count = static_cast<int>(min_[k] + static_cast<std::int64_t>(index % size));
+            const std::int64_t count = min_[k] + static_cast<std::int64_t>(index % size);
+            // A table made for a run of searches may list counts beyond this
+            // search's own maximum (derived from a larger mass).
+            withinBounds = withinBounds && count <= max_[k];
+            e_.S[k].count = static_cast<int>(count);
             index /= size;
+        }
+        if (!withinBounds) {
+            for (int k = tailFirst_; k <= last_; ++k) e_.S[k].count = min_[k];
+            return;
         }
         // The sum of the enumerated levels as the plain walk forms it: the prefix,
         // then each tail level in order.
@@ -433,12 +511,75 @@ bool FastEnumerationApplies(const Enumeration& e) {
     return true;
 }
 
+// A table made for a run of searches, and what those searches have in common:
+// the masses, minimums and charge, the largest maximum of each level and the
+// farthest reach of the window.
+struct WalkTables {
+    std::shared_ptr<const TailTable> tail;
+    int z = 0;
+    std::vector<double> mass;
+    std::vector<int> min, max;
+    double reach = 0.0;
+
+    // Whether the table serves the search: it lists every composition the
+    // search's walk could look up in it.
+    bool serves(const Enumeration& e) const {
+        if (e.n != static_cast<int>(mass.size()) || e.B[0].charge != z) return false;
+        for (int i = 0; i < e.n; ++i)
+            if (std::bit_cast<std::uint64_t>(e.S[i].exactMass) != std::bit_cast<std::uint64_t>(mass[i]) ||
+                e.B[i].min != min[i] || e.B[i].max > max[i])
+                return false;
+        return Window(e).reach() <= reach;
+    }
+};
+
+std::shared_ptr<const WalkTables> ShareWalkTables(std::span<const Enumeration> searches) {
+    if (searches.size() < 2) return nullptr;
+    std::size_t widest = 0;
+    double narrowest = 0.0;
+    const Enumeration& first = searches[0];
+    auto tables = std::make_shared<WalkTables>();
+    tables->z = first.B[0].charge;
+    for (int i = 0; i < first.n; ++i) {
+        tables->mass.push_back(first.S[i].exactMass);
+        tables->min.push_back(first.B[i].min);
+        tables->max.push_back(first.B[i].max);
+    }
+    for (std::size_t s = 0; s < searches.size(); ++s) {
+        const Enumeration& e = searches[s];
+        if (!(e.M * e.ppm / kPpmScale > 0.0) || !FastEnumerationApplies(e) || e.n != first.n) return nullptr;
+        for (int i = 0; i < e.n; ++i) {
+            if (e.B[i].min > e.B[i].max) return nullptr;
+            tables->max[i] = std::max(tables->max[i], e.B[i].max);
+        }
+        const Window window(e);
+        if (window.reach() > tables->reach || s == 0) {
+            tables->reach = window.reach();
+            widest = s;
+        }
+        narrowest = s == 0 ? window.width() : std::min(narrowest, window.width());
+    }
+    // The widest search, with each level's largest maximum of the run.
+    Enumeration spanning = searches[widest];
+    std::vector<ElementBound> bounds(spanning.B, spanning.B + spanning.n);
+    for (int i = 0; i < spanning.n; ++i) bounds[i].max = tables->max[i];
+    spanning.B = bounds.data();
+    for (const Enumeration& e : searches)
+        if (!tables->serves(e)) return nullptr;
+    tables->tail = FastWalk(spanning).tableForRun(searches.size(), narrowest);
+    if (!tables->tail) return nullptr;
+    return tables;
+}
+
 struct SplitSearch::Walk {
     explicit Walk(const Enumeration& e) : walk(e) {}
     FastWalk walk;
 };
 
-SplitSearch::SplitSearch(const Enumeration& e) : z_(e.B[0].charge), n_(e.n) {
+SplitSearch::SplitSearch(const Enumeration& e) : SplitSearch(e, nullptr) {}
+
+SplitSearch::SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkTables>& tables)
+    : z_(e.B[0].charge), n_(e.n) {
     if (e.n == 1) {
         mode_ = Mode::single;
         pieces_.emplace_back();
@@ -454,7 +595,10 @@ SplitSearch::SplitSearch(const Enumeration& e) : z_(e.B[0].charge), n_(e.n) {
     }
     walk_ = std::make_unique<Walk>(e);
     if (walk_->walk.anyLevelEmpty()) return;
-    walk_->walk.prepare();
+    if (tables != nullptr && tables->serves(e))
+        walk_->walk.useTable(tables->tail);
+    else
+        walk_->walk.prepare();
     mode_ = Mode::fast;
     pieces_.emplace_back();
 }

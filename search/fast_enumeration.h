@@ -20,6 +20,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "search/enumeration.h"
@@ -37,6 +38,15 @@ bool FastEnumerationApplies(const Enumeration& e);
 // FastEnumerationApplies is false.
 void FastEnumerateCounts(const Enumeration& e);
 
+// What the fast walk builds before it walks (the table of its trailing levels),
+// made once for a run of searches over one element set that differ only in the
+// measured mass, as the masses of a peak list do, and then read by all of them at
+// once.
+struct WalkTables;
+// Null when the searches cannot share one (other elements, bounds or charge, a
+// search the fast walk does not take) or when no table pays.
+std::shared_ptr<const WalkTables> ShareWalkTables(std::span<const Enumeration> searches);
+
 // One search cut into pieces that may run on several threads at once. The tables
 // of the fast walk are built once, when it is made; each piece then walks its part
 // on arrays of its own. Run in piece order, the pieces report exactly the hits of
@@ -48,6 +58,9 @@ public:
     // e: the search; its arrays are read here and must stay as they are. The sink
     // and stop of e are not used.
     explicit SplitSearch(const Enumeration& e);
+    // The same, reading `tables` (from ShareWalkTables over a run that holds this
+    // search) instead of building its own; null builds them.
+    SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkTables>& tables);
     ~SplitSearch();
     SplitSearch(SplitSearch&&) noexcept;
     SplitSearch& operator=(SplitSearch&&) noexcept;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <sstream>
 #include <string>
@@ -275,6 +276,118 @@ TEST(FastEnumeration, PiecesGiveThePlainHitsInEitherOrder) {
             }
         }
     }
+}
+
+
+// A peak list: one element set, tolerance and charge, many measured masses. The
+// searches of a run read one table built for all of them; each must still give
+// exactly the hits of the plain walk of its own mass, in either order and in
+// pieces, although the table lists counts beyond its own bounds (derived
+// maxima grow with the mass) and was grouped for the run's narrowest window.
+struct PeakRun {
+    RandomSearch base;
+    std::vector<double> masses;
+};
+
+PeakRun runAround(const RandomSearch& base, std::mt19937_64& random) {
+    PeakRun run{base, {base.settings.mass}};
+    std::uniform_real_distribution<double> factor(0.2, 1.0);
+    for (int i = 0; i < 11; ++i) {
+        // The m/z of a random composition, so that most masses find something;
+        // none above the first, whose search space the generator kept small.
+        double composition = 0.0;
+        for (const search::ElementRow& r : base.rows) {
+            const int top = r.max < 0 ? std::max(r.min, 4) : r.max;
+            composition += r.exactMass * std::uniform_int_distribution<int>(r.min, std::max(r.min, std::min(top, r.min + 6)))(random);
+        }
+        double mass = search::MassToCharge(composition, base.settings.charge);
+        if (!(mass > 1.0 && mass <= base.settings.mass)) mass = base.settings.mass * factor(random);
+        // Now and then right at an edge of the window around a smaller mass.
+        if (i % 3 == 0) mass = mass / (1.0 - base.settings.ppm * (i % 2 == 0 ? 1.0 : -1.0) / search::kPpmScale);
+        run.masses.push_back(mass);
+    }
+    return run;
+}
+
+TEST(FastEnumeration, SearchesSharingTheTablesOfTheirRunGiveTheirOwnHits) {
+    SearchGenerator generator(23);
+    std::mt19937_64 random(5);
+    std::vector<PeakRun> runs;
+    for (int i = 0; i < 1500; ++i) runs.push_back(runAround(generator.next(), random));
+    // and a peak list like the benchmark's, whose table covers every level
+    const search::ElementRow c{"C", 4, 12.0, 0, 60}, h{"H", 1, 1.00782504, 0, 120}, n{"N", 3, 14.003074, 0, 10},
+        o{"O", 2, 15.994915, 0, 20}, p{"P", 3, 30.9737634, 0, 3}, sulfur{"S", 2, 31.972074, 0, 3};
+    runs.push_back({{{c, h, n, o, p, sulfur}, {350.0, 2.0, 1, {100, false, false}}},
+                    {162.0528, 350.1234, 481.1, 291.98765, 199.5, 510.3}});
+    // and derived maxima, which differ from mass to mass
+    runs.push_back({{{{"C", 4, 12.0, 0, -1}, {"H", 1, 1.00782504, 0, -1}, {"N", 3, 14.003074, 0, -1},
+                      {"O", 2, 15.994915, 0, -1}, p}, {300.0, 5.0, -1, {100, true, false}}},
+                    {300.1, 122.0371, 254.6, 88.03, 301.2, 150.0}});
+    // and elements lighter than the electrons of a +3 ion: one atom more than a
+    // smaller mass derives still fits its window, yet its walk never tries it
+    runs.push_back({{{{"A", 2, 0.00001, 0, 1000}, {"B", 2, 0.002, 0, -1}, {"Cx", 4, 12.0, 0, 1}},
+                     {1.0, 100.0, 3, {100, true, true}}},
+                    {1.0, 0.5002166450021663, 0.8001533180015331, 4.6}});
+    std::size_t shared = 0;
+    std::size_t hits = 0;
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        const PeakRun& peakRun = runs[r];
+        std::vector<search::SearchPlan> plans;
+        std::vector<RandomSearch> searches;
+        for (double mass : peakRun.masses) {
+            RandomSearch s = peakRun.base;
+            s.settings.mass = mass;
+            search::SearchPlan plan = search::PlanSearch(s.rows, s.settings);
+            if (!plan.ok()) continue;
+            plans.push_back(std::move(plan));
+            searches.push_back(s);
+        }
+        std::vector<int> scratch(peakRun.base.rows.size());
+        std::vector<search::Enumeration> enumerations;
+        for (std::size_t i = 0; i < plans.size(); ++i)
+            enumerations.push_back(search::Enumeration{plans[i].elements.data(), plans[i].bounds.data(),
+                                                       static_cast<int>(plans[i].elements.size()), searches[i].settings.mass,
+                                                       searches[i].settings.ppm, searches[i].settings.acceptance, {},
+                                                       scratch, nullptr});
+        const std::shared_ptr<const search::WalkTables> tables = search::ShareWalkTables(enumerations);
+        if (r >= 1500) {
+            ASSERT_NE(tables, nullptr);
+        }
+        if (tables == nullptr) continue;
+        ++shared;
+        for (std::size_t i = 0; i < plans.size(); ++i) {
+            SCOPED_TRACE("run " + std::to_string(r) + ", search " + std::to_string(i) + ": " + searches[i].describe());
+            const Outcome plain = run(searches[i], search::RunPlainSearch);
+            const std::vector<RecordedHit> reversed(plain.hits.rbegin(), plain.hits.rend());
+            hits += plain.hits.size();
+            for (bool newestFirst : {false, true}) {
+                for (std::size_t wanted : {1, 7}) {
+                    search::SplitSearch split(enumerations[i], tables);
+                    split.split(wanted);
+                    std::vector<RecordedHit> found;
+                    bool countsAtMinimum = true;
+                    for (std::size_t piece = 0; piece < split.pieces(); ++piece) {
+                        std::vector<SearchElement> own = plans[i].elements;
+                        search::Enumeration e = enumerations[i];
+                        e.S = own.data();
+                        e.sink = [&](const search::HitView& hit) {
+                            found.push_back(RecordedHit{{bitsOf(hit.measuredMass), bitsOf(hit.errorPpm), bitsOf(hit.dbe),
+                                                         bitsOf(hit.formulaMass)},
+                                                        std::vector<int>(hit.counts.begin(), hit.counts.end())});
+                        };
+                        split.run(newestFirst ? split.pieces() - 1 - piece : piece, e, newestFirst);
+                        for (std::size_t k = 0; k < own.size(); ++k)
+                            countsAtMinimum = countsAtMinimum && own[k].count == plans[i].bounds[k].min;
+                    }
+                    ASSERT_EQ(found, newestFirst ? reversed : plain.hits);
+                    EXPECT_TRUE(countsAtMinimum);
+                }
+            }
+        }
+    }
+    // Enough runs must share a table, with hits, for the comparison to prove much.
+    EXPECT_GT(shared, 500u) << hits;
+    EXPECT_GT(hits, 25000u) << shared;
 }
 
 }  // namespace

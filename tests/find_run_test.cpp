@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <random>
 #include <string>
 #include <vector>
@@ -170,6 +172,58 @@ TEST(RunFind, SameBytesForEveryNumberOfThreads) {
             // strings of megabytes.
             EXPECT_TRUE(many == one) << jobs << " threads differ at byte "
                                      << std::mismatch(many.begin(), many.end(), one.begin(), one.end()).first - many.begin();
+        }
+    }
+}
+
+// Every hit of a find, mass by mass, with its numbers as they were found.
+std::vector<std::vector<search::Hit>> hitsByMass(const Delivered& d) {
+    std::vector<std::vector<search::Hit>> hits;
+    for (const HitBatch& batch : d.batches) {
+        if (hits.size() <= batch.query) hits.resize(batch.query + 1);
+        for (std::size_t i = 0; i < batch.size(); ++i) {
+            const auto counts = batch.countsOf(i);
+            hits[batch.query].push_back(search::Hit{batch.measuredMass, batch.errorPpm[i], batch.dbe[i],
+                                                    batch.formulaMass[i], std::vector<int>(counts.begin(), counts.end())});
+        }
+    }
+    return hits;
+}
+
+// The masses of a peak list share what their searches build before walking;
+// each must still find exactly what it finds when it is asked for alone.
+TEST(RunFind, APeakListGivesEachMassTheHitsOfItsOwnFind) {
+    FindRequest derived = request({}, 10, -1);  // every maximum derived from the mass
+    derived.acceptance.showAll = true;
+    std::mt19937_64 random(3);
+    while (derived.masses.size() < 120)
+        derived.masses.push_back(std::uniform_real_distribution<double>(60.0, 700.0)(random));
+    for (FindRequest r : {peakList(), derived}) {
+        SCOPED_TRACE(std::to_string(r.masses.size()) + " masses");
+        for (unsigned jobs : {1u, 7u}) {
+            r.jobs = jobs;
+            const std::vector<std::vector<search::Hit>> together = hitsByMass(run(r));
+            ASSERT_EQ(together.size(), r.masses.size());
+            std::size_t total = 0;
+            for (std::size_t q = 0; q < r.masses.size(); ++q) {
+                SCOPED_TRACE("mass " + std::to_string(q));
+                FindRequest alone = r;
+                alone.masses = {r.masses[q]};
+                alone.jobs = 1;
+                const std::vector<std::vector<search::Hit>> own = hitsByMass(run(alone));
+                ASSERT_EQ(own.size(), 1u);
+                ASSERT_EQ(together[q].size(), own[0].size());
+                for (std::size_t i = 0; i < own[0].size(); ++i) {
+                    const search::Hit& a = together[q][i];
+                    const search::Hit& b = own[0][i];
+                    ASSERT_EQ(a.counts, b.counts) << "hit " << i;
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(a.errorPpm), std::bit_cast<std::uint64_t>(b.errorPpm));
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(a.formulaMass), std::bit_cast<std::uint64_t>(b.formulaMass));
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(a.dbe), std::bit_cast<std::uint64_t>(b.dbe));
+                }
+                total += own[0].size();
+            }
+            EXPECT_GT(total, 1000u);
         }
     }
 }
