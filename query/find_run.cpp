@@ -4,7 +4,6 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -201,7 +200,7 @@ public:
     FindOutcome run(const std::function<bool()>& stopRequested) {
         FindOutcome outcome;
         std::vector<std::thread> workers;
-        for (unsigned t = 0; t < threads_; ++t) workers.emplace_back([this] { work(); });
+        for (unsigned t = 0; t < threads_; ++t) workers.emplace_back([this, t] { work(t); });
         std::unique_lock lock(mutex_);
         bool stopAsked = false;
         StopPoller poller(stopRequested);
@@ -219,20 +218,25 @@ public:
             }
             Slot& slot = slots_[head_];
             changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return !slot.ready.empty() || slot.done; });
-            while (!slot.ready.empty()) {
-                HitBatch batch = std::move(slot.ready.front());
-                slot.ready.pop_front();
-                // Only a batch taken from a full buffer lets a waiting thread go on.
-                const bool freed = buffered_-- == bufferLimit();
+            if (!slot.ready.empty()) {
+                // Everything the task has handed over so far, taken at once.
+                std::vector<HitBatch> taken;
+                taken.swap(slot.ready);
+                std::size_t weight = 0;
+                for (const HitBatch& batch : taken) weight += weightOf(batch);
+                const bool wasFull = buffered_ >= bufferLimit();
+                buffered_ -= weight;
                 lock.unlock();
-                if (freed) room_.notify_all();
-                const bool delivered = consumer_.deliver(batch);
-                poller.written(batch.size());
-                lock.lock();
-                if (!delivered) {
-                    outcome.deliveryFailed = true;
-                    break;
+                if (wasFull) room_.notify_all();
+                for (HitBatch& batch : taken) {
+                    if (!consumer_.deliver(batch)) {
+                        outcome.deliveryFailed = true;
+                        break;
+                    }
+                    poller.written(batch.size());
                 }
+                lock.lock();
+                recycle(slot.worker, taken);
             }
             if (outcome.deliveryFailed) break;
             if (slot.done && slot.ready.empty()) {
@@ -261,13 +265,33 @@ public:
 
 private:
     struct Slot {
-        std::deque<HitBatch> ready;
+        std::vector<HitBatch> ready;
         bool done = false;
         bool stopped = false;
         std::size_t stoppedQuery = 0;  // when stopped, the mass it was on
+        unsigned worker = 0;           // the thread that ran the task
     };
 
-    void work() {
+    // Written batches go back to the thread that made them, which fills them
+    // again: their memory is then allocated once and freed by the thread that
+    // allocated it, where otherwise every batch of a run of tiny searches cost
+    // allocations on one thread and frees on another, which contend for the
+    // allocator's locks. A few batches' worth of hits per thread are kept.
+    void recycle(unsigned worker, std::vector<HitBatch>& batches) {
+        Spares& spares = spares_[worker];
+        for (HitBatch& batch : batches) {
+            if (spares.weight + weightOf(batch) > 2 * kBatchHits) break;
+            spares.weight += weightOf(batch);
+            spares.batches.push_back(std::move(batch));
+        }
+    }
+    struct Spares {
+        std::vector<HitBatch> batches;
+        std::size_t weight = 0;
+    };
+
+    void work(unsigned worker) {
+        std::vector<HitBatch> reuse;
         for (;;) {
             const std::size_t t = next_.fetch_add(1);
             if (t >= tasks_.size()) return;
@@ -286,14 +310,43 @@ private:
                 }
             }
             bool wasStopped = false;
-            const auto emit = [&](HitBatch& batch) {
-                std::unique_lock lock(mutex_);
+            // Batches are handed over a batch's worth of hits at a time: the many
+            // small batches of a run of tiny searches then cost one hand-over
+            // (and at most one wake-up of the writer) instead of one each.
+            std::vector<HitBatch> pending;
+            std::size_t pendingWeight = 0;
+            const auto handOver = [&](std::unique_lock<std::mutex>& lock) {
                 // A task that is not the one being written waits while much is
                 // waiting to be written; the one being written never waits.
                 room_.wait(lock, [&] { return abort_ || t == head_ || buffered_ < bufferLimit(); });
                 if (abort_ && t != head_) return false;
-                slots_[t].ready.push_back(std::move(batch));
-                ++buffered_;
+                slots_[t].worker = worker;
+                std::vector<HitBatch>& ready = slots_[t].ready;
+                if (ready.empty()) {
+                    ready.swap(pending);
+                } else {
+                    for (HitBatch& batch : pending) ready.push_back(std::move(batch));
+                    pending.clear();
+                }
+                buffered_ += pendingWeight;
+                pendingWeight = 0;
+                Spares& spares = spares_[worker];
+                for (HitBatch& batch : spares.batches) reuse.push_back(std::move(batch));
+                spares.batches.clear();
+                spares.weight = 0;
+                return true;
+            };
+            const auto emit = [&](HitBatch& batch) {
+                pendingWeight += weightOf(batch);
+                pending.push_back(std::move(batch));
+                // The next batch is filled in the memory of one written before.
+                if (!reuse.empty()) {
+                    batch = std::move(reuse.back());
+                    reuse.pop_back();
+                }
+                if (pendingWeight < kBatchHits) return true;
+                std::unique_lock lock(mutex_);
+                if (!handOver(lock)) return false;
                 // Only the task being written is waited for; the others are
                 // looked at when their turn comes.
                 const bool awaited = t == head_;
@@ -306,7 +359,10 @@ private:
             runTaskQueries(queries_, tasks_[t], stages_, stopped, elementCount_, consumer_, emit, wasStopped, stoppedQuery);
             bool awaited = false;
             {
-                std::lock_guard lock(mutex_);
+                std::unique_lock lock(mutex_);
+                // What is still pending goes with the task's end; a refused
+                // hand-over (the find ends) drops it, as emit would have.
+                if (!pending.empty() && !handOver(lock)) wasStopped = true;
                 slots_[t].done = true;
                 slots_[t].stopped = wasStopped;
                 slots_[t].stoppedQuery = stoppedQuery;
@@ -316,8 +372,12 @@ private:
         }
     }
 
+    // What a batch counts for against the buffer's limit: its hits, and one more
+    // so that a run of empty batches is bounded too.
+    static std::size_t weightOf(const HitBatch& batch) { return batch.size() + 1; }
     std::size_t aheadLimit() const { return 4 * static_cast<std::size_t>(threads_); }
-    std::size_t bufferLimit() const { return 2 * static_cast<std::size_t>(threads_); }
+    // In hits: two batches' worth per thread.
+    std::size_t bufferLimit() const { return 2 * kBatchHits * static_cast<std::size_t>(threads_); }
 
     std::vector<Query>& queries_;
     const std::vector<Task> tasks_;
@@ -326,11 +386,12 @@ private:
     const BatchConsumer& consumer_;
     const unsigned threads_;
     std::vector<Slot> slots_;
+    std::vector<Spares> spares_ = std::vector<Spares>(threads_);  // per thread
     std::mutex mutex_;
     std::condition_variable changed_;  // a slot got a batch or was done
     std::condition_variable room_;     // the head moved, a batch was taken, or the find ends
     std::size_t head_ = 0;             // the task being written
-    std::size_t buffered_ = 0;         // batches waiting to be written
+    std::size_t buffered_ = 0;         // the weight of the batches waiting to be written
     std::atomic<bool> abort_{false};
     std::atomic<std::size_t> next_{0};
 };
