@@ -30,7 +30,7 @@
 #include "elements/element_file.h"
 #include "fileio/atomic_write.h"
 #include "refbuilder/reference_file.h"
-#include "scratch_folder.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -65,10 +65,7 @@ const Saver kSavers[] = {
 
 const std::string kOldText = "Carbon,4,12.000000,0,-1\nHydrogen,1,1.007825,0,-1\n";
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_helpers::ReadFile;
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -108,7 +105,7 @@ std::string checkFailedSave(const std::string& message, const fs::path& target, 
     if (message.empty()) return "the save reported success";
     if (message.find(target.filename().string()) == std::string::npos) return "the message names no file: " + message;
     if (message.find(reason) == std::string::npos) return "the message gives no reason \"" + std::string(reason) + "\": " + message;
-    if (slurp(target) != kOldText) return "the old file changed";
+    if (ReadFile(target) != kOldText) return "the old file changed";
     if (namesIn(target.parent_path()) != entriesBefore) return "the save left a file behind";
     return {};
 }
@@ -134,7 +131,7 @@ std::string mountTmpfs(const fs::path& folder, const char* options) {
     return {};
 }
 
-void writeFile(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
+using test_helpers::WriteFile;
 
 class SaveFailure : public ScratchFolder, public ::testing::WithParamInterface<Saver> {
 protected:
@@ -151,7 +148,7 @@ TEST_P(SaveFailure, ReadOnlyFolderKeepsTheOldFile) {
     const fs::path file = target();
     expectChildReport(inChild([&]() -> std::string {
         if (std::string skip = mountTmpfs(folder, "size=1m"); !skip.empty()) return skip;
-        writeFile(file, kOldText);
+        WriteFile(file, kOldText);
         if (::mount(nullptr, folder.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0)
             return std::string("SKIP: cannot make the tmpfs read-only: ") + std::strerror(errno);
         return checkFailedSave(saver.save(file.string(), 1000), file, "Read-only file system", {"target.dat"});
@@ -165,8 +162,8 @@ TEST_P(SaveFailure, FullDiskKeepsTheOldFile) {
     const fs::path file = target();
     expectChildReport(inChild([&]() -> std::string {
         if (std::string skip = mountTmpfs(folder, "size=64k"); !skip.empty()) return skip;
-        writeFile(file, kOldText);
-        writeFile(folder / "filler", std::string(40 * 1024, 'f'));
+        WriteFile(file, kOldText);
+        WriteFile(folder / "filler", std::string(40 * 1024, 'f'));
         if (fs::file_size(folder / "filler") != 40 * 1024) return "SKIP: the tmpfs is smaller than asked";
         return checkFailedSave(saver.save(file.string(), 64 * 1024), file, "No space left on device",
                                {"filler", "target.dat"});
@@ -178,7 +175,7 @@ TEST_P(SaveFailure, FullDiskKeepsTheOldFile) {
 TEST_P(SaveFailure, WriteCutShortKeepsTheOldFile) {
     const Saver saver = GetParam();
     const fs::path file = target();
-    writeFile(file, kOldText);
+    WriteFile(file, kOldText);
     expectChildReport(inChild([&]() -> std::string {
         ::signal(SIGXFSZ, SIG_IGN);
         const rlimit small{4096, 4096};
@@ -191,7 +188,7 @@ TEST_P(SaveFailure, WriteCutShortKeepsTheOldFile) {
 TEST_P(SaveFailure, NoTemporaryFileKeepsTheOldFile) {
     const Saver saver = GetParam();
     const fs::path file = target();
-    writeFile(file, kOldText);
+    WriteFile(file, kOldText);
     expectChildReport(inChild([&]() -> std::string {
         // The sanitizer build checks the error category's type through a pipe, the
         // first time only; out of descriptors, that check would fail on its own.
@@ -210,12 +207,12 @@ TEST_P(SaveFailure, NoTemporaryFileKeepsTheOldFile) {
 // file in the way is left alone.
 TEST_P(SaveFailure, FolderThatIsAPlainFileIsReported) {
     const Saver saver = GetParam();
-    writeFile(folder / "plain", kOldText);
+    WriteFile(folder / "plain", kOldText);
     const fs::path file = folder / "plain" / "target.dat";
     const std::string message = saver.save(file.string(), 1000);
     EXPECT_NE(message.find(file.string()), std::string::npos) << message;
     EXPECT_NE(message.find("Not a directory"), std::string::npos) << message;
-    EXPECT_EQ(slurp(folder / "plain"), kOldText);
+    EXPECT_EQ(ReadFile(folder / "plain"), kOldText);
     EXPECT_EQ(entries(), std::vector<std::string>{"plain"});
 }
 
@@ -237,7 +234,7 @@ TEST_P(SaveFailure, KilledMidWriteKeepsTheOldFileWhole) {
         for (std::size_t bytes = 16u << 20; bytes <= (256u << 20); bytes *= 2) {
             fs::remove_all(folder);
             fs::create_directories(folder);
-            writeFile(file, kOldText);
+            WriteFile(file, kOldText);
             const pid_t pid = ::fork();
             ASSERT_GE(pid, 0);
             if (pid == 0) {
@@ -266,14 +263,14 @@ TEST_P(SaveFailure, KilledMidWriteKeepsTheOldFileWhole) {
         }
         ASSERT_TRUE(WIFSIGNALED(status)) << "every save ended before it could be killed";
         EXPECT_EQ(WTERMSIG(status), kill.signal);
-        EXPECT_EQ(slurp(file), kOldText);
+        EXPECT_EQ(ReadFile(file), kOldText);
         const std::vector<std::string> left = entries();
         ASSERT_EQ(left.size(), 2u);
         EXPECT_EQ(left[0][0], '.') << "the leftover is hidden: " << left[0];
         EXPECT_EQ(left[1], "target.dat");
 
         EXPECT_EQ(saver.save(file.string(), 100), "");
-        EXPECT_NE(slurp(file), kOldText);
+        EXPECT_NE(ReadFile(file), kOldText);
     }
 }
 
@@ -317,8 +314,8 @@ TEST_P(SaveFailure, LinksAreWrittenThroughAndSpecialFilesRefused) {
         for (const auto& [name, target] : c.links) fs::create_symlink(target, folder / name);
         EXPECT_EQ(GetParam().save((folder / c.saveTo).string(), 100), "");
         for (const auto& link : c.links) EXPECT_TRUE(fs::is_symlink(fs::symlink_status(folder / link.first)));
-        EXPECT_NE(slurp(folder / c.lands), kOldText);
-        EXPECT_FALSE(slurp(folder / c.lands).empty());
+        EXPECT_NE(ReadFile(folder / c.lands), kOldText);
+        EXPECT_FALSE(ReadFile(folder / c.lands).empty());
     }
 
     fs::create_symlink("loop2.csv", folder / "loop1.csv");

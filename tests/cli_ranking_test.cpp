@@ -10,17 +10,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli_run.h"
+#include "tests/test_helpers.h"
 #include "cli/find_command.h"
 #include "results/simulated_peaks.h"
-#include "tests/scratch_folder.h"
 
 namespace {
 
 const std::string kData = MORVEX_TEST_DATA;
 
-using cli_test::CliRun;
-using cli_test::find;
+using test_helpers::CliRun;
+using test_helpers::find;
 
 std::vector<std::string> lines(const std::string& text) {
     std::vector<std::string> out;

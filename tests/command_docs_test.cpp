@@ -12,14 +12,11 @@
 #include <string>
 
 #include "cli/command_docs.h"
-#include "scratch_folder.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_helpers::ReadFile;
 
 std::string roffName(const std::string& name) {
     std::string out;
@@ -29,7 +26,7 @@ std::string roffName(const std::string& name) {
 
 TEST(CliManualPage, ListsEveryOptionOfEveryCommandAndEveryExitStatus) {
     const cli::CommandSet set;
-    const std::string page = cli::manPage(slurp(MORVEX_SOURCE_DIR "/packaging/morvex-cli.1.in"), set.commands(), "9.99");
+    const std::string page = cli::manPage(ReadFile(MORVEX_SOURCE_DIR "/packaging/morvex-cli.1.in"), set.commands(), "9.99");
     EXPECT_EQ(page.find('@'), std::string::npos) << "a marker left in the page";
     EXPECT_NE(page.find("\"Morvex 9.99\""), std::string::npos);
     for (const cli::CommandLine* command : set.commands()) {

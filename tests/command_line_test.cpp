@@ -10,30 +10,26 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli_run.h"
+#include "tests/test_helpers.h"
 #include "cli/find_command.h"
 #include "cli/find_options.h"
 #include "cli/ref_command.h"
 #include "cli/ref_options.h"
-#include "scratch_folder.h"
 
 namespace {
 
 const std::string kData = MORVEX_TEST_DATA;
 const std::string kChno = kData + "/chno_exact.csv";
 
-using cli_test::CliRun;
+using test_helpers::CliRun;
 
 enum class Command { Find, Ref };
 
 CliRun run(Command command, const std::vector<std::string>& args, const std::string& input = "") {
-    return command == Command::Find ? cli_test::find(args) : cli_test::ref(args, input);
+    return command == Command::Find ? test_helpers::find(args) : test_helpers::ref(args, input);
 }
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_helpers::ReadFile;
 
 std::vector<std::string> queries(const std::string& csv) {
     std::vector<std::string> measured;
@@ -48,7 +44,7 @@ std::vector<std::string> queries(const std::string& csv) {
 }
 
 TEST(CliCommandLine, EverySpellingOfTheExampleGivesItsGolden) {
-    const std::string golden = slurp(kData + "/find_195_08765.golden.csv");
+    const std::string golden = ReadFile(kData + "/find_195_08765.golden.csv");
     const std::vector<std::vector<std::string>> spellings{
         {"--elements=" + kChno, "--mass=195.08765", "--ppm=5", "--charge=1"},
         {"-e", kChno, "-m", "195.08765", "-p", "5", "-z", "1"},

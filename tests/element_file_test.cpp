@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "elements/element_file.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -26,10 +27,7 @@ ElementFileContents read(const std::string& text) {
     return elements::ReadElementLines(in);
 }
 
-std::string slurp(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_helpers::ReadFile;
 
 TEST(ElementFile, ChonsSetIsWrittenByteForByte) {
     EXPECT_EQ(elements::FormatElementFile(kChons),
@@ -120,40 +118,33 @@ TEST(ElementFile, EmptyFileReadsNothing) {
     EXPECT_TRUE(got.refused.empty());
 }
 
-class ElementFileOnDisk : public ::testing::Test {
-protected:
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("morvex-element-file-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { std::filesystem::create_directories(dir); }
-    void TearDown() override { std::filesystem::remove_all(dir); }
-};
+class ElementFileOnDisk : public ScratchFolder {};
 
 TEST_F(ElementFileOnDisk, SaveReplacesWholeAndLoadReadsBack) {
-    const auto path = (dir / "set.csv").string();
+    const auto path = (folder / "set.csv").string();
     { std::ofstream(path) << "old contents that are much longer than the new ones\n"; }
     ASSERT_EQ(elements::SaveElementFile(path, {kChons[0]}), "");
-    EXPECT_EQ(slurp(path), "Carbon,4,12.000000,0,-1\n");
+    EXPECT_EQ(ReadFile(path), "Carbon,4,12.000000,0,-1\n");
     std::string error;
     const ElementFileContents back = elements::ReadElementFile(path, &error);
     EXPECT_EQ(error, "");
     ASSERT_EQ(back.rows.size(), 1u);
     // Nothing but the file itself is left in the folder.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
 }
 
 TEST_F(ElementFileOnDisk, FailedSaveLeavesTheOldFileAndSaysWhy) {
     // A folder that cannot hold the temporary file: its "parent" is a regular file.
-    const auto blocker = dir / "not-a-folder";
+    const auto blocker = folder / "not-a-folder";
     { std::ofstream(blocker) << "x"; }
     const std::string error = elements::SaveElementFile((blocker / "set.csv").string(), kChons);
     EXPECT_NE(error.find("set.csv"), std::string::npos);
-    EXPECT_EQ(slurp(blocker), "x");
+    EXPECT_EQ(ReadFile(blocker), "x");
 }
 
 TEST_F(ElementFileOnDisk, MissingFileIsReported) {
     std::string error;
-    const ElementFileContents got = elements::ReadElementFile((dir / "absent.csv").string(), &error);
+    const ElementFileContents got = elements::ReadElementFile((folder / "absent.csv").string(), &error);
     EXPECT_NE(error.find("absent.csv"), std::string::npos);
     EXPECT_TRUE(got.rows.empty());
 }
@@ -184,7 +175,7 @@ TEST(ElementFileProtection, ReadOnlyFileIsNotReplaced) {
     ::waitpid(child, &status, 0);
     EXPECT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0) << "the save must fail with a message naming the file";
-    EXPECT_EQ(slurp(path), "Carbon,4,12.000000,0,-1\n");
+    EXPECT_EQ(ReadFile(path), "Carbon,4,12.000000,0,-1\n");
     std::filesystem::remove_all(dir);
 }
 

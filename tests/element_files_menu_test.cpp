@@ -10,6 +10,7 @@
 #include "elements/element_file.h"
 #include "elements/element_files_menu.h"
 #include "tests/elements_app.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -26,30 +27,9 @@ const char* const kChonsFile =
     "C13,4,13.003350,0,2\n"
     "S34,2,33.967861,0,2\n";
 
-class ElementFiles : public ElementsApp {
+class ElementFiles : public ElementsApp, protected test_helpers::ScratchDir {
 protected:
-    void SetUp() override {
-        ElementsApp::SetUp();
-        dir_ = fs::temp_directory_path() / ("morvex_elements_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override {
-        fs::remove_all(dir_);
-        ElementsApp::TearDown();
-    }
-
-    std::string path(const std::string& name) const { return (dir_ / name).string(); }
-    void write(const std::string& name, const std::string& text) const {
-        std::ofstream(path(name), std::ios::binary) << text;
-    }
-    std::string read(const std::string& name) const {
-        std::ifstream in(path(name), std::ios::binary);
-        std::ostringstream text;
-        text << in.rdbuf();
-        return text.str();
-    }
+    std::string read(const std::string& name) const { return test_helpers::ReadFile(path(name)); }
     // File > Save or Load on the main panel's menu bar, answering the dialog with `file`.
     void save(const std::string& file) {
         nextFile = file.empty() ? "" : path(file);
@@ -62,8 +42,6 @@ protected:
     void deleteAll() {
         while (!ReadElementTable(mainPanel).empty()) deleteRow(mainPanel, 1);
     }
-
-    fs::path dir_;
 };
 
 TEST_F(ElementFiles, BothMenuBarsAskWithTheDialogsSettings) {
@@ -107,7 +85,7 @@ TEST_F(ElementFiles, SavingTheChonsSetWritesItsSevenLines) {
     tt::FireMenuItem(GetPanelMenuBar(miniPanel), ids::MENUBAR_2::ITEM1);
     EXPECT_EQ(read("chons.csv"), kChonsFile);
     EXPECT_TRUE(messages.empty());
-    EXPECT_EQ(fs::directory_iterator(dir_)->path().filename(), "chons.csv") << "no temporary file left";
+    EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "chons.csv") << "no temporary file left";
 }
 
 TEST_F(ElementFiles, SaveDeleteAllAndLoadBackGivesTheSameRows) {

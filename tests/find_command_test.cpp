@@ -8,20 +8,17 @@
 
 #include <unistd.h>
 
-#include "tests/cli_run.h"
+#include "tests/test_helpers.h"
 #include "cli/find_command.h"
 
 namespace {
 
 const std::string kData = MORVEX_TEST_DATA;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_helpers::ReadFile;
 
-using cli_test::CliRun;
-using cli_test::find;
+using test_helpers::CliRun;
+using test_helpers::find;
 
 std::string writeTemp(const std::string& name, const std::string& text) {
     const auto path = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
@@ -32,7 +29,7 @@ std::string writeTemp(const std::string& name, const std::string& text) {
 TEST(CliFind, CaffeineExampleMatchesGolden) {
     const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge", "1"});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(run.out, slurp(kData + "/find_195_08765.golden.csv"));
+    EXPECT_EQ(run.out, ReadFile(kData + "/find_195_08765.golden.csv"));
     EXPECT_EQ(run.err, "");
 }
 
@@ -62,7 +59,7 @@ TEST(CliFind, ExactPrintsShortestRoundTrip) {
 TEST(CliFind, PlusSignedChargeAndFailedOutput) {
     const std::vector<std::string> args{"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5",
                                         "--charge", "+1"};
-    EXPECT_EQ(find(args).out, slurp(kData + "/find_195_08765.golden.csv"));
+    EXPECT_EQ(find(args).out, ReadFile(kData + "/find_195_08765.golden.csv"));
     std::ostringstream out, err;
     out.setstate(std::ios::badbit);  // a full disk or a closed pipe
     EXPECT_EQ(runFindCommand(args, out, err), 1);

@@ -12,18 +12,17 @@
 #include <string>
 #include <vector>
 
-#include "tests/cli_run.h"
+#include "tests/test_helpers.h"
 #include "cli/find_command.h"
 #include "cli/ref_command.h"
 #include "elements/element_file.h"
-#include "scratch_folder.h"
 #include "search/search_setup.h"
 
 namespace {
 
-using cli_test::CliRun;
-using cli_test::find;
-using cli_test::ref;
+using test_helpers::CliRun;
+using test_helpers::find;
+using test_helpers::ref;
 
 // A refusal is a message on stderr, status 2 and nothing on stdout; a success
 // prints nothing on stderr.

@@ -15,30 +15,21 @@
 #include "results/loaded_peaks.h"
 #include "results/simulated_peaks.h"
 #include "tests/results_fixture.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
 namespace res = ids::RESULTS;
 
-class ResultsSpectrumTest : public ResultsApp {
+class ResultsSpectrumTest : public ResultsApp, protected test_helpers::ScratchDir {
 protected:
     void SetUp() override {
         ResultsApp::SetUp();
         clearLoadedSpectrum();
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        folder = std::filesystem::temp_directory_path() /
-                 (std::string("morvex-spectrum-") + test->name() + "-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder);
     }
     void TearDown() override {
         clearLoadedSpectrum();
-        std::filesystem::remove_all(folder);
         ResultsApp::TearDown();
-    }
-    std::string writeFile(const std::string& name, const std::string& text) const {
-        const std::string path = (folder / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
     }
     // Protonated caffeine's measured spectrum.
     std::string caffeineSpectrum() const {
@@ -54,7 +45,7 @@ protected:
             std::snprintf(line, sizeof line, "%.6f %.1f\n", p.mz, p.intensity);
             text += line;
         }
-        return writeFile("caffeine scan.txt", text);
+        return write("caffeine scan.txt", text);
     }
     void load(const std::string& path) {
         nextFile = path;
@@ -70,8 +61,6 @@ protected:
         GetCtrlVal(mainPanel, ids::PANEL::SPECTRUM, &text);
         return text;
     }
-
-    std::filesystem::path folder;
 };
 
 TEST_F(ResultsSpectrumTest, ALoadedSpectrumIsNamedAndScoresEverySearchBestFirst) {
@@ -149,7 +138,7 @@ TEST_F(ResultsSpectrumTest, ABadFileIsSaidAndTheLoadedSpectrumStays) {
     const std::string good = caffeineSpectrum();
     load(good);
     const std::string shown = indicatorText();
-    const std::string bad = writeFile("bad.txt", "195.0877 1000\n196.09 lots\n");
+    const std::string bad = write("bad.txt", "195.0877 1000\n196.09 lots\n");
     load(bad);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0], "Error: The measured spectrum could not be loaded: " + bad +

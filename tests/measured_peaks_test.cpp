@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fileio/peak_lines.h"
-#include "tests/scratch_folder.h"
+#include "tests/test_helpers.h"
 
 namespace {
 

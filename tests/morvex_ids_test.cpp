@@ -12,6 +12,7 @@
 #include <string>
 
 #include "shell/toolkit/resource.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -19,12 +20,7 @@ namespace {
 // header declares globally, and the panel or menu bar otherwise (ids::PANEL::MASS).
 using Constants = std::map<std::pair<std::string, std::string>, int>;
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_helpers::ReadFile;
 
 Constants headerConstants(const std::string& text) {
     Constants constants;
@@ -73,7 +69,7 @@ TEST(UiIds, HeaderAndResourceDeclareTheSameConstants) {
     const auto resource = toolkit::readResourceFile(MORVEX_UI_DIR "/morvex.uir", &error);
     ASSERT_TRUE(resource) << error;
     const Constants fromResource = resourceConstants(*resource);
-    const Constants fromHeader = headerConstants(readText(MORVEX_UI_DIR "/morvex_ids.h"));
+    const Constants fromHeader = headerConstants(ReadFile(MORVEX_UI_DIR "/morvex_ids.h"));
     ASSERT_FALSE(fromHeader.empty()) << "no constants read from morvex_ids.h";
 
     for (const auto& [key, id] : fromResource) {

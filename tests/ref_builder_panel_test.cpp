@@ -12,6 +12,7 @@
 #include "shell/toolkit.h"
 #include "shell/toolkit_testing.h"
 #include "ui/morvex_ids.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -38,19 +39,14 @@ CallbackTable builderCallbackTable() {
     return table;
 }
 
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_helpers::ReadFile;
 
 struct Message {
     std::string title;
     std::string text;
 };
 
-class RefBuilderPanel : public ::testing::Test {
+class RefBuilderPanel : public ::testing::Test, protected test_helpers::ScratchDir {
 protected:
     static void SetUpTestSuite() {
         static char name[] = "gui_refbuilder_test";
@@ -70,11 +66,7 @@ protected:
         registry::setMainMenuBar(GetPanelMenuBar(main_));
         DisplayPanel(main_);
 
-        dir_ = fs::temp_directory_path() / ("morvex_gui_ref_" + std::to_string(::getpid()) + "_" +
-                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-        chosenPath_ = (dir_ / "cal.ref").string();
+        chosenPath_ = path("cal.ref");
 
         tt::PopupResponder responder;
         responder.message = [this](const std::string& title, const std::string& text) {
@@ -93,7 +85,6 @@ protected:
     void TearDown() override {
         tt::ResetPopupResponder();
         tt::ResetToolkit();
-        fs::remove_all(dir_);
     }
 
     void openBuilder() { tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::REF); }
@@ -119,7 +110,6 @@ protected:
 
     int main_ = 0;
     int builder_ = 0;
-    fs::path dir_;
     std::string chosenPath_;
     bool fileAnswer_ = true;
     std::vector<Message> messages_;
@@ -182,7 +172,7 @@ TEST_F(RefBuilderPanel, EachModeButtonWritesTheSortedValues) {
         EXPECT_EQ(requests_[0].buttonLabel, VAL_SAVE_BUTTON);
         EXPECT_FALSE(requests_[0].restrictDirectory);
         EXPECT_FALSE(requests_[0].restrictExtension);
-        EXPECT_EQ(readWhole(chosenPath_), c.file);
+        EXPECT_EQ(ReadFile(chosenPath_), c.file);
     }
     EXPECT_EQ(listLines(), workedList_) << "pressing a button leaves the list as it was";
     EXPECT_TRUE(messages_.empty());
@@ -192,9 +182,9 @@ TEST_F(RefBuilderPanel, ChargeCountsInIonModesOnly) {
     openBuilder();
     addMolecules({"C6,H12,O6,CHARGE2", "C2,H6,O1", "Na1,Cl1"});
     press(ref::ESINEG);
-    EXPECT_EQ(readWhole(chosenPath_), "45.034589\n56.951372\n89.024419\n");
+    EXPECT_EQ(ReadFile(chosenPath_), "45.034589\n56.951372\n89.024419\n");
     press(ref::NEUTRAL);
-    EXPECT_EQ(readWhole(chosenPath_), "46.041865\n57.958649\n180.063390\n");
+    EXPECT_EQ(ReadFile(chosenPath_), "46.041865\n57.958649\n180.063390\n");
 }
 
 TEST_F(RefBuilderPanel, AnEmptyListDoesNothingAndALastEmptyLineIsIgnored) {
@@ -205,7 +195,7 @@ TEST_F(RefBuilderPanel, AnEmptyListDoesNothingAndALastEmptyLineIsIgnored) {
 
     addMolecules({"C6,H12,O6", ""});
     press(ref::ESIPLUS);
-    EXPECT_EQ(readWhole(chosenPath_), "181.070667\n") << "a last empty line is ignored";
+    EXPECT_EQ(ReadFile(chosenPath_), "181.070667\n") << "a last empty line is ignored";
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -216,7 +206,7 @@ TEST_F(RefBuilderPanel, AListOfOneEmptyLineAsksAndWritesAnEmptyFile) {
     EXPECT_EQ(press(ref::ESIPLUS), 0);
     EXPECT_EQ(requests_.size(), 1u);
     EXPECT_TRUE(fs::exists(chosenPath_));
-    EXPECT_EQ(readWhole(chosenPath_), "");
+    EXPECT_EQ(ReadFile(chosenPath_), "");
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -231,7 +221,7 @@ TEST_F(RefBuilderPanel, CancelWritesNothingAndAnExistingFileIsReplacedWhole) {
     std::ofstream(chosenPath_) << std::string(4000, '9') << "\n";
     fileAnswer_ = true;
     press(ref::NEUTRAL);
-    EXPECT_EQ(readWhole(chosenPath_), "46.041865\n57.958649\n180.063390\n");
+    EXPECT_EQ(ReadFile(chosenPath_), "46.041865\n57.958649\n180.063390\n");
     EXPECT_TRUE(messages_.empty());
 }
 
@@ -241,7 +231,7 @@ TEST_F(RefBuilderPanel, InvalidLinesAreListedInOneMessageAndNothingIsAsked) {
     addMolecules({"C6,H12,O6", "CH4", "", "C6H12O6", "Na1,Cl1", ""});
     EXPECT_EQ(press(ref::ESIPLUS), 0);
     EXPECT_TRUE(requests_.empty()) << "no file dialog for a list with bad lines";
-    EXPECT_EQ(readWhole(chosenPath_), "old\n");
+    EXPECT_EQ(ReadFile(chosenPath_), "old\n");
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].title, refbuilder::kInvalidFormulasTitle);
     const std::string& text = messages_[0].text;
@@ -253,7 +243,7 @@ TEST_F(RefBuilderPanel, InvalidLinesAreListedInOneMessageAndNothingIsAsked) {
 }
 
 TEST_F(RefBuilderPanel, AFileThatCannotBeWrittenIsReported) {
-    chosenPath_ = (dir_ / "no such folder" / "cal.ref").string();
+    chosenPath_ = (folder / "no such folder" / "cal.ref").string();
     openBuilder();
     addMolecules(workedList_);
     EXPECT_EQ(press(ref::ESIPLUS), 0);

@@ -1,5 +1,6 @@
 #include "cli/ref_command.h"
 #include "cli/ref_options.h"
+#include "tests/test_helpers.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -107,25 +108,7 @@ TEST(CliRef, HelpGoesToStandardOutput) {
     EXPECT_NE(run.out.find("Example"), std::string::npos);
 }
 
-class CliRefFile : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("morvex_cliref_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    std::string write(const std::string& name, const std::string& text) {
-        const fs::path path = dir_ / name;
-        std::ofstream(path, std::ios::binary) << text;
-        return path.string();
-    }
-
-    fs::path dir_;
-};
+class CliRefFile : public ScratchFolder {};
 
 TEST_F(CliRefFile, ReadsTheNamedFileAndIgnoresStandardInput) {
     const std::string file = write("formulas.txt", "Na1,Cl1\r\nC6,H12,O6\r\nC2,H6,O1\r\n\r\n");
@@ -140,10 +123,10 @@ TEST_F(CliRefFile, UnreadableFilesAreNamedWithTheReason) {
         std::string file;
         std::string reason;
     };
-    fs::create_directory(dir_ / "folder");
+    fs::create_directory(folder / "folder");
     const Case cases[] = {
-        {(dir_ / "absent.txt").string(), "No such file or directory"},
-        {(dir_ / "folder").string(), "it is a directory"},
+        {(folder / "absent.txt").string(), "No such file or directory"},
+        {(folder / "folder").string(), "it is a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

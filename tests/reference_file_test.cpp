@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "refbuilder/formula_text.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -29,16 +30,9 @@ std::string percentF(double value) {
     return buffer;
 }
 
-std::string readWhole(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_helpers::ReadFile;
 
-void writeWhole(const fs::path& path, const std::string& text) {
-    std::ofstream(path, std::ios::binary) << text;
-}
+using test_helpers::WriteFile;
 
 // What a button press writes: the list's values, sorted, as file text.
 std::string referenceText(const std::vector<std::string>& lines, IonMode mode) {
@@ -85,77 +79,58 @@ TEST(ReferenceFileText, SortedByValueAndEqualValuesKept) {
               "46.041865\n57.958649\n57.958649\n180.063390\n");
 }
 
-class ReferenceFileWrite : public ::testing::Test {
+class ReferenceFileWrite : public ScratchFolder {
 protected:
-    void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("morvex_ref_" + std::to_string(::getpid()) + "_" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
-        fs::create_directories(dir_);
-    }
-    void TearDown() override { fs::remove_all(dir_); }
-
-    // Only the files the test made itself: no temporary file is left behind.
-    std::vector<std::string> entries() const {
-        std::vector<std::string> names;
-        for (const fs::directory_entry& entry : fs::directory_iterator(dir_))
-            names.push_back(entry.path().filename().string());
-        std::sort(names.begin(), names.end());
-        return names;
-    }
-
-    fs::path dir_;
     const std::vector<double> values_{47.049142, 58.965925, 181.070667};
     const std::string text_ = "47.049142\n58.965925\n181.070667\n";
 };
 
 TEST_F(ReferenceFileWrite, CreatesTheFileInArrayOrder) {
-    const fs::path target = dir_ / "cal.ref";
+    const fs::path target = folder / "cal.ref";
     EXPECT_FALSE(WriteReferenceFile(target, values_).has_value());
-    EXPECT_EQ(readWhole(target), text_);
+    EXPECT_EQ(ReadFile(target), text_);
     EXPECT_EQ(entries(), std::vector<std::string>{"cal.ref"});
 
     const std::vector<double> unsorted{3.5, 1.25};
     EXPECT_FALSE(WriteReferenceFile(target, unsorted).has_value());
-    EXPECT_EQ(readWhole(target), "3.500000\n1.250000\n") << "the writer keeps the order it is given";
+    EXPECT_EQ(ReadFile(target), "3.500000\n1.250000\n") << "the writer keeps the order it is given";
 }
 
 TEST_F(ReferenceFileWrite, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
-    const fs::path target = dir_ / "old.ref";
-    writeWhole(target, std::string(5000, 'x') + "\n");
+    const fs::path target = folder / "old.ref";
+    WriteFile(target, std::string(5000, 'x') + "\n");
     ASSERT_EQ(::chmod(target.c_str(), 0640), 0);
 
     EXPECT_FALSE(WriteReferenceFile(target, values_).has_value());
-    EXPECT_EQ(readWhole(target), text_);
+    EXPECT_EQ(ReadFile(target), text_);
     struct stat info {};
     ASSERT_EQ(::stat(target.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u);
 
     EXPECT_FALSE(WriteReferenceFile(target, std::vector<double>{}).has_value());
-    EXPECT_EQ(readWhole(target), "");
+    EXPECT_EQ(ReadFile(target), "");
     EXPECT_EQ(entries(), std::vector<std::string>{"old.ref"});
 }
 
 TEST_F(ReferenceFileWrite, ThroughALinkTheLinkedFileIsReplaced) {
-    const fs::path real = dir_ / "real.ref";
-    const fs::path link = dir_ / "link.ref";
-    writeWhole(real, "old\n");
+    const fs::path real = folder / "real.ref";
+    const fs::path link = folder / "link.ref";
+    WriteFile(real, "old\n");
     fs::create_symlink(real, link);
     EXPECT_FALSE(WriteReferenceFile(link, values_).has_value());
     EXPECT_TRUE(fs::is_symlink(link));
-    EXPECT_EQ(readWhole(real), text_);
+    EXPECT_EQ(ReadFile(real), text_);
 }
 
 TEST_F(ReferenceFileWrite, UnwritablePlacesAreReportedWithFileAndReason) {
-    writeWhole(dir_ / "plain", "not a directory\n");
+    WriteFile(folder / "plain", "not a directory\n");
     struct Case {
         fs::path target;
         const char* reason;
     };
     const Case cases[] = {
-        {dir_ / "plain" / "cal.ref", "Not a directory"},
-        {dir_ / "missing" / "cal.ref", "No such file or directory"},
+        {folder / "plain" / "cal.ref", "Not a directory"},
+        {folder / "missing" / "cal.ref", "No such file or directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target.string());
@@ -166,24 +141,24 @@ TEST_F(ReferenceFileWrite, UnwritablePlacesAreReportedWithFileAndReason) {
         EXPECT_EQ(error->message(),
                   "The reference file \"" + c.target.string() + "\" could not be written: " + c.reason + ".");
     }
-    EXPECT_EQ(readWhole(dir_ / "plain"), "not a directory\n");
+    EXPECT_EQ(ReadFile(folder / "plain"), "not a directory\n");
 }
 
 TEST_F(ReferenceFileWrite, ADirectoryInTheWayIsReportedAndKept) {
-    const fs::path target = dir_ / "cal.ref";
+    const fs::path target = folder / "cal.ref";
     fs::create_directory(target);
-    writeWhole(target / "inside", "kept\n");
+    WriteFile(target / "inside", "kept\n");
     const std::optional<refbuilder::ReferenceFileError> error = WriteReferenceFile(target, values_);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(readWhole(target / "inside"), "kept\n");
+    EXPECT_EQ(ReadFile(target / "inside"), "kept\n");
     EXPECT_EQ(entries(), std::vector<std::string>{"cal.ref"});
 }
 
 // A write that fails half-way (here: the file size limit, which binds root too)
 // must leave the old file as it was and no temporary file behind.
 TEST_F(ReferenceFileWrite, FailedWriteLeavesTheOldFileIntact) {
-    const fs::path target = dir_ / "cal.ref";
-    writeWhole(target, text_);
+    const fs::path target = folder / "cal.ref";
+    WriteFile(target, text_);
 
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
@@ -200,7 +175,7 @@ TEST_F(ReferenceFileWrite, FailedWriteLeavesTheOldFileIntact) {
 
     ASSERT_TRUE(error.has_value());
     EXPECT_EQ(error->reason, "File too large");
-    EXPECT_EQ(readWhole(target), text_);
+    EXPECT_EQ(ReadFile(target), text_);
     EXPECT_EQ(entries(), std::vector<std::string>{"cal.ref"});
 }
 

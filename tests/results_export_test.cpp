@@ -19,15 +19,13 @@
 #include "results/simulated_peaks.h"
 #include "search/adduct_choice.h"
 #include "tests/results_fixture.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
 namespace res = ids::RESULTS;
 
-std::string slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
+using test_helpers::ReadFile;
 
 // Masses as an element file holds them (six decimals), so the GUI and morvex-cli
 // search with the same numbers.
@@ -36,7 +34,7 @@ const std::vector<search::ElementRow> kChno = {{"Carbon", 4, 12.0, 0, -1},
                                                {"Nitrogen", 3, 14.003074, 0, -1},
                                                {"Oxygen", 2, 15.994915, 0, -1}};
 
-class ResultsExport : public ResultsApp {
+class ResultsExport : public ResultsApp, protected test_helpers::ScratchDir {
 protected:
     void SetUp() override {
         ResultsApp::SetUp();
@@ -46,15 +44,9 @@ protected:
     void TearDown() override {
         ResetAdductChoice();
         clearLoadedSpectrum();
-        for (const std::string& p : temporaries) std::filesystem::remove_all(p);
         ResultsApp::TearDown();
     }
-    std::string temporary(const std::string& name) {
-        const auto path = std::filesystem::temp_directory_path() /
-                          (std::to_string(getpid()) + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" + name);
-        temporaries.push_back(path.string());
-        return path.string();
-    }
+    std::string temporary(const std::string& name) const { return path(name); }
     // Exports the results panel's hits to `path` through its File menu.
     void exportTo(int results, const std::string& path) {
         nextFile = path;
@@ -96,7 +88,6 @@ protected:
         toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::LOADSPEC);
         return path;
     }
-    std::vector<std::string> temporaries;
 };
 
 TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
@@ -154,7 +145,7 @@ TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
         const std::string file = temporary("hits.csv");
         exportTo(results, file);
         EXPECT_TRUE(messages.empty()) << messages.front();
-        EXPECT_EQ(slurp(file), expected);
+        EXPECT_EQ(ReadFile(file), expected);
         EXPECT_EQ(std::count(expected.begin(), expected.end(), '\n'), hits + 1) << "the header and every hit";
         toolkit_testing::FireCtrlEvent(results, res::BACK, EVENT_COMMIT);
     }
@@ -175,7 +166,7 @@ TEST_F(ResultsExport, ASortedAdductTableExportsInItsShownOrderWithEachHitsOwnCol
     const std::string file = temporary("sorted.csv");
     exportTo(results, file);
     EXPECT_TRUE(messages.empty()) << messages.front();
-    EXPECT_EQ(slurp(file), expected);
+    EXPECT_EQ(ReadFile(file), expected);
 }
 
 TEST_F(ResultsExport, AFileNamedTsvIsTabSeparated) {
@@ -187,7 +178,7 @@ TEST_F(ResultsExport, AFileNamedTsvIsTabSeparated) {
     const std::string csvFile = temporary("hits.csv"), tsvFile = temporary("hits.TSV");
     exportTo(results, csvFile);
     exportTo(results, tsvFile);
-    const std::string csv = slurp(csvFile), tsv = slurp(tsvFile);
+    const std::string csv = ReadFile(csvFile), tsv = ReadFile(tsvFile);
     EXPECT_EQ(csv.rfind("Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,\"Na,K\",Formula\n", 0), 0u) << csv;
     EXPECT_EQ(tsv.rfind("Measured Mass\tError (ppm)\tDBE\tFormula Mass\tCarbon\tHydrogen\tNitrogen\tOxygen\tNa,K\tFormula\n", 0), 0u) << tsv;
     std::string expected = csv;
@@ -218,7 +209,7 @@ TEST_F(ResultsExport, CancelWritesNothingAndAFailedSaveKeepsTheOldFile) {
     if (getuid() != 0) {
         ASSERT_EQ(messages.size(), 1u);
         EXPECT_EQ(messages[0].rfind("Export Results: ", 0), 0u) << messages[0];
-        EXPECT_EQ(slurp(file), "old contents\n");
+        EXPECT_EQ(ReadFile(file), "old contents\n");
     }
     messages.clear();
     exportTo(results, folder + "/missing/hits.csv");
@@ -246,7 +237,7 @@ TEST_F(ResultsExport, AFifoIsRefusedAndADanglingLinkWrittenThrough) {
     exportTo(results, link);
     EXPECT_TRUE(messages.empty());
     EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link)));
-    EXPECT_EQ(slurp(target), ResultsTableCsv(results));
+    EXPECT_EQ(ReadFile(target), ResultsTableCsv(results));
 }
 
 TEST_F(ResultsExport, CtrlEOpensTheExportDialog) {
@@ -259,8 +250,8 @@ TEST_F(ResultsExport, CtrlEOpensTheExportDialog) {
     const std::string file = temporary("keyed.csv");
     nextFile = file;
     QTest::keyClick(window, Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(slurp(file), ResultsTableCsv(results));
-    EXPECT_EQ(slurp(file).rfind("Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula\n", 0), 0u);
+    EXPECT_EQ(ReadFile(file), ResultsTableCsv(results));
+    EXPECT_EQ(ReadFile(file).rfind("Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula\n", 0), 0u);
 }
 
 }  // namespace

@@ -1,0 +1,97 @@
+// What the tests share: whole-file reads and writes that keep every byte (NUL and
+// "\r" included), a private folder for one test, and morvex-cli's commands run in
+// the test process with what they said kept.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/find_command.h"
+#include "cli/ref_command.h"
+
+namespace test_helpers {
+
+// The whole file, byte for byte; empty when it cannot be read.
+inline std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes `bytes` as the whole file, replacing what was there.
+inline void WriteFile(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A private folder for the running test, named after it and the process, created
+// empty with the test and removed with everything in it when the test ends. A
+// fixture that derives from another fixture holds one as a base or a member.
+class ScratchDir {
+public:
+    ScratchDir() {
+        const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("morvex-") + test->test_suite_name() + "-" + test->name() + "-" +
+                           std::to_string(::getpid());
+        std::replace(name.begin(), name.end(), '/', '_');  // parameterized test names
+        folder = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(folder);
+        std::filesystem::create_directories(folder);
+    }
+    ~ScratchDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    ScratchDir(const ScratchDir&) = delete;
+    ScratchDir& operator=(const ScratchDir&) = delete;
+
+    std::string path(const std::string& name) const { return (folder / name).string(); }
+
+    std::string write(const std::string& name, const std::string& bytes) const {
+        WriteFile(folder / name, bytes);
+        return path(name);
+    }
+
+    static std::string read(const std::string& path) { return ReadFile(path); }
+
+    // The names in the folder, sorted: a save must leave no temporary file behind.
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    std::filesystem::path folder;
+};
+
+// The exit status and both output streams of one morvex-cli command.
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+inline CliRun find(const std::vector<std::string>& args) {
+    std::ostringstream out, err;
+    const int status = runFindCommand(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+inline CliRun ref(const std::vector<std::string>& args, const std::string& input = "") {
+    std::istringstream in(input);
+    std::ostringstream out, err;
+    const int status = runRefCommand(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+}  // namespace test_helpers
+
+// The fixture of a test that needs a private folder and nothing else.
+class ScratchFolder : public ::testing::Test, protected test_helpers::ScratchDir {};
