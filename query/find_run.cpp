@@ -229,11 +229,13 @@ public:
                 lock.unlock();
                 if (wasFull) room_.notify_all();
                 for (HitBatch& batch : taken) {
+                    // Counted first: a consumer may keep the batch, moving it out.
+                    const std::size_t size = batch.size();
                     if (!consumer_.deliver(batch)) {
                         outcome.deliveryFailed = true;
                         break;
                     }
-                    poller.written(batch.size());
+                    poller.written(size);
                 }
                 lock.lock();
                 recycle(slot.worker, taken);
