@@ -1,15 +1,18 @@
 #include "search/go.h"
 
 #include <charconv>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <new>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "elements/hill_formula.h"
-#include "query/find_run.h"
+#include "query/background_find.h"
+#include "query/ranking_stages.h"
 #include "results/isotope_score.h"
 #include "results/loaded_peaks.h"
 #include "results/results_table.h"
@@ -41,6 +44,9 @@ void fillElementList(const std::vector<search::ElementRow>& rows) {
 }
 
 constexpr int kBusyDelayMs = 500;
+constexpr std::chrono::milliseconds kBusyDelay{kBusyDelayMs};
+// The longest the busy window waits for rows before it answers its events again.
+constexpr std::chrono::milliseconds kBusyPollEvery{20};
 
 std::string searchProgressText(const search::SearchSettings& settings, int hits) {
     char text[160];
@@ -54,89 +60,101 @@ std::string cancelledTitle(int hits) {
     return "Results (search cancelled: " + std::to_string(hits) + (hits == 1 ? " hit" : " hits") + " found)";
 }
 
-// The search of one measured mass through the adduct and rules stages of the find
-// pipeline, written into the results table: the hits come in the pipeline's order
-// (each adduct in the popup's order, newest hit first) and are inserted bottom-up,
-// since every row goes in at the top. With a measured spectrum, the pipeline
-// scores each hit's ion (k M and the adduct's atoms), and the score columns come
-// last; their place is returned.
-ScoreColumns searchThroughNeutralStages(int results, const std::vector<search::ElementRow>& rows,
-                                        const search::SearchSettings& settings, const AdductChoice& choice,
-                                        const std::shared_ptr<const results::MeasuredSpectrum>& spectrum,
-                                        search::SearchStop& stop, int& hits, bool& limitReached) {
+// Writes the hits of a find into the results table as they come: each mass's
+// batches arrive bottom row first (the order the search finds them), and every
+// row goes in at the top, so the table reads as it always has, newest hit first.
+// With adducts or rules the neutral molecule's columns follow the others, and a
+// scored search's two columns stand last.
+class HitWriter {
+public:
+    HitWriter(int results, const std::vector<search::ElementRow>& rows, const AdductChoice& choice, bool scored)
+        : results_(results), choice_(choice), neutralFormula_(namesOf(rows)) {
+        if (choice.active())
+            columns_ = SetUpNeutralColumns(results, !choice.adducts.empty(), choice.rules != search::RulesMode::Off);
+        if (scored) score_ = SetUpScoreColumns(results);
+        // With adducts the Formula column holds the ion's formula, as morvex-cli's does.
+        for (const search::Adduct& adduct : choice.adducts) {
+            ions_.emplace_back(namesOf(rows), adduct);
+            ionFormulas_.emplace_back(ions_.back().ionNames());
+        }
+        // The export writes the neutral mass and the failed rules as morvex-cli
+        // does; the table shows the one not at all and the other only in words.
+        features_ = ResultsFeatures{choice.adducts, choice.rules, scored, columns_, score_, {}};
+    }
+
+    const ScoreColumns& scoreColumns() const { return score_; }
+
+    // Writes hit i of the batch as the new top row; `hitCount` counts it.
+    void write(const query::HitBatch& batch, std::size_t i, int hitCount) {
+        const search::HitView hit{batch.measuredMass, batch.errorPpm[i], batch.dbe[i], batch.formulaMass[i],
+                                  batch.countsOf(i)};
+        // Kept before the row is written, so that every row shown has its entry.
+        if (!batch.adduct.empty() || !batch.failedRules.empty())
+            features_.neutralOf[{batch.adduct.empty() ? 0 : batch.adduct[i],
+                                 std::vector<int>(hit.counts.begin(), hit.counts.end())}] = {
+                batch.neutralMass.empty() ? 0.0 : batch.neutralMass[i],
+                batch.failedRules.empty() ? 0 : batch.failedRules[i]};
+        WriteResultsHit(results_, hit, hitCount);
+        if (!batch.adduct.empty()) {
+            const auto a = static_cast<std::size_t>(batch.adduct[i]);
+            ions_[a].ionCounts(hit.counts, ionCounts_);
+            WriteFormulaCell(results_, ionFormulas_[a](ionCounts_));
+        }
+        if (choice_.active())
+            WriteNeutralCells(results_, columns_, batch.adduct.empty() ? "" : choice_.adducts[batch.adduct[i]].text,
+                              neutralFormula_(hit.counts),
+                              batch.failedRules.empty() ? "" : search::describeFailedRules(batch.failedRules[i]));
+        if (!batch.isotopeScore.empty())
+            WriteHitScore(results_, score_, {batch.isotopeScore[i], batch.matchedPeaks[i]});
+    }
+
+    // Hands the features of the rows written to the table, for File > Export
+    // Results; a plain search has none.
+    void keepFeatures() {
+        if (choice_.active() || features_.scored) SetResultsFeatures(results_, std::move(features_));
+    }
+
+private:
+    static std::vector<std::string> namesOf(const std::vector<search::ElementRow>& rows) {
+        std::vector<std::string> names;
+        for (const search::ElementRow& row : rows) names.push_back(row.name);
+        return names;
+    }
+
+    int results_;
+    const AdductChoice& choice_;
+    NeutralColumns columns_;
+    ScoreColumns score_;
+    elements::HillFormulaWriter neutralFormula_;
+    std::vector<search::AdductComposition> ions_;
+    std::vector<elements::HillFormulaWriter> ionFormulas_;
+    std::vector<int> ionCounts_;
+    ResultsFeatures features_;
+};
+
+// The find behind one Go: the measured mass through the stages the choice of
+// adducts and rules asks for, on every core.
+query::FindRequest findRequestOf(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
+                                 const AdductChoice& choice,
+                                 const std::shared_ptr<const results::MeasuredSpectrum>& spectrum) {
     query::FindRequest request;
     request.elements = rows;
     request.masses = {settings.mass};
     request.ppm = settings.ppm;
     request.charge = choice.adducts.empty() ? settings.charge : 0;
     request.acceptance = settings.acceptance;
-    request.jobs = 1;
-    request.adducts = choice.adducts;
-    request.rules = choice.rules;
-    request.onlyPlausible = choice.onlyPlausible;
-    request.spectrum = spectrum;
-
-    std::vector<query::HitBatch> batches;
-    query::BatchConsumer consumer;
-    consumer.deliver = [&batches](query::HitBatch& batch) {
-        batches.push_back(std::move(batch));
-        return true;
-    };
-    // The pipeline asks as often as the plain search asks its own stop.
-    const query::FindOutcome outcome = query::RunFind(request, consumer, stop.requested);
-    stop.stopped = outcome.stopped;
-
-    const NeutralColumns columns = SetUpNeutralColumns(results, !choice.adducts.empty(), choice.rules != search::RulesMode::Off);
-    const ScoreColumns scoreColumns = spectrum ? SetUpScoreColumns(results) : ScoreColumns{};
-    std::vector<std::string> names;
-    for (const search::ElementRow& row : rows) names.push_back(row.name);
-    const elements::HillFormulaWriter neutralFormula(names);
-    // With adducts the Formula column holds the ion's formula, as morvex-cli's does.
-    std::vector<search::AdductComposition> ions;
-    std::vector<elements::HillFormulaWriter> ionFormulas;
-    for (const search::Adduct& adduct : choice.adducts) {
-        ions.emplace_back(names, adduct);
-        ionFormulas.emplace_back(ions.back().ionNames());
+    request.bottomRowFirst = true;
+    if (choice.active()) {
+        request.adducts = choice.adducts;
+        request.rules = choice.rules;
+        request.onlyPlausible = choice.onlyPlausible;
+        request.spectrum = spectrum;
+        // These stages keep the mass's hits until its search is done, one task on
+        // one thread whatever the count; on the find's own thread, running out of
+        // memory there is reported rather than ending the program.
+        request.jobs = 1;
     }
-    std::vector<int> ionCounts;
-    // The export writes the neutral mass and the failed rules as morvex-cli does;
-    // the table shows the one not at all and the other only in words.
-    ResultsFeatures features{choice.adducts, choice.rules, spectrum != nullptr, columns, scoreColumns, {}};
-    const int limit = SearchHitLimit();
-    try {
-        for (auto batch = batches.rbegin(); batch != batches.rend() && !limitReached; ++batch) {
-            for (std::size_t i = batch->size(); i-- > 0;) {
-                if (hits >= limit) {
-                    limitReached = true;
-                    break;
-                }
-                const search::HitView hit{batch->measuredMass, batch->errorPpm[i], batch->dbe[i], batch->formulaMass[i],
-                                          batch->countsOf(i)};
-                // Kept before the row is written, so that every row shown has its entry.
-                if (!batch->adduct.empty() || !batch->failedRules.empty())
-                    features.neutralOf[{batch->adduct.empty() ? 0 : batch->adduct[i],
-                                        std::vector<int>(hit.counts.begin(), hit.counts.end())}] = {
-                        batch->neutralMass.empty() ? 0.0 : batch->neutralMass[i],
-                        batch->failedRules.empty() ? 0 : batch->failedRules[i]};
-                WriteResultsHit(results, hit, ++hits);
-                if (!batch->adduct.empty()) {
-                    const auto a = static_cast<std::size_t>(batch->adduct[i]);
-                    ions[a].ionCounts(hit.counts, ionCounts);
-                    WriteFormulaCell(results, ionFormulas[a](ionCounts));
-                }
-                WriteNeutralCells(results, columns, batch->adduct.empty() ? "" : choice.adducts[batch->adduct[i]].text,
-                                  neutralFormula(hit.counts),
-                                  batch->failedRules.empty() ? "" : search::describeFailedRules(batch->failedRules[i]));
-                if (spectrum) WriteHitScore(results, scoreColumns, {batch->isotopeScore[i], batch->matchedPeaks[i]});
-            }
-        }
-    } catch (const std::bad_alloc&) {
-        // Out of memory part way: the rows shown so far still export whole.
-        SetResultsFeatures(results, std::move(features));
-        throw;
-    }
-    SetResultsFeatures(results, std::move(features));
-    return scoreColumns;
+    return request;
 }
 
 // Whether the spectrum shows the monoisotopic peak of the measured mass.
@@ -246,6 +264,14 @@ int Go(int panel, int, int event, void*, int, int) {
     // With a measured spectrum loaded, every hit's isotope pattern is scored
     // against it, in columns after all others, and the table opens best first.
     const std::shared_ptr<const results::MeasuredSpectrum> spectrum = loadedSpectrum().spectrum;
+    const query::FindRequest request = findRequestOf(rows, settings, choice, spectrum);
+    // A plain search scores its hits on the find's threads, batch by batch, as the
+    // pipeline's own stage would once the search is done.
+    query::FindRequest scoring = request;
+    scoring.spectrum = spectrum;
+    const query::RankingStages scorer(scoring);
+    std::function<void(query::HitBatch&)> prepare;
+    if (spectrum && !choice.active()) prepare = [&scorer](query::HitBatch& batch) { scorer.score(batch); };
 
     // A wide search can run for minutes: past half a second a busy window offers
     // Cancel, and a cancelled search still shows what it found.
@@ -255,51 +281,52 @@ int Go(int panel, int, int event, void*, int, int) {
     const int limit = SearchHitLimit();
     bool limitReached = false;
     bool outOfMemory = false;
-    search::SearchStop stop;
-    stop.requested = [&hits, &settings, &limitReached] {
-        return limitReached || BusyCancelled(searchProgressText(settings, hits)) != 0;
-    };
+    bool cancelled = false;
+    bool stopped = false;
+    HitWriter writer(results, rows, choice, spectrum != nullptr);
+    const ScoreColumns scoreColumns = writer.scoreColumns();
     BeginBusy("Searching", kBusyDelayMs);
-    ScoreColumns scoreColumns;
-    // A hit past the limit is dropped; the rest of the walk winds down at its next poll.
-    const auto underLimit = [&hits, &limitReached, limit] {
-        if (hits >= limit) limitReached = true;
-        return !limitReached;
-    };
     try {
-        if (choice.active()) {
-            scoreColumns = searchThroughNeutralStages(results, rows, settings, choice, spectrum, stop, hits, limitReached);
-        } else if (!spectrum) {
-            search::RunSearch(plan, settings, [&](const search::HitView& hit) {
-                if (underLimit()) WriteResultsHit(results, hit, ++hits);
-            }, stop);
-        } else {
-            scoreColumns = SetUpScoreColumns(results);
-            ResultsFeatures features;
-            features.scored = true;
-            features.score = scoreColumns;
-            SetResultsFeatures(results, std::move(features));
-            const results::IsotopeScorer scorer(*spectrum, settings.mass, settings.charge, results::MzTolerance{});
-            std::vector<results::CompositionRow> ion;
-            for (const search::ElementRow& row : rows) ion.push_back({row.name, row.valence, row.exactMass, 0});
-            search::RunSearch(plan, settings, [&](const search::HitView& hit) {
-                if (!underLimit()) return;
-                WriteResultsHit(results, hit, ++hits);
-                for (std::size_t i = 0; i < ion.size(); ++i) ion[i].count = hit.counts[i];
-                WriteHitScore(results, scoreColumns, scorer.score(ion));
-            }, stop);
+        // The search runs on every core while this thread writes its rows and
+        // keeps the busy window answering between two batches.
+        query::BackgroundFind find(request, prepare);
+        const auto started = std::chrono::steady_clock::now();
+        query::HitBatch batch;
+        while (!find.finished() && !limitReached) {
+            const int before = hits;
+            const bool got = find.next(batch, kBusyPollEvery);
+            for (std::size_t i = 0; got && i < batch.size(); ++i) {
+                // A hit past the limit is dropped, and the search ends.
+                if (hits >= limit) {
+                    limitReached = true;
+                    break;
+                }
+                writer.write(batch, i, ++hits);
+            }
+            // The window is asked after rows were written, and while waiting once
+            // it may be up; a cancelled search still takes the rows found until
+            // then, which begin the full table.
+            if (!cancelled && (hits > before || std::chrono::steady_clock::now() - started >= kBusyDelay) &&
+                BusyCancelled(searchProgressText(settings, hits)) != 0) {
+                cancelled = true;
+                find.stop();
+            }
         }
+        outOfMemory = find.outOfMemory();
+        stopped = !limitReached && find.outcome().stopped;
     } catch (const std::bad_alloc&) {
         // The rows written until then are whole; the element table was not touched.
         outOfMemory = true;
     }
+    // Out of memory part way, too: the rows shown so far still export whole.
+    writer.keepFeatures();
     EndBusy();
     if (spectrum) SortResultsByScore(results, scoreColumns);
     if (outOfMemory) {
         SetPanelAttribute(results, ATTR_TITLE, "Results (out of memory: the first " + hitsText(hits) + " shown)");
     } else if (limitReached) {
         SetPanelAttribute(results, ATTR_TITLE, "Results (hit limit reached: the first " + hitsText(hits) + " shown)");
-    } else if (stop.stopped) {
+    } else if (stopped) {
         SetPanelAttribute(results, ATTR_TITLE, cancelledTitle(hits));
     }
 

@@ -1,7 +1,11 @@
 // The Go command on the real panels: the empty-table message, the settings read
 // from the main panel whichever Go was pressed, and the results panel it builds.
+#include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 
+#include "query/find_run.h"
 #include "results/results_table.h"
 #include "search/go.h"
 #include "tests/morvex_app_fixture.h"
@@ -297,6 +301,181 @@ TEST_F(MorvexApp, ANewSearchReleasesTheResultsPanelThatBackLeftHidden) {
     EXPECT_FALSE(toolkit_testing::IsPanelLoaded(first));
     EXPECT_TRUE(toolkit_testing::IsPanelVisible(registry::resultsPanel()));
     EXPECT_EQ(toolkit_testing::LoadedPanels(RESULTS).size(), 1u);
+}
+
+}  // namespace
+
+// ---- Go on every core: the rows of the single-thread walk, in its order ----------
+
+namespace {
+
+// A results table's rows as the search numbers: the four fixed columns and the
+// element counts.
+std::vector<search::Hit> tableHits(int results, std::size_t elements) {
+    int rows = 0;
+    GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
+    std::vector<search::Hit> hits(static_cast<std::size_t>(rows));
+    for (int r = 1; r <= rows; ++r) {
+        search::Hit& hit = hits[static_cast<std::size_t>(r - 1)];
+        GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(1, r), &hit.measuredMass);
+        GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(2, r), &hit.errorPpm);
+        GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(3, r), &hit.dbe);
+        GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(4, r), &hit.formulaMass);
+        hit.counts.resize(elements);
+        for (std::size_t e = 0; e < elements; ++e)
+            GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(5 + static_cast<int>(e), r), &hit.counts[e]);
+    }
+    return hits;
+}
+
+// Whether the hits agree number for number, row for row; the first row that
+// differs is named.
+::testing::AssertionResult sameHits(const std::vector<search::Hit>& got, const std::vector<search::Hit>& want) {
+    if (got.size() != want.size())
+        return ::testing::AssertionFailure() << got.size() << " rows, " << want.size() << " wanted";
+    for (std::size_t i = 0; i < want.size(); ++i)
+        if (got[i].measuredMass != want[i].measuredMass || got[i].errorPpm != want[i].errorPpm ||
+            got[i].dbe != want[i].dbe || got[i].formulaMass != want[i].formulaMass || got[i].counts != want[i].counts)
+            return ::testing::AssertionFailure() << "row " << i + 1 << " differs (formula mass " << got[i].formulaMass
+                                                 << ", wanted " << want[i].formulaMass << ")";
+    return ::testing::AssertionSuccess();
+}
+
+// The count in a busy window's text ("...: 1234 hits so far.").
+int progressCount(const std::string& text) {
+    const std::size_t colon = text.rfind(": ");
+    return colon == std::string::npos ? -1 : std::atoi(text.c_str() + colon + 2);
+}
+
+const std::vector<search::ElementRow> kWideSet{
+    {"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1},  {"Nitrogen", 3, 14.003074, 0, -1},
+    {"Oxygen", 2, 15.994915, 0, -1},     {"Phosphorus", 3, 30.9737634, 0, 4}, {"Sulphur", 2, 31.972074, 0, 4},
+    {"Chlorine", 1, 34.968849182, 0, 4}, {"Sodium", 1, 22.9897995, 0, 2}};
+
+struct GoCase {
+    const char* what;
+    std::vector<search::ElementRow> rows;
+    double mass, ppm;
+    int charge;
+    bool showAll, radicals;
+    double maxDbe;
+    std::size_t atLeast;  // hits the case must have to mean anything
+};
+
+void PrintTo(const GoCase& c, std::ostream* os) { *os << c.what; }
+
+class GoOnEveryCore : public MorvexApp, public ::testing::WithParamInterface<GoCase> {};
+
+TEST_P(GoOnEveryCore, TheTableHoldsTheSingleThreadWalksRowsInItsOrder) {
+    const GoCase& c = GetParam();
+    for (const search::ElementRow& row : c.rows) addElement(row);
+    typeSettings(c.mass, c.ppm, c.charge);
+    UserCommitCtrlVal(mainPanel, ids::PANEL::ALL, c.showAll ? 1 : 0);
+    UserCommitCtrlVal(mainPanel, ids::PANEL::RADICALS, c.radicals ? 1 : 0);
+    UserCommitCtrlVal(mainPanel, ids::PANEL::MAXDBE, c.maxDbe);
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+
+    const search::SearchResult walk = search::FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
+    ASSERT_FALSE(walk.problem);
+    ASSERT_GE(walk.hits.size(), c.atLeast);
+    EXPECT_TRUE(sameHits(tableHits(results, c.rows.size()), walk.hits));
+    int total = 0;
+    GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
+    EXPECT_EQ(static_cast<std::size_t>(total), walk.hits.size());
+    std::string title;
+    GetPanelAttribute(results, ATTR_TITLE, &title);
+    EXPECT_EQ(title, "Results");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ElementSets, GoOnEveryCore,
+    ::testing::Values(
+        GoCase{"one element", {{"Carbon", 4, 12.0, 0, -1}}, 120.0, 5, 0, true, false, 100, 1},
+        GoCase{"CHNO ion at 20 ppm",
+               {{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, -1}, {"Nitrogen", 3, 14.003074, 0, -1},
+                {"Oxygen", 2, 15.994915, 0, -1}},
+               195.08765, 20, 1, false, false, 100, 3},
+        GoCase{"CHNOPS anion with radicals and a DBE cap",
+               {{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, -1}, {"Nitrogen", 3, 14.003074, 0, -1},
+                {"Oxygen", 2, 15.994915, 0, -1}, {"Phosphorus", 3, 30.9737634, 0, -1}, {"Sulphur", 2, 31.972074, 0, -1}},
+               612.2, 5, -1, false, true, 12, 50},
+        // A negative minimum leaves the fast walk: the plain one is cut among threads.
+        GoCase{"a negative minimum",
+               {{"Carbon", 4, 12.0, 0, 40}, {"Hydrogen", 1, 1.00782504, -2, 60}, {"Nitrogen", 3, 14.003074, 0, 6},
+                {"Oxygen", 2, 15.994915, 0, 10}},
+               402.2, 200, 0, true, false, 100, 100},
+        // Tens of thousands of hits from one mass, split among the threads.
+        GoCase{"eight elements at 700.3, show all", kWideSet, 700.3, 10, 0, true, false, 100,
+               10 * query::kBatchHits}),
+    [](const ::testing::TestParamInfo<GoCase>& info) {
+        std::string name;
+        for (const char* p = info.param.what; *p; ++p)
+            if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+        return name;
+    });
+
+// Cancel part way through a search on every core: the rows shown are the first
+// the walk finds (the bottom rows of its full table), whole and in order, the
+// busy window's count rose to them, and the title says the search was cancelled.
+TEST_F(MorvexApp, CancelOnEveryCoreKeepsTheFirstRowsOfTheWalk) {
+    for (const search::ElementRow& row : kWideSet) addElement(row);
+    typeSettings(700.3, 10, 0);
+    UserCommitCtrlVal(mainPanel, ids::PANEL::ALL, 1);
+    std::vector<int> counts;
+    toolkit_testing::SetPopupResponder({[this](const std::string& t, const std::string& m) { messages.push_back(t + ": " + m); },
+                                        nullptr, [&counts](const std::string& text) {
+                                            counts.push_back(progressCount(text));
+                                            return counts.size() == 3;  // the user presses Cancel
+                                        }});
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    ASSERT_EQ(counts.size(), 3u) << "the window is not asked again once cancelled";
+    EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << "the count only rises";
+    EXPECT_GT(counts.back(), 0);
+
+    const search::SearchResult walk = search::FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
+    const std::vector<search::Hit> shown = tableHits(results, kWideSet.size());
+    ASSERT_GE(shown.size(), static_cast<std::size_t>(counts.back()));
+    ASSERT_LT(shown.size(), walk.hits.size());
+    EXPECT_TRUE(sameHits(shown, std::vector<search::Hit>(walk.hits.end() - static_cast<std::ptrdiff_t>(shown.size()),
+                                                         walk.hits.end())));
+    int total = 0;
+    GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
+    EXPECT_EQ(static_cast<std::size_t>(total), shown.size());
+    std::string title;
+    GetPanelAttribute(results, ATTR_TITLE, &title);
+    EXPECT_EQ(title, "Results (search cancelled: " + std::to_string(total) + " hits found)");
+}
+
+// The hit limit on a search split among threads: the table holds the first
+// hits of the walk (the bottom rows of its full table), exactly as many as the
+// limit, and says so; the rest of the search is not waited for.
+TEST_F(MorvexApp, TheHitLimitOnEveryCoreKeepsTheFirstHitsOfTheWalk) {
+    for (const search::ElementRow& row : kWideSet) addElement(row);
+    typeSettings(700.3, 10, 0);
+    UserCommitCtrlVal(mainPanel, ids::PANEL::ALL, 1);
+    const search::SearchResult walk = search::FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
+    // Inside a batch, on a batch's edge, and one short of every hit.
+    for (const int limit : {1000, static_cast<int>(query::kBatchHits), static_cast<int>(walk.hits.size()) - 1}) {
+        SCOPED_TRACE(limit);
+        messages.clear();
+        SetSearchHitLimit(limit);
+        DisplayPanel(mainPanel);
+        pressGo(mainPanel);
+        const int results = registry::resultsPanel();
+        EXPECT_TRUE(sameHits(tableHits(results, kWideSet.size()),
+                             std::vector<search::Hit>(walk.hits.end() - limit, walk.hits.end())));
+        std::string title;
+        GetPanelAttribute(results, ATTR_TITLE, &title);
+        EXPECT_EQ(title, "Results (hit limit reached: the first " + std::to_string(limit) + " hits shown)");
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_NE(messages[0].find("hit limit of " + std::to_string(limit) + " hits"), std::string::npos) << messages[0];
+        HidePanel(results);
+    }
+    SetSearchHitLimit(kDefaultHitLimit);
 }
 
 }  // namespace
