@@ -21,6 +21,7 @@ BackgroundFind::~BackgroundFind() {
 void BackgroundFind::run(FindRequest request, std::function<void(HitBatch&)> prepare) {
     BatchConsumer consumer;
     consumer.prepare = std::move(prepare);
+    consumer.searching = [this](std::size_t hits) { searched_.store(hits, std::memory_order_relaxed); };
     consumer.deliver = [this](HitBatch& batch) {
         std::unique_lock lock(mutex_);
         changed_.wait(lock, [this] { return dropped_ || waiting_.size() < kWaiting; });

@@ -4,6 +4,7 @@
 // spreads the search over every core it is asked for.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
@@ -39,6 +40,9 @@ public:
     // from one refused or stopped.
     FindOutcome outcome() const;
     bool outOfMemory() const;
+    // While a mass whose hits the stages keep is searched (adducts, rules), the
+    // hits found so far; nothing of it is delivered before its search is done.
+    std::size_t searched() const { return searched_.load(std::memory_order_relaxed); }
 
 private:
     void run(FindRequest request, std::function<void(HitBatch&)> prepare);
@@ -55,6 +59,7 @@ private:
     bool over_ = false;
     bool outOfMemory_ = false;
     FindOutcome outcome_;
+    std::atomic<std::size_t> searched_{0};
     std::thread thread_;
 };
 

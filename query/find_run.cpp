@@ -92,11 +92,15 @@ void runKeptTask(Query& q, const Task& task, const Stages& stages, const std::fu
     HitBatch found;
     found.reset(task.query, q.settings.mass, elementCount);
     search::SearchStop stop;
-    stop.requested = stopped;
+    stop.requested = [&] {
+        if (consumer.searching) consumer.searching(found.size());
+        return stopped();
+    };
     if (stages.neutral.active())
         stages.neutral.search(q.settings.mass, q.plan, found, stop);
     else
         search::RunSearch(q.plan, q.settings, [&found](const search::HitView& hit) { found.append(hit); }, stop);
+    if (consumer.searching) consumer.searching(found.size());
     stages.ranking.score(found);
     std::vector<std::size_t> order;
     stages.ranking.order(found, order);

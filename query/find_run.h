@@ -31,6 +31,12 @@ struct BatchConsumer {
     // Called for each batch in output order, one at a time, on RunFind's own
     // thread; false (the output could not be written) ends the find.
     std::function<bool(HitBatch&)> deliver;
+    // Called now and then, on the thread searching, while a mass whose hits the
+    // later stages keep until it is done (adducts, rules, a score, a sort) is
+    // searched, and once when its search is done, with the hits found so far
+    // before any stage drops one: what a busy window counts while nothing is
+    // delivered yet. It may be empty.
+    std::function<void(std::size_t)> searching;
 };
 
 struct FindOutcome {

@@ -99,3 +99,29 @@ TEST(BackgroundFind, ADroppedFindEndsWhileItsBatchesWait) {
 }
 
 }  // namespace
+
+namespace {
+
+// A search through the rules keeps its hits until it is done, so nothing is
+// delivered meanwhile; the count of what it has found rises all the same.
+TEST(BackgroundFind, AKeptSearchCountsItsHitsBeforeTheFirstBatch) {
+    query::FindRequest r = wideSearch(1);
+    r.rules = search::RulesMode::Golden;
+    r.onlyPlausible = true;
+    query::BackgroundFind find(r);
+    std::size_t countedBefore = 0, delivered = 0;
+    query::HitBatch batch;
+    while (!find.finished()) {
+        if (find.next(batch, 1ms))
+            delivered += batch.size();
+        else if (delivered == 0)
+            countedBefore = std::max(countedBefore, find.searched());
+    }
+    EXPECT_GT(countedBefore, 0u);
+    // Only-plausible drops a hit as it is found: the count is of the hits to come.
+    EXPECT_LE(countedBefore, delivered);
+    EXPECT_EQ(find.searched(), delivered) << "the last count is of the whole search";
+    EXPECT_LT(delivered, directly(wideSearch(1)).size());
+}
+
+}  // namespace
