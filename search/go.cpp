@@ -48,9 +48,9 @@ constexpr std::chrono::milliseconds kBusyDelay{kBusyDelayMs};
 // The longest the busy window waits for rows before it answers its events again.
 constexpr std::chrono::milliseconds kBusyPollEvery{20};
 
-std::string searchProgressText(const search::SearchSettings& settings, int hits) {
+std::string searchProgressText(const search::SearchSettings& settings, std::size_t hits) {
     char text[160];
-    std::snprintf(text, sizeof text, "Searching %.5f at %.2f ppm: %d hits so far.", settings.mass, settings.ppm, hits);
+    std::snprintf(text, sizeof text, "Searching %.5f at %.2f ppm: %zu hits so far.", settings.mass, settings.ppm, hits);
     return text;
 }
 
@@ -291,6 +291,12 @@ int Go(int panel, int, int event, void*, int, int) {
         // keeps the busy window answering between two batches.
         query::BackgroundFind find(request, prepare);
         const auto started = std::chrono::steady_clock::now();
+        // A search through the adduct and rules stages delivers its rows once it is
+        // done; until then the window counts the hits it has found.
+        const auto progress = [&] {
+            const std::size_t written = static_cast<std::size_t>(hits);
+            return searchProgressText(settings, written > 0 ? written : find.searched());
+        };
         query::HitBatch batch;
         while (!find.finished() && !limitReached) {
             const int before = hits;
@@ -307,7 +313,7 @@ int Go(int panel, int, int event, void*, int, int) {
             // it may be up; a cancelled search still takes the rows found until
             // then, which begin the full table.
             if (!cancelled && (hits > before || std::chrono::steady_clock::now() - started >= kBusyDelay) &&
-                BusyCancelled(searchProgressText(settings, hits)) != 0) {
+                BusyCancelled(progress()) != 0) {
                 cancelled = true;
                 find.stop();
             }
