@@ -1,0 +1,113 @@
+// Go on the whole program, headless, on the wide queries of the search
+// workloads: the time from pressing Go to the filled results table, and how well
+// the GUI thread kept answering meanwhile: the longest gap between two turns of
+// its event loop once the busy window may be up (half a second in), and how many
+// turns it made. A timer every 5 ms stands for the user's input and repaints.
+//
+//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat]
+#include <QElapsedTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench/workloads.h"
+#include "search/go.h"
+#include "shell/panel_registry.h"
+#include "shell/startup.h"
+#include "shell/toolkit.h"
+#include "ui/morvex_ids.h"
+#include "ui/table_columns.h"
+
+namespace {
+
+namespace main_ids = ids::PANEL;
+namespace element_column = columns::element_table;
+
+constexpr qint64 kBusyDelayMs = 500;
+
+struct Query {
+    bench::Workload workload;
+    std::size_t query;
+};
+
+Query queryNamed(const std::string& name) {
+    if (name == "W2") return {bench::MakeW2(), 0};
+    if (name == "W3-500") return {bench::MakeW3(), 0};
+    if (name == "W3-700") return {bench::MakeW3(), 1};
+    if (name == "W4") return {bench::MakeW4(), 0};
+    std::fprintf(stderr, "go_bench: no query %s (W2, W3-500, W3-700, W4)\n", name.c_str());
+    std::exit(2);
+}
+
+void typeElements(int panel, const std::vector<search::ElementRow>& rows) {
+    for (const search::ElementRow& row : rows) {
+        InsertTableRows(panel, main_ids::TABLE, -1, 1, VAL_USE_MASTER_CELL_TYPE);
+        int n = 0;
+        GetNumTableRows(panel, main_ids::TABLE, &n);
+        SetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kName, n), row.name);
+        SetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kValence, n), row.valence);
+        SetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kExactMass, n), row.exactMass);
+        SetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kMin, n), row.min);
+        SetTableCellVal(panel, main_ids::TABLE, MakePoint(element_column::kMax, n), row.max);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const std::string name = argc > 1 ? argv[1] : "W3-700";
+    const int repeat = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
+    const Query q = queryNamed(name);
+    const search::SearchSettings& settings = q.workload.queries[q.query];
+
+    static char program[] = "morvex";
+    static char* args[] = {program, nullptr};
+    if (StartMorvex(args) != 0) return 1;
+    const int panel = registry::mainPanel();
+    typeElements(panel, q.workload.elements);
+    SetCtrlVal(panel, main_ids::MASS, settings.mass);
+    SetCtrlVal(panel, main_ids::ERROR, settings.ppm);
+    SetCtrlVal(panel, main_ids::CHARGE, settings.charge);
+    SetCtrlVal(panel, main_ids::ALL, settings.acceptance.showAll ? 1 : 0);
+
+    QElapsedTimer clock;
+    std::vector<qint64> turns;
+    QTimer ticker;
+    ticker.setInterval(5);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { turns.push_back(clock.elapsed()); });
+
+    std::printf("%s, %.4f Da, %.1f ppm: Go on the whole program, best of %d\n", name.c_str(), settings.mass,
+                settings.ppm, repeat);
+    double best = 1e300;
+    for (int r = 0; r < repeat; ++r) {
+        turns.clear();
+        DisplayPanel(panel);
+        clock.start();
+        ticker.start();
+        Go(panel, main_ids::GO, EVENT_COMMIT, nullptr, 0, 0);
+        const qint64 took = clock.elapsed();
+        ticker.stop();
+        const int results = registry::resultsPanel();
+        int hits = 0;
+        GetCtrlVal(results, ids::RESULTS::TOTAL, &hits);
+        // The gaps from the moment the busy window may show to the end of Go.
+        std::vector<qint64> marks{std::min(kBusyDelayMs, took)};
+        for (qint64 t : turns)
+            if (t > marks.front()) marks.push_back(t);
+        marks.push_back(took);
+        qint64 longest = 0;
+        for (std::size_t i = 1; i < marks.size(); ++i) longest = std::max(longest, marks[i] - marks[i - 1]);
+        std::printf("  run %d: %d hits in %.3f s; event loop after %lld ms: %zu turns, longest gap %lld ms\n", r + 1,
+                    hits, took / 1000.0, static_cast<long long>(kBusyDelayMs), marks.size() - 2,
+                    static_cast<long long>(longest));
+        best = std::min(best, took / 1000.0);
+        HidePanel(results);
+    }
+    std::printf("best: %.3f s\n", best);
+    ShutDownMorvex();
+    return 0;
+}
