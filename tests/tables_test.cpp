@@ -9,7 +9,10 @@
 #include <QTableView>
 #include <QTest>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <random>
 
@@ -557,6 +560,231 @@ TEST_F(TableTest, RowsAddedWhileHiddenAppearInOrderWhenShown) {
     QApplication::processEvents();
     ASSERT_EQ(view()->model()->rowCount(), 6);
     for (int r = 0; r < 6; ++r) EXPECT_EQ(view()->model()->index(r, 0).data(Qt::EditRole).toDouble(), double(r)) << r;
+}
+
+}  // namespace
+
+namespace {
+
+// The cells of a results table as the program reads them back: each kind of column
+// fed values that stress its storage, every row written before any is read, so that
+// a column that changes how it holds its cells must keep the cells written before.
+TEST_F(TableTest, EveryCellReadsBackAsWrittenWhateverTheColumnHoldsBesideIt) {
+    constexpr double kInf = std::numeric_limits<double>::infinity();
+    constexpr int kInteger = 5, kText = 6;
+    ASSERT_EQ(InsertTableColumns(panel, kTable, -1, 1, VAL_CELL_NUMERIC), 0);
+    SetTableColumnAttribute(panel, kTable, kInteger, ATTR_DATA_TYPE, VAL_INTEGER);
+    ASSERT_EQ(InsertTableColumns(panel, kTable, -1, 1, VAL_CELL_STRING), 0);
+    struct Case {
+        int column;
+        double number;             // written when text is null
+        const char* text;          // written as text, or null
+        std::string shown;         // read back as text
+        double value;              // read back as a number
+    };
+    const std::string longText(100000, 'x');
+    const std::string withNul("C\0H", 3);
+    const Case cases[] = {
+        // Counts: small, then past every narrower form, in both signs.
+        {kInteger, 12, nullptr, "12", 12},
+        {kInteger, -1, nullptr, "-1", -1},
+        {kInteger, 127, nullptr, "127", 127},
+        {kInteger, -129, nullptr, "-129", -129},
+        {kInteger, 32767, nullptr, "32767", 32767},
+        {kInteger, -32769, nullptr, "-32769", -32769},
+        {kInteger, 2147483647, nullptr, "2147483647", 2147483647},
+        {kInteger, -2147483648.0, nullptr, "-2147483648", -2147483648.0},
+        {kInteger, 2147483648.0, nullptr, "2147483648", 2147483648.0},
+        {kInteger, 1e15, nullptr, "1000000000000000", 1e15},
+        {kInteger, 2.5, nullptr, "3", 3},  // integer cells round, halves away from 0
+        {kInteger, -0.4, nullptr, "-0", -0.0},
+        {kInteger, 0, "2.6", "3", 3},
+        {kInteger, 0, "abc", "0", 0},
+        // Reals: exact in a float and not, the extremes, -0.
+        {1, 0.5, nullptr, "0.500000", 0.5},
+        {1, 0.1, nullptr, "0.100000", 0.1},
+        {1, -0.0, nullptr, "-0.000000", -0.0},
+        {1, 195.087653, nullptr, "195.087653", 195.087653},
+        {1, 3.4028234663852886e38, nullptr, "340282346638528859811704183484516925440.000000", 3.4028234663852886e38},
+        {1, 1e308, nullptr, "", 1e308},
+        {1, kInf, nullptr, "inf", kInf},
+        {1, -kInf, nullptr, "-inf", -kInf},
+        {1, std::numeric_limits<double>::denorm_min(), nullptr, "0.000000", std::numeric_limits<double>::denorm_min()},
+        {1, 0, "15.9949146abc", "15.994915", 15.9949146},
+        {1, 0, "  -3.5", "-3.500000", -3.5},
+        {1, 0, "", "0.000000", 0},
+        // Text, and numbers written into it as their shortest exact text.
+        {kText, 12.5, nullptr, "12.5", 12.5},
+        {kText, -0.0, nullptr, "-0", -0.0},
+        {kText, 1e300, nullptr, "1e+300", 1e300},
+        {kText, 0, "", "", 0},
+        {kText, 0, "C7[13C]H11N4O2", "C7[13C]H11N4O2", 0},
+        {kText, 0, "\xC3\x85ngstr\xC3\xB6m", "\xC3\x85ngstr\xC3\xB6m", 0},
+        {kText, 0, longText.c_str(), longText, 0},
+    };
+    const int n = static_cast<int>(std::size(cases));
+    InsertTableRows(panel, kTable, -1, n + 1, VAL_USE_MASTER_CELL_TYPE);
+    for (int r = 1; r <= n; ++r) {
+        const Case& c = cases[r - 1];
+        if (c.text)
+            SetTableCellVal(panel, kTable, MakePoint(c.column, r), std::string(c.text));
+        else
+            SetTableCellVal(panel, kTable, MakePoint(c.column, r), c.number);
+    }
+    // Written through the std::string overload: a text is kept whole, NUL and all.
+    SetTableCellVal(panel, kTable, MakePoint(kText, n + 1), withNul);
+    for (int r = 1; r <= n; ++r) {
+        const Case& c = cases[r - 1];
+        SCOPED_TRACE("row " + std::to_string(r) + ", shown as " + c.shown.substr(0, 40));
+        std::string shown;
+        double value = 0;
+        GetTableCellVal(panel, kTable, MakePoint(c.column, r), &shown);
+        GetTableCellVal(panel, kTable, MakePoint(c.column, r), &value);
+        if (c.value != 1e308) {  // 1e308 in full is 309 digits
+            EXPECT_EQ(shown, c.shown);
+        }
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(value), std::bit_cast<std::uint64_t>(c.value)) << value;
+        for (int other : {1, kInteger, kText}) {
+            if (other == c.column) continue;
+            GetTableCellVal(panel, kTable, MakePoint(other, r), &value);
+            EXPECT_EQ(value, 0.0) << "column " << other << " left as it was";
+        }
+    }
+    std::string nul;
+    GetTableCellVal(panel, kTable, MakePoint(kText, n + 1), &nul);
+    EXPECT_EQ(nul, withNul);
+    double nan = 0;
+    SetTableCellVal(panel, kTable, MakePoint(2, 1), std::numeric_limits<double>::quiet_NaN());
+    GetTableCellVal(panel, kTable, MakePoint(2, 1), &nan);
+    EXPECT_TRUE(std::isnan(nan));
+}
+
+// The table against a plain model of it (a vector of rows of cells, text or number)
+// under a seeded mix of what the program does to tables: rows in at the top, in the
+// middle and at the end, rows and columns removed and inserted, cells rewritten with
+// values that make columns change how they hold them, and sorts by every kind of
+// column both ways, with many equal keys and texts sharing long beginnings.
+TEST_F(TableTest, RowsColumnsCellsAndSortsAgreeWithAPlainModelOfTheTable) {
+    struct Cell {
+        double number = 0;
+        std::string text;
+    };
+    enum Kind { Real, Integer, Text };
+    std::vector<Kind> kinds = {Real, Real, Real, Real};  // the resource's four columns
+    std::vector<std::vector<Cell>> model;                // rows of cells
+    std::mt19937 random(20261231);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto numberFor = [&](Kind kind) {
+        switch (pick(6)) {
+        case 0: return double(pick(41));               // a count
+        case 1: return pick(123) * 0.5 - 1;            // a DBE
+        case 2: return double(pick(70000) - 35000);    // past one byte and two
+        case 3: return double(pick(1 << 30)) * 8;      // past four bytes
+        case 4: return kind == Integer ? double(pick(5)) : 500.2;
+        default: return kind == Integer ? double(pick(300)) : std::uniform_real_distribution<double>(-5, 5)(random);
+        }
+    };
+    auto textFor = [&] {
+        static const char* const starts[] = {"", "C12H2", "C12H22N4O2S", "C12H22N4O2Si", nullptr};
+        const int start = pick(5);
+        std::string t = starts[start] ? starts[start] : std::string(70, 'A');
+        for (int i = pick(4); i > 0; --i) t += "Aa0\xC3"[pick(4)];
+        if (pick(10) == 0) t += '\0';
+        return t;
+    };
+    auto insertColumn = [&](int at, Kind kind) {
+        ASSERT_EQ(InsertTableColumns(panel, kTable, at + 1, 1, kind == Text ? VAL_CELL_STRING : VAL_CELL_NUMERIC), 0);
+        if (kind == Integer) SetTableColumnAttribute(panel, kTable, at + 1, ATTR_DATA_TYPE, VAL_INTEGER);
+        kinds.insert(kinds.begin() + at, kind);
+        for (auto& row : model) row.insert(row.begin() + at, Cell{});
+    };
+    insertColumn(4, Integer);
+    insertColumn(5, Text);
+    insertColumn(2, Integer);
+    auto check = [&](const std::string& step) {
+        SCOPED_TRACE(step);
+        int rows = 0, columns = 0;
+        GetNumTableRows(panel, kTable, &rows);
+        GetNumTableColumns(panel, kTable, &columns);
+        ASSERT_EQ(rows, static_cast<int>(model.size()));
+        ASSERT_EQ(columns, static_cast<int>(kinds.size()));
+        for (int r = 0; r < rows; ++r)
+            for (int c = 0; c < columns; ++c) {
+                const Cell& want = model[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                if (kinds[static_cast<std::size_t>(c)] == Text) {
+                    std::string got;
+                    GetTableCellVal(panel, kTable, MakePoint(c + 1, r + 1), &got);
+                    ASSERT_EQ(got, want.text) << "row " << r + 1 << " column " << c + 1;
+                } else {
+                    double got = 0;
+                    GetTableCellVal(panel, kTable, MakePoint(c + 1, r + 1), &got);
+                    ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want.number))
+                        << "row " << r + 1 << " column " << c + 1 << ": " << got << " for " << want.number;
+                }
+            }
+    };
+    for (int step = 0; step < 3000; ++step) {
+        const int rows = static_cast<int>(model.size());
+        const int columns = static_cast<int>(kinds.size());
+        const int action = pick(100);
+        std::string what;
+        if (action < 30 || rows == 0) {  // rows in: mostly at the top, as a search puts them
+            const int at = pick(3) == 0 ? pick(rows + 1) : 0;
+            const int count = 1 + pick(3);
+            what = "insert " + std::to_string(count) + " rows at " + std::to_string(at + 1);
+            ASSERT_EQ(InsertTableRows(panel, kTable, at + 1, count, VAL_USE_MASTER_CELL_TYPE), 0);
+            model.insert(model.begin() + at, static_cast<std::size_t>(count),
+                         std::vector<Cell>(static_cast<std::size_t>(columns)));
+        } else if (action < 80) {  // a row written, mostly the top one as a search does
+            const int r = pick(3) == 0 ? pick(rows) : 0;
+            what = "write row " + std::to_string(r + 1);
+            for (int c = 0; c < columns; ++c) {
+                Cell& cell = model[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
+                const Kind kind = kinds[static_cast<std::size_t>(c)];
+                if (kind == Text) {
+                    cell.text = textFor();
+                    SetTableCellVal(panel, kTable, MakePoint(c + 1, r + 1), cell.text);
+                } else {
+                    const double v = numberFor(kind);
+                    cell.number = kind == Integer ? std::round(v) : v;
+                    SetTableCellVal(panel, kTable, MakePoint(c + 1, r + 1), v);
+                }
+            }
+        } else if (action < 88) {
+            const int at = pick(rows), count = 1 + pick(std::min(3, rows - at));
+            what = "delete " + std::to_string(count) + " rows at " + std::to_string(at + 1);
+            ASSERT_EQ(DeleteTableRows(panel, kTable, at + 1, count), 0);
+            model.erase(model.begin() + at, model.begin() + at + count);
+        } else if (action < 90 && columns > 5) {
+            const int at = pick(columns);
+            what = "delete column " + std::to_string(at + 1);
+            ASSERT_EQ(DeleteTableColumns(panel, kTable, at + 1, 1), 0);
+            kinds.erase(kinds.begin() + at);
+            for (auto& row : model) row.erase(row.begin() + at);
+        } else if (action < 92) {
+            const int at = pick(columns + 1);
+            const Kind kind = static_cast<Kind>(pick(3));
+            what = "insert column at " + std::to_string(at + 1);
+            insertColumn(at, kind);
+        } else {
+            const int key = pick(columns);
+            const bool descending = pick(2) == 1;
+            what = "sort by column " + std::to_string(key + 1) + (descending ? " descending" : " ascending");
+            ASSERT_EQ(SortTableCells(panel, kTable, VAL_TABLE_ENTIRE_RANGE, VAL_ROW_MAJOR, key + 1, descending), 0);
+            const auto k = static_cast<std::size_t>(key);
+            if (kinds[k] == Text)
+                std::stable_sort(model.begin(), model.end(), [&](const auto& a, const auto& b) {
+                    return descending ? b[k].text < a[k].text : a[k].text < b[k].text;
+                });
+            else
+                std::stable_sort(model.begin(), model.end(), [&](const auto& a, const auto& b) {
+                    return keyBefore(a[k].number, b[k].number, descending);
+                });
+        }
+        if (step % 50 == 0 || action >= 92) check("step " + std::to_string(step) + ": " + what);
+        if (HasFatalFailure()) return;
+    }
+    check("the end");
 }
 
 }  // namespace

@@ -10,26 +10,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <memory>
-#include <numeric>
 #include <utility>
 
 namespace toolkit {
 
 TableModel::TableModel(QObject* parent) : QAbstractTableModel(parent) {}
-
-template <typename T>
-void TableModel::insertDefaults(std::deque<T>& cells, int index, int count) {
-    // The common cases, a new top row and a new last row, stay O(1) per row.
-    if (index == 0) {
-        for (int i = 0; i < count; ++i) cells.emplace_front();
-    } else if (index == static_cast<int>(cells.size())) {
-        for (int i = 0; i < count; ++i) cells.emplace_back();
-    } else {
-        cells.insert(cells.begin() + index, static_cast<size_t>(count), T{});
-    }
-}
 
 void TableModel::announcePendingRows() {
     if (pendingTop_ == 0) return;
@@ -51,9 +37,9 @@ bool TableModel::insertRowsAt(int index, int count) {
     }
     for (Column& c : columns_) {
         if (c.format.numeric)
-            insertDefaults(c.numbers, index, count);
+            c.numbers.insert(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
         else
-            insertDefaults(c.texts, index, count);
+            c.texts.insert(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
     }
     rowCount_ += count;
     if (deferred)
@@ -68,18 +54,12 @@ bool TableModel::removeRowsAt(int index, int count) {
     if (count == 0) return true;
     announcePendingRows();
     beginRemoveRows(QModelIndex(), index, index + count - 1);
+    // Removing every row gives the cells' memory back.
     for (Column& c : columns_) {
-        if (c.format.numeric) {
-            if (index == 0 && count == rowCount_)
-                std::deque<double>().swap(c.numbers);  // give the memory back
-            else
-                c.numbers.erase(c.numbers.begin() + index, c.numbers.begin() + index + count);
-        } else {
-            if (index == 0 && count == rowCount_)
-                std::deque<std::string>().swap(c.texts);
-            else
-                c.texts.erase(c.texts.begin() + index, c.texts.begin() + index + count);
-        }
+        if (c.format.numeric)
+            c.numbers.erase(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+        else
+            c.texts.erase(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
     }
     rowCount_ -= count;
     endRemoveRows();
@@ -94,9 +74,9 @@ bool TableModel::insertColumnsAt(int index, int count, const ColumnFormat& forma
     Column column;
     column.format = format;
     if (format.numeric)
-        column.numbers.resize(static_cast<size_t>(rowCount_));
+        column.numbers.insert(0, static_cast<std::size_t>(rowCount_));
     else
-        column.texts.resize(static_cast<size_t>(rowCount_));
+        column.texts.insert(0, static_cast<std::size_t>(rowCount_));
     columns_.insert(columns_.begin() + index, static_cast<size_t>(count), column);
     endInsertColumns();
     return true;
@@ -126,43 +106,46 @@ void TableModel::cellChanged(int row, int column) {
 void TableModel::setNumber(int row, int column, double value) {
     Column& c = columns_[column];
     if (c.format.numeric)
-        c.numbers[row] = storedNumber(c.format, value);
+        c.numbers.set(static_cast<std::size_t>(row), storedNumber(c.format, value));
     else
-        c.texts[row] = shortestText(value);
+        c.texts.set(static_cast<std::size_t>(row), shortestText(value));
     cellChanged(row, column);
 }
 
 void TableModel::setText(int row, int column, const std::string& value) {
     Column& c = columns_[column];
     if (c.format.numeric)
-        c.numbers[row] = storedNumber(c.format, parseNumber(value));
+        c.numbers.set(static_cast<std::size_t>(row), storedNumber(c.format, parseNumber(value)));
     else
-        c.texts[row] = value;
+        c.texts.set(static_cast<std::size_t>(row), value);
     cellChanged(row, column);
 }
 
 double TableModel::number(int row, int column) const {
     const Column& c = columns_[column];
-    return c.format.numeric ? c.numbers[row] : parseNumber(c.texts[row]);
+    const auto r = static_cast<std::size_t>(row);
+    return c.format.numeric ? c.numbers.get(r) : parseNumber(c.texts.get(r));
 }
 
 std::string TableModel::text(int row, int column) const {
     const Column& c = columns_[column];
-    return c.format.numeric ? formatNumber(c.format, c.numbers[row]) : c.texts[row];
+    const auto r = static_cast<std::size_t>(row);
+    return c.format.numeric ? formatNumber(c.format, c.numbers.get(r)) : std::string(c.texts.get(r));
 }
 
 void TableModel::setFormat(int column, const ColumnFormat& format) {
     announcePendingRows();
     Column& c = columns_[column];
     if (format.numeric != c.format.numeric) {
+        const auto n = static_cast<std::size_t>(rowCount_);
         if (format.numeric) {
-            c.numbers.clear();
-            for (const std::string& t : c.texts) c.numbers.push_back(parseNumber(t));
-            std::deque<std::string>().swap(c.texts);
-        } else {
+            c.numbers.insert(0, n);
+            for (std::size_t r = 0; r < n; ++r) c.numbers.set(r, parseNumber(c.texts.get(r)));
             c.texts.clear();
-            for (double d : c.numbers) c.texts.push_back(formatNumber(c.format, d));
-            std::deque<double>().swap(c.numbers);
+        } else {
+            c.texts.insert(0, n);
+            for (std::size_t r = 0; r < n; ++r) c.texts.set(r, formatNumber(c.format, c.numbers.get(r)));
+            c.numbers.clear();
         }
     }
     c.format = format;
@@ -213,28 +196,89 @@ std::vector<int> stableKeyOrder(const std::vector<std::uint64_t>& keys) {
     return order;
 }
 
-// Rows [0, count) of a text column in order, equal texts in their old order.
-std::vector<int> stableTextOrder(const std::deque<std::string>& cells, int first, int count, bool descending) {
-    std::vector<int> order(static_cast<size_t>(count));
-    std::iota(order.begin(), order.end(), 0);
-    const auto& v = cells;
-    if (descending)
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return v[first + b] < v[first + a]; });
-    else
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return v[first + a] < v[first + b]; });
-    return order;
+// Eight bytes of a text from `depth` on as a big-endian number, zeros after its end.
+// Texts equal before `depth` whose keys differ are in the order of their keys (bytes
+// compare unsigned, as std::string does).
+std::uint64_t keyAt(std::string_view text, std::size_t depth) {
+    std::uint64_t key = 0;
+    for (std::size_t i = depth; i < depth + 8; ++i)
+        key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    return key;
 }
 
-// Puts cell first + order[i] at first + i. The cells are gathered from a contiguous
-// copy (a deque's random access is several times slower), in `old`, which the
-// columns share so its memory is allocated once.
-template <typename T>
-void permute(std::deque<T>& cells, int first, const std::vector<int>& order, std::vector<T>& old) {
-    const auto begin = cells.begin() + first;
-    old.assign(std::make_move_iterator(begin),
-               std::make_move_iterator(begin + static_cast<std::ptrdiff_t>(order.size())));
-    auto out = begin;
-    for (int from : order) *out++ = std::move(old[static_cast<size_t>(from)]);
+// Past this many equal leading bytes, texts are compared whole.
+constexpr std::size_t kKeyDepthLimit = 64;
+// Runs longer than this are put in key order by the radix sort, shorter ones by a
+// comparison sort, which costs less on few rows.
+constexpr std::size_t kRadixRows = 2048;
+
+// Orders order[begin, end), rows whose texts agree on their first `depth` bytes, by the
+// rest of their texts, keeping the order of equal texts. Each step sorts by the next
+// eight bytes, which are compared as one number, and goes on only within runs that
+// agree on them too; so most rows are placed without comparing texts in full.
+template <typename Text>
+void orderTexts(std::vector<int>& order, std::size_t begin, std::size_t end, std::size_t depth, bool descending,
+                const Text& text) {
+    if (end - begin < 2) return;
+    const auto first = order.begin() + static_cast<std::ptrdiff_t>(begin);
+    const auto last = order.begin() + static_cast<std::ptrdiff_t>(end);
+    if (depth >= kKeyDepthLimit) {
+        if (descending)
+            std::stable_sort(first, last, [&](int a, int b) { return text(b) < text(a); });
+        else
+            std::stable_sort(first, last, [&](int a, int b) { return text(a) < text(b); });
+        return;
+    }
+    std::vector<std::uint64_t> keys;
+    keys.reserve(end - begin);
+    bool longer = false;  // a text goes on past these eight bytes
+    for (auto i = first; i != last; ++i) {
+        const std::string_view t = text(*i);
+        const std::uint64_t key = keyAt(t, depth);
+        keys.push_back(descending ? ~key : key);
+        longer = longer || t.size() > depth + 8;
+    }
+    struct Item {
+        std::uint64_t key;
+        int row;
+    };
+    std::vector<Item> items(keys.size());
+    if (keys.size() > kRadixRows) {
+        const std::vector<int> byKey = stableKeyOrder(keys);
+        for (std::size_t i = 0; i < items.size(); ++i)
+            items[i] = {keys[static_cast<std::size_t>(byKey[i])], first[byKey[i]]};
+    } else {
+        for (std::size_t i = 0; i < items.size(); ++i) items[i] = {keys[i], first[static_cast<std::ptrdiff_t>(i)]};
+        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
+    }
+    for (std::size_t i = 0; i < items.size(); ++i) order[begin + i] = items[i].row;
+    for (std::size_t run = 0; run < items.size();) {
+        std::size_t next = run + 1;
+        while (next < items.size() && items[next].key == items[run].key) ++next;
+        if (next - run > 1) {
+            if (longer) {
+                orderTexts(order, begin + run, begin + next, depth + 8, descending, text);
+            } else {
+                // All end within these bytes and agree on them: only trailing zero
+                // bytes can tell them apart, and the shorter text comes first.
+                const auto runFirst = order.begin() + static_cast<std::ptrdiff_t>(begin + run);
+                const auto runLast = order.begin() + static_cast<std::ptrdiff_t>(begin + next);
+                std::stable_sort(runFirst, runLast, [&](int a, int b) {
+                    return descending ? text(b).size() < text(a).size() : text(a).size() < text(b).size();
+                });
+            }
+        }
+        run = next;
+    }
+}
+
+// Rows [0, count) of a text column in order, equal texts in their old order.
+std::vector<int> stableTextOrder(const TextCells& cells, int first, int count, bool descending) {
+    std::vector<int> order(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
+    orderTexts(order, 0, order.size(), 0, descending,
+               [&](int row) { return cells.get(static_cast<std::size_t>(first + row)); });
+    return order;
 }
 
 }  // namespace
@@ -247,22 +291,20 @@ void TableModel::sortRows(int firstRow, int rowCount, int firstColumn, int colum
     std::vector<int> order;
     if (key.format.numeric) {
         std::vector<std::uint64_t> keys(static_cast<size_t>(rowCount));
-        auto cell = key.numbers.begin() + firstRow;
-        for (std::uint64_t& k : keys) k = orderedKey(*cell++, descending);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            keys[i] = orderedKey(key.numbers.get(static_cast<std::size_t>(firstRow) + i), descending);
         order = stableKeyOrder(keys);
     } else {
         order = stableTextOrder(key.texts, firstRow, rowCount, descending);
     }
     // Views keep their current cell where it is on screen: the rows move under it.
     emit layoutAboutToBeChanged();
-    std::vector<double> numbers;
-    std::vector<std::string> texts;
     for (int c = firstColumn; c < firstColumn + columnCount; ++c) {
         Column& col = columns_[c];
         if (col.format.numeric)
-            permute(col.numbers, firstRow, order, numbers);
+            col.numbers.permute(static_cast<std::size_t>(firstRow), order);
         else
-            permute(col.texts, firstRow, order, texts);
+            col.texts.permute(static_cast<std::size_t>(firstRow), order);
     }
     emit layoutChanged();
 }
@@ -299,7 +341,7 @@ double TableModel::storedNumber(const ColumnFormat& format, double value) {
     return format.integer ? std::round(value) : value;
 }
 
-double TableModel::parseNumber(const std::string& text) { return std::atof(text.c_str()); }
+double TableModel::parseNumber(std::string_view text) { return std::atof(std::string(text).c_str()); }
 
 int TableModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : rowCount_ - pendingTop_;

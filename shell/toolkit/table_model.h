@@ -1,5 +1,5 @@
-// The cells of one table control, column by column in typed storage (numbers as
-// double, text as std::string), so that a search can put a million hits in at the top
+// The cells of one table control, column by column in compact typed storage
+// (table_model_cells.h), so that a search can put millions of hits in at the top
 // one at a time, and sorting and clearing stay cheap. Rows and columns are counted
 // from 0 here; the toolkit functions translate from the program's 1-based cells.
 #pragma once
@@ -8,9 +8,10 @@
 #include <QFont>
 #include <QWidget>
 
-#include <deque>
 #include <string>
 #include <vector>
+
+#include "shell/toolkit/table_model_cells.h"
 
 namespace toolkit {
 
@@ -88,13 +89,11 @@ signals:
 private:
     struct Column {
         ColumnFormat format;
-        std::deque<double> numbers;  // used when format.numeric
-        std::deque<std::string> texts;
+        NumberCells numbers;  // used when format.numeric
+        TextCells texts;      // used otherwise
     };
-    template <typename T>
-    static void insertDefaults(std::deque<T>& cells, int index, int count);
     static std::string formatNumber(const ColumnFormat& format, double value);
-    static double parseNumber(const std::string& text);
+    static double parseNumber(std::string_view text);
     // A number written into a text column: its shortest exact text ("12.5").
     static std::string shortestText(double value);
     static double storedNumber(const ColumnFormat& format, double value);

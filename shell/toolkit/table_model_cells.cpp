@@ -1,0 +1,327 @@
+#include "shell/toolkit/table_model_cells.h"
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <limits>
+#include <new>
+#include <utility>
+
+namespace toolkit {
+
+namespace {
+
+template <typename T>
+void insertZeros(std::deque<T>& cells, std::size_t index, std::size_t count) {
+    // The common cases, a new top row and a new last row, stay O(1) per row.
+    if (index == 0) {
+        for (std::size_t i = 0; i < count; ++i) cells.emplace_front();
+    } else if (index == cells.size()) {
+        for (std::size_t i = 0; i < count; ++i) cells.emplace_back();
+    } else {
+        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(index), count, T{});
+    }
+}
+
+template <typename T>
+void eraseCells(std::deque<T>& cells, std::size_t index, std::size_t count) {
+    const auto begin = cells.begin() + static_cast<std::ptrdiff_t>(index);
+    cells.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
+}
+
+// Puts cell first + order[i] at first + i. The cells are gathered from a contiguous
+// copy: a deque's random access is several times slower.
+template <typename T>
+void permuteCells(std::deque<T>& cells, std::size_t first, const std::vector<int>& order) {
+    const auto begin = cells.begin() + static_cast<std::ptrdiff_t>(first);
+    const std::vector<T> old(begin, begin + static_cast<std::ptrdiff_t>(order.size()));
+    auto out = begin;
+    for (int from : order) *out++ = old[static_cast<std::size_t>(from)];
+}
+
+bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
+
+std::size_t slotOf(std::uint64_t bits) { return static_cast<std::size_t>((bits * 0x9E3779B97F4A7C15ull) >> 55); }
+
+}  // namespace
+
+// ---- numbers ----
+
+template <typename F>
+decltype(auto) NumberCells::withCells(F&& f) {
+    switch (form_) {
+    case Form::Codes: return f(codes_);
+    case Form::Int16: return f(int16_);
+    case Form::Int32: return f(int32_);
+    case Form::Float: return f(float_);
+    case Form::Double: break;
+    }
+    return f(double_);
+}
+
+template <typename F>
+decltype(auto) NumberCells::withCells(F&& f) const {
+    return const_cast<NumberCells*>(this)->withCells([&](const auto& cells) { return f(cells); });
+}
+
+std::size_t NumberCells::size() const {
+    return withCells([](const auto& cells) { return cells.size(); });
+}
+
+double NumberCells::get(std::size_t row) const {
+    switch (form_) {
+    case Form::Codes: return values_[codes_[row]];
+    case Form::Int16: return int16_[row];
+    case Form::Int32: return int32_[row];
+    case Form::Float: return float_[row];
+    case Form::Double: break;
+    }
+    return double_[row];
+}
+
+int NumberCells::codeOf(std::uint64_t bits) const {
+    // Code 0, the +0 of every new cell, needs no slot.
+    if (bits == 0) return 0;
+    for (std::size_t s = slotOf(bits);; s = (s + 1) % slots_.size()) {
+        const int entry = slots_[s];
+        if (entry == 0) return -1;
+        if (std::bit_cast<std::uint64_t>(values_[static_cast<std::size_t>(entry - 1)]) == bits) return entry - 1;
+    }
+}
+
+int NumberCells::addCode(double value) {
+    if (values_.size() == 256) return -1;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    std::size_t s = slotOf(bits);
+    while (slots_[s] != 0) s = (s + 1) % slots_.size();
+    values_.push_back(value);
+    slots_[s] = static_cast<std::uint16_t>(values_.size());  // code + 1
+    return static_cast<int>(values_.size()) - 1;
+}
+
+bool NumberCells::holds(Form form, double value) {
+    switch (form) {
+    case Form::Codes: return false;
+    case Form::Int16:
+        return value >= -32768.0 && value <= 32767.0 && sameBits(static_cast<std::int16_t>(value), value);
+    case Form::Int32:
+        return value >= -2147483648.0 && value <= 2147483647.0 && sameBits(static_cast<std::int32_t>(value), value);
+    case Form::Float:
+        // Finite doubles beyond the float range have no float (the conversion is undefined).
+        return (std::isinf(value) || std::isnan(value) || std::fabs(value) <= FLT_MAX) &&
+               sameBits(static_cast<float>(value), value);
+    case Form::Double: break;
+    }
+    return true;
+}
+
+void NumberCells::widenFor(double value) {
+    // Which wider forms hold every value the cells hold now.
+    auto holdsCurrent = [&](Form to) {
+        switch (form_) {
+        case Form::Codes:
+            for (double v : values_)
+                if (!holds(to, v)) return false;
+            return true;
+        case Form::Int16: return to != Form::Int16;
+        default: return to == Form::Double;
+        }
+    };
+    Form to = Form::Double;
+    for (Form f : {Form::Int16, Form::Int32, Form::Float})
+        if (holds(f, value) && holdsCurrent(f)) {
+            to = f;
+            break;
+        }
+    const std::size_t n = size();
+    auto refill = [&](auto& cells) {
+        using T = typename std::decay_t<decltype(cells)>::value_type;
+        for (std::size_t i = 0; i < n; ++i) cells.push_back(static_cast<T>(get(i)));
+    };
+    switch (to) {
+    case Form::Int16: refill(int16_); break;
+    case Form::Int32: refill(int32_); break;
+    case Form::Float: refill(float_); break;
+    default: refill(double_); break;
+    }
+    withCells([](auto& cells) { std::decay_t<decltype(cells)>().swap(cells); });
+    form_ = to;
+}
+
+void NumberCells::set(std::size_t row, double value) {
+    if (form_ == Form::Codes) {
+        int code = codeOf(std::bit_cast<std::uint64_t>(value));
+        if (code < 0) code = addCode(value);
+        if (code >= 0) {
+            codes_[row] = static_cast<std::uint8_t>(code);
+            return;
+        }
+        widenFor(value);
+    } else if (!holds(form_, value)) {
+        widenFor(value);
+    }
+    switch (form_) {
+    case Form::Codes: break;  // widened above
+    case Form::Int16: int16_[row] = static_cast<std::int16_t>(value); break;
+    case Form::Int32: int32_[row] = static_cast<std::int32_t>(value); break;
+    case Form::Float: float_[row] = static_cast<float>(value); break;
+    case Form::Double: double_[row] = value; break;
+    }
+}
+
+void NumberCells::insert(std::size_t index, std::size_t count) {
+    withCells([&](auto& cells) { insertZeros(cells, index, count); });
+}
+
+void NumberCells::erase(std::size_t index, std::size_t count) {
+    if (index == 0 && count == size()) {
+        clear();
+        return;
+    }
+    withCells([&](auto& cells) { eraseCells(cells, index, count); });
+}
+
+void NumberCells::clear() { *this = NumberCells(); }
+
+void NumberCells::permute(std::size_t first, const std::vector<int>& order) {
+    withCells([&](auto& cells) { permuteCells(cells, first, order); });
+}
+
+std::size_t NumberCells::bytesPerCell() const {
+    return withCells([](const auto& cells) { return sizeof(typename std::decay_t<decltype(cells)>::value_type); });
+}
+
+// ---- text ----
+
+namespace {
+
+// Lengths are stored in 7-bit groups, low group first, so that short texts take one
+// byte of length.
+std::size_t lengthBytes(std::size_t length) {
+    std::size_t bytes = 1;
+    while (length >= 0x80) {
+        length >>= 7;
+        ++bytes;
+    }
+    return bytes;
+}
+
+char* writeLength(char* out, std::size_t length) {
+    while (length >= 0x80) {
+        *out++ = static_cast<char>((length & 0x7F) | 0x80);
+        length >>= 7;
+    }
+    *out++ = static_cast<char>(length);
+    return out;
+}
+
+const char* readLength(const char* in, std::size_t* length) {
+    std::size_t value = 0;
+    for (int shift = 0;; shift += 7) {
+        const auto byte = static_cast<unsigned char>(*in++);
+        value |= static_cast<std::size_t>(byte & 0x7F) << shift;
+        if ((byte & 0x80) == 0) break;
+    }
+    *length = value;
+    return in;
+}
+
+// Below this many unused bytes the store is never compacted: small tables would
+// compact on every few writes for nothing.
+constexpr std::size_t kCompactFloor = 64 * 1024;
+constexpr std::size_t kMaxStore = std::numeric_limits<std::uint32_t>::max();
+
+}  // namespace
+
+std::string_view TextCells::get(std::size_t row) const {
+    const std::uint32_t offset = offsets_[row];
+    if (offset == 0) return {};
+    std::size_t length = 0;
+    const char* text = readLength(store_.data() + offset, &length);
+    return {text, length};
+}
+
+std::size_t TextCells::entryBytes(std::uint32_t offset) const {
+    if (offset == 0) return 0;
+    std::size_t length = 0;
+    const char* text = readLength(store_.data() + offset, &length);
+    return static_cast<std::size_t>(text - (store_.data() + offset)) + length;
+}
+
+void TextCells::release(std::uint32_t offset) { unused_ += entryBytes(offset); }
+
+std::uint32_t TextCells::append(std::string_view text) {
+    if (store_.empty()) store_.push_back('\0');  // offset 0 stands for the empty text
+    const std::size_t need = lengthBytes(text.size()) + text.size();
+    if (need > kMaxStore - store_.size()) {
+        // 32-bit offsets reach 4 GiB of text per column; past that, as when memory runs out.
+        if (unused_ > 0) compact();
+        if (need > kMaxStore - store_.size()) throw std::bad_alloc();
+    }
+    const std::size_t offset = store_.size();
+    store_.resize(offset + need);
+    char* out = writeLength(store_.data() + offset, text.size());
+    std::copy(text.begin(), text.end(), out);
+    return static_cast<std::uint32_t>(offset);
+}
+
+void TextCells::set(std::size_t row, std::string_view text) {
+    const std::uint32_t old = offsets_[row];
+    const std::size_t need = lengthBytes(text.size()) + text.size();
+    if (old != 0 && !text.empty()) {
+        const std::size_t room = entryBytes(old);
+        if (need <= room) {
+            // No other cell points here: write over the old text, the rest is unused.
+            char* out = writeLength(store_.data() + old, text.size());
+            std::copy(text.begin(), text.end(), out);
+            unused_ += room - need;
+            compactIfWasteful();
+            return;
+        }
+    }
+    release(old);
+    offsets_[row] = 0;
+    compactIfWasteful();
+    if (!text.empty()) offsets_[row] = append(text);
+}
+
+void TextCells::insert(std::size_t index, std::size_t count) { insertZeros(offsets_, index, count); }
+
+void TextCells::erase(std::size_t index, std::size_t count) {
+    if (index == 0 && count == offsets_.size()) {
+        clear();
+        return;
+    }
+    for (std::size_t r = index; r < index + count; ++r) release(offsets_[r]);
+    eraseCells(offsets_, index, count);
+    compactIfWasteful();
+}
+
+void TextCells::clear() {
+    std::deque<std::uint32_t>().swap(offsets_);
+    std::vector<char>().swap(store_);
+    unused_ = 0;
+}
+
+void TextCells::permute(std::size_t first, const std::vector<int>& order) { permuteCells(offsets_, first, order); }
+
+void TextCells::compactIfWasteful() {
+    if (unused_ > kCompactFloor && unused_ > store_.size() - unused_) compact();
+}
+
+void TextCells::compact() {
+    std::vector<char> fresh;
+    fresh.reserve(store_.size() - unused_);
+    fresh.push_back('\0');
+    for (std::uint32_t& offset : offsets_) {
+        if (offset == 0) continue;
+        const std::size_t bytes = entryBytes(offset);
+        const std::size_t moved = fresh.size();
+        fresh.insert(fresh.end(), store_.begin() + offset, store_.begin() + offset + static_cast<std::ptrdiff_t>(bytes));
+        offset = static_cast<std::uint32_t>(moved);
+    }
+    store_.swap(fresh);
+    unused_ = 0;
+}
+
+}  // namespace toolkit
