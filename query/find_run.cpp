@@ -481,7 +481,9 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     for (std::size_t q = 0; q < request.masses.size(); ++q) {
         const double mass = request.masses[q];
         queries[q].settings = SettingsFor(request, mass);
-        queries[q].plan = search::PlanSearch(request.elements, queries[q].settings);
+        // The masses differ only in what they derive from the mass.
+        queries[q].plan = q == 0 ? search::PlanSearch(request.elements, queries[q].settings)
+                                 : search::ReplanSearch(queries[0].plan, request.elements, queries[q].settings);
         outcome.error = queries[q].plan.ok() ? neutral.checkMass(mass) : queries[q].plan.problem->what;
         if (!outcome.error.empty()) return outcome;
     }

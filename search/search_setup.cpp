@@ -160,6 +160,30 @@ SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const Sear
     return plan;
 }
 
+SearchPlan ReplanSearch(const SearchPlan& base, const std::vector<ElementRow>& rows, const SearchSettings& settings) {
+    if (!base.ok() || base.elements.size() != rows.size() || base.bounds.size() != rows.size())
+        return PlanSearch(rows, settings);
+    SearchPlan plan;
+    plan.problem = checkSettings(settings);
+    if (!plan.ok()) return plan;
+    plan.elements = base.elements;
+    plan.bounds = base.bounds;
+    // Both arrays were sorted stably by mass, so the bound at i belongs to the
+    // element at i, and that element names its table row.
+    for (std::size_t i = 0; i < plan.bounds.size(); ++i) {
+        const ElementRow& row = rows[static_cast<std::size_t>(plan.elements[i].row - 1)];
+        ElementBound& bound = plan.bounds[i];
+        bound.charge = settings.charge;
+        bound.max = row.max;
+        if (row.max >= 0) continue;
+        const std::optional<int> derived = DerivedMaximum(settings.mass, settings.ppm, settings.charge, row.exactMass);
+        // The refusal in PlanSearch's own words, naming the first such element.
+        if (!derived) return PlanSearch(rows, settings);
+        bound.max = *derived;
+    }
+    return plan;
+}
+
 SearchPlan PlanSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings) {
     List list = FillListFromRows(nullptr, rows);
     SearchPlan plan = PlanSearch(list, rows, settings);

@@ -52,6 +52,13 @@ SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const Sear
 // The same, from the rows alone (a private list is built and released).
 SearchPlan PlanSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings);
 
+// The plan of the same rows at other settings (another measured mass, say),
+// made from `base`, a plan of those rows that PlanSearch accepted: its sorted
+// arrays are copied and only the maxima derived from the mass are derived
+// again. Gives what PlanSearch (rows, settings) gives, refusals included, without
+// building a list and sorting for each of the many masses of a peak list.
+SearchPlan ReplanSearch(const SearchPlan& base, const std::vector<ElementRow>& rows, const SearchSettings& settings);
+
 // Runs the plan's enumeration; each hit reaches the sink in the order it is found.
 // Uses the fast walk (search/fast_enumeration.h), which finds the same hits in the
 // same order with the same numbers as the plain one.

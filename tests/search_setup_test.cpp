@@ -222,3 +222,51 @@ TEST(SearchSetup, LongNamesAreCutToTheRecordField) {
 }
 
 }  // namespace
+
+// A peak list plans its first mass and derives the others' plans from it: each
+// must be the plan PlanSearch makes for that mass, refusals included.
+TEST(SearchSetup, ReplanningForAnotherMassGivesThatMassesPlan) {
+    const std::vector<search::ElementRow> derived = {{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, -5},
+                                                     {"Nitrogen", 3, 14.003074, 1, 3}, {"Oxygen", 2, 15.994915, 0, -1},
+                                                     {"Tiny", 2, 1e-3, 0, -1}};
+    const std::vector<search::ElementRow> explicitBounds = {{"Oxygen", 2, 15.994915, 0, 4}, {"Carbon", 4, 12.0, 2, 9},
+                                                            {"Carbon13", 4, 12.0, 0, 1}, {"Hydrogen", 1, 1.00782504, 0, 20}};
+    const struct Case {
+        const char* what;
+        const std::vector<search::ElementRow>& rows;
+        search::SearchSettings settings;
+    } cases[] = {
+        {"derived, heavier", derived, {812.4, 5.0, 1, {}}},
+        {"derived, lighter, another charge", derived, {45.1, 20.0, -3, {}}},
+        {"explicit, equal masses keep their row order", explicitBounds, {150.2, 5.0, 0, {}}},
+        {"a window beyond the numbers", derived, {1e307, 10.0, 20, {}}},
+        {"a derived count beyond an int", derived, {1e7, 10.0, 2, {}}},
+        {"not a number", explicitBounds, {std::numeric_limits<double>::quiet_NaN(), 5.0, 1, {}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const search::SearchPlan base = search::PlanSearch(c.rows, {300.1, 5.0, 1, {}});
+        ASSERT_TRUE(base.ok());
+        const search::SearchPlan want = search::PlanSearch(c.rows, c.settings);
+        const search::SearchPlan got = search::ReplanSearch(base, c.rows, c.settings);
+        ASSERT_EQ(got.ok(), want.ok());
+        if (!want.ok()) {
+            EXPECT_EQ(got.problem->what, want.problem->what);
+            EXPECT_EQ(got.problem->where, want.problem->where);
+            continue;
+        }
+        ASSERT_EQ(got.elements.size(), want.elements.size());
+        for (std::size_t i = 0; i < want.elements.size(); ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_STREQ(got.elements[i].name, want.elements[i].name);
+            EXPECT_EQ(got.elements[i].row, want.elements[i].row);
+            EXPECT_EQ(got.elements[i].count, want.elements[i].count);
+            EXPECT_EQ(got.elements[i].valence, want.elements[i].valence);
+            EXPECT_EQ(got.elements[i].exactMass, want.elements[i].exactMass);
+            EXPECT_EQ(got.bounds[i].exactMass, want.bounds[i].exactMass);
+            EXPECT_EQ(got.bounds[i].min, want.bounds[i].min);
+            EXPECT_EQ(got.bounds[i].max, want.bounds[i].max);
+            EXPECT_EQ(got.bounds[i].charge, want.bounds[i].charge);
+        }
+    }
+}
