@@ -6,7 +6,7 @@
 
 #include "search/adduct_choice.h"
 #include "search/go.h"
-#include "tests/morvex_app_fixture.h"
+#include "tests/morvex_app.h"
 
 namespace {
 

@@ -4,11 +4,10 @@
 
 #include "elements/element_buttons.h"
 #include "elements/element_catalogue.h"
-#include "tests/elements_app.h"
+#include "tests/morvex_app.h"
 
 namespace {
 
-using elements_test::ElementsApp;
 namespace tt = toolkit_testing;
 namespace el = ids::ELEMENT;
 

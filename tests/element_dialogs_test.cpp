@@ -2,11 +2,10 @@
 // insert-element dialog, duplicate names, and names longer than the list holds.
 #include <cmath>
 
-#include "tests/elements_app.h"
+#include "tests/morvex_app.h"
 
 namespace {
 
-using elements_test::ElementsApp;
 namespace tt = toolkit_testing;
 namespace el = ids::ELEMENT;
 namespace ins = ids::INSRTELEM;

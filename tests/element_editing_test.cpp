@@ -1,12 +1,10 @@
 // Deleting rows from either panel and editing cells in either table: the two
 // tables and the element list stay in step, and edits reach the next search.
 #include "elements/element_editing.h"
-#include "tests/elements_app.h"
+#include "tests/morvex_app.h"
 
 namespace {
 
-using elements_test::ElementsApp;
-using elements_test::expectSameRow;
 namespace tt = toolkit_testing;
 
 const search::ElementRow kCarbon{"Carbon", 4, 12.0, 0, -1};
@@ -72,8 +70,8 @@ TEST_F(ElementEditing, DeleteOnAnEmptyTableSaysThereIsNothingToDelete) {
         messages.clear();
         press(panel, panel == mainPanel ? ids::PANEL::DELETE : ids::MINI_PANEL::DELETE);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_EQ(messages[0].title, "Error");
-        EXPECT_EQ(messages[0].text, "There are no items in table to delete.");
+        EXPECT_EQ(titleOf(messages[0]), "Error");
+        EXPECT_EQ(textOf(messages[0]), "There are no items in table to delete.");
         expectElementSet({});
     }
 }

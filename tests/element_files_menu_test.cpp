@@ -9,14 +9,13 @@
 
 #include "elements/element_file.h"
 #include "elements/element_files_menu.h"
-#include "tests/elements_app.h"
+#include "tests/morvex_app.h"
 #include "tests/test_helpers.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 namespace tt = toolkit_testing;
-using elements_test::ElementsApp;
 
 const char* const kChonsFile =
     "Carbon,4,12.000000,0,-1\n"
@@ -147,8 +146,8 @@ TEST_F(ElementFiles, RefusedLinesAreReportedInOneMessageAndTheOthersAdded) {
     load("mixed.csv");
     expectElementSet({{"Carbon", 4, 12.0, 0, -1}, {"Boron", 3, 11.00931, 0, 2}});
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Error");
-    const std::string& text = messages[0].text;
+    EXPECT_EQ(titleOf(messages[0]), "Error");
+    const std::string& text = textOf(messages[0]);
     EXPECT_NE(text.find(path("mixed.csv")), std::string::npos) << text;
     EXPECT_NE(text.find("line 2"), std::string::npos) << text;
     EXPECT_NE(text.find("line 3"), std::string::npos) << text;
@@ -160,8 +159,8 @@ TEST_F(ElementFiles, FileThatCannotBeOpenedIsReported) {
     enterElement(ids::PANEL::C, 0, -1);
     load("missing.csv");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Error");
-    EXPECT_NE(messages[0].text.find(path("missing.csv")), std::string::npos) << messages[0].text;
+    EXPECT_EQ(titleOf(messages[0]), "Error");
+    EXPECT_NE(textOf(messages[0]).find(path("missing.csv")), std::string::npos) << textOf(messages[0]);
     expectElementSet({{"Carbon", 4, 12.0, 0, -1}});
 }
 
@@ -177,8 +176,8 @@ TEST_F(ElementFiles, FailedSaveIsReportedAndKeepsTheOldFile) {
     enterElement(ids::PANEL::C, 0, -1);
     save("no such folder/set.csv");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Error");
-    EXPECT_NE(messages[0].text.find("set.csv"), std::string::npos) << messages[0].text;
+    EXPECT_EQ(titleOf(messages[0]), "Error");
+    EXPECT_NE(textOf(messages[0]).find("set.csv"), std::string::npos) << textOf(messages[0]);
 
     // A folder standing where the file should go cannot be replaced.
     fs::create_directory(path("taken.csv"));
@@ -196,8 +195,8 @@ TEST_F(ElementFiles, SaveRefusesRowsThatWouldNotReadBackAsThemselves) {
     enterUserElement("Antiatom", "5", "1", -1, 3);   // a negative Min does not read back
     save("good.csv");
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Error");
-    const std::string& text = messages[0].text;
+    EXPECT_EQ(titleOf(messages[0]), "Error");
+    const std::string& text = textOf(messages[0]);
     EXPECT_NE(text.find("row 2 (\"Iso,topes\")"), std::string::npos) << text;
     EXPECT_NE(text.find("row 3 (\"Heavy\"): it is longer than 91 characters"), std::string::npos) << text;
     EXPECT_NE(text.find("row 4 (\"Antiatom\"): its Min is below 0"), std::string::npos) << text;
@@ -220,7 +219,7 @@ TEST_F(ElementFiles, OnlyRegularFilesAreLoaded) {
         messages.clear();
         load(c.file);
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_NE(messages[0].text.find(c.says), std::string::npos) << messages[0].text;
+        EXPECT_NE(textOf(messages[0]).find(c.says), std::string::npos) << textOf(messages[0]);
         expectElementSet({{"Carbon", 4, 12.0, 0, -1}});
     }
 }
@@ -264,8 +263,8 @@ TEST_F(ElementFiles, AtTheElementLimitDuplicatesArePassedOverAndBeyondItNothingI
         write("big.csv", text);
         load("big.csv");
         ASSERT_EQ(messages.size(), 1u);
-        EXPECT_NE(messages[0].text.find("has more than 4096 lines"), std::string::npos) << messages[0].text;
-        EXPECT_NE(messages[0].text.find("nothing was read"), std::string::npos) << messages[0].text;
+        EXPECT_NE(textOf(messages[0]).find("has more than 4096 lines"), std::string::npos) << textOf(messages[0]);
+        EXPECT_NE(textOf(messages[0]).find("nothing was read"), std::string::npos) << textOf(messages[0]);
         expectElementSet({{"Carbon", 4, 12.0, 0, -1}});
     }
 }
@@ -277,7 +276,7 @@ TEST_F(ElementFiles, ThousandsOfRefusedLinesAreNamedFirstAndTheRestCounted) {
     load("blank.csv");
     expectElementSet({{"Boron", 3, 11.00931, 0, 2}});
     ASSERT_EQ(messages.size(), 1u);
-    const std::string& text = messages[0].text;
+    const std::string& text = textOf(messages[0]);
     EXPECT_NE(text.find("line 1: "), std::string::npos) << text;
     EXPECT_NE(text.find("line 20: "), std::string::npos) << text;
     EXPECT_EQ(text.find("line 21: "), std::string::npos) << text;

@@ -8,7 +8,7 @@
 #include "query/find_run.h"
 #include "results/results_table.h"
 #include "search/go.h"
-#include "tests/morvex_app_fixture.h"
+#include "tests/morvex_app.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The main and compact panels kept in step, the ion-mode group, and the view
 // switches keeping the window's corner.
-#include "tests/morvex_app_fixture.h"
+#include "tests/morvex_app.h"
 
 namespace {
 

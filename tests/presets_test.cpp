@@ -1,9 +1,8 @@
 // The CHONS button and the common-isotopes panel.
-#include "tests/elements_app.h"
+#include "tests/morvex_app.h"
 
 namespace {
 
-using elements_test::ElementsApp;
 namespace tt = toolkit_testing;
 namespace iso = ids::ISOTOPE;
 
@@ -106,8 +105,8 @@ TEST_F(ElementsApp, AddingAnIsotopeTwiceSaysItIsAlreadyInTheTable) {
     expectElementSet({{"13C", 4, 13.003350258, 0, 3}});
     press(isotopePanel, iso::ELEM_ADD_13C);
     ASSERT_EQ(messages.size(), 1u);
-    EXPECT_EQ(messages[0].title, "Duplicate Element");
-    EXPECT_EQ(messages[0].text, "That element is already in the table. Please delete original and try again.");
+    EXPECT_EQ(titleOf(messages[0]), "Duplicate Element");
+    EXPECT_EQ(textOf(messages[0]), "That element is already in the table. Please delete original and try again.");
     expectElementSet({{"13C", 4, 13.003350258, 0, 3}});
 }
 

@@ -11,7 +11,7 @@ if(MORVEX_WITH_GUI)
   morvex_add_test(results_gui_tests
     SOURCES results_table_test.cpp results_panel_test.cpp isotope_view_test.cpp results_export_test.cpp
             measured_peaks_menu_test.cpp
-    # The shell brings the loaded spectrum and the element files; morvex-cli's find is what
+    # The whole program brings the loaded spectrum and the element files; morvex-cli's find is what
     # the export is compared with.
-    LIBS morvex_shell morvex_isospec morvex_simulated_spectra morvex_cli_commands Qt6::Test)
+    LIBS morvex_app_fixture morvex_isospec morvex_simulated_spectra morvex_cli_commands Qt6::Test)
 endif()

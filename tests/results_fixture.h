@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "results/results_panel.h"
-#include "tests/morvex_app_fixture.h"
+#include "tests/morvex_app.h"
 
 class ResultsApp : public MorvexApp {
 protected:
@@ -103,12 +103,5 @@ protected:
     }
     static void clickLabel(int panel, int column) {
         clickAt(panel, ids::RESULTS::TABLE, labelCenterInPanel(panel, ids::RESULTS::TABLE, column));
-    }
-
-    static std::vector<search::ElementRow> chnoRows() {
-        return {{"Carbon", 4, 12.0, 0, -1},
-                {"Hydrogen", 1, 1.00782504, 0, -1},
-                {"Nitrogen", 3, 14.003074, 0, -1},
-                {"Oxygen", 2, 15.994915, 0, -1}};
     }
 };

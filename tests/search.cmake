@@ -9,5 +9,5 @@ if(MORVEX_WITH_GUI)
   # Go and the adduct choice, on the whole program started headless.
   morvex_add_test(search_gui_tests
     SOURCES go_test.cpp adduct_choice_test.cpp
-    LIBS morvex_shell Qt6::Test)  # the whole program: its callback table links every subsystem's callbacks
+    LIBS morvex_app_fixture Qt6::Test)  # the whole program, started headless
 endif()

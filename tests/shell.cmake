@@ -2,7 +2,7 @@
 if(MORVEX_WITH_GUI)
   morvex_add_test(shell_gui_tests
     SOURCES startup_test.cpp navigation_test.cpp shell_user_flow_test.cpp
-    LIBS morvex_shell Qt6::Test)
+    LIBS morvex_app_fixture Qt6::Test)  # the whole program, started headless
 
   # The seeded GUI monkey: a program of its own, not a ctest case, since it runs for a
   # set time (scripts/test runs it on the sanitized build). See tests/monkey/gui_monkey.cpp.

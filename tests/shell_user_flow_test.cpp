@@ -5,7 +5,7 @@
 #include <QTest>
 
 #include "search/go.h"
-#include "tests/morvex_app_fixture.h"
+#include "tests/morvex_app.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-#include "tests/morvex_app_fixture.h"
+#include "tests/morvex_app.h"
 
 namespace {
 

@@ -1,17 +1,15 @@
-#include "tests/elements_app.h"
+#include "tests/morvex_app.h"
 
 #include <filesystem>
 
-namespace elements_test {
-
 namespace tt = toolkit_testing;
 
-void ElementsApp::SetUp() {
+void MorvexApp::SetUp() {
     static char name[] = "morvex";
     static char* argv[] = {name, nullptr};
     tt::PopupResponder responder;
     responder.message = [this](const std::string& title, const std::string& text) {
-        messages.push_back({title, text});
+        messages.push_back(title + ": " + text);
     };
     responder.fileSelect = [this](const FileSelectRequest& request, std::string* path) {
         fileRequests.push_back(request);
@@ -32,20 +30,53 @@ void ElementsApp::SetUp() {
     ASSERT_GT(isotopePanel, 0);
 }
 
-void ElementsApp::TearDown() {
+void MorvexApp::TearDown() {
     ShutDownMorvex();
     tt::ResetPopupResponder();
     tt::ResetToolkit();
+    registry::clear();
 }
 
-void ElementsApp::enterElement(int button, int min, int max) {
+void MorvexApp::typeSettings(double mass, double ppm, int charge) {
+    tt::UserCommitCtrlVal(mainPanel, ids::PANEL::MASS, mass);
+    tt::UserCommitCtrlVal(mainPanel, ids::PANEL::ERROR, ppm);
+    tt::UserCommitCtrlVal(mainPanel, ids::PANEL::CHARGE, charge);
+}
+
+void MorvexApp::addElement(const search::ElementRow& row) {
+    for (int panel : {mainPanel, miniPanel}) {
+        InsertTableRows(panel, ids::PANEL::TABLE, -1, 1, VAL_USE_MASTER_CELL_TYPE);
+        int n = 0;
+        GetNumTableRows(panel, ids::PANEL::TABLE, &n);
+        SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kName, n), row.name);
+        SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kValence, n), row.valence);
+        SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kExactMass, n), row.exactMass);
+        SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kMin, n), row.min);
+        SetTableCellVal(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kMax, n), row.max);
+    }
+    Insert(row.name, row.valence, row.exactMass, row.min, row.max, L, Pos);
+    Pos = Advance(Pos);
+}
+
+void MorvexApp::addChno() {
+    for (const search::ElementRow& row : chnoRows()) addElement(row);
+}
+
+std::vector<search::ElementRow> MorvexApp::chnoRows() {
+    return {{"Carbon", 4, 12.0, 0, -1},
+            {"Hydrogen", 1, 1.00782504, 0, -1},
+            {"Nitrogen", 3, 14.003074, 0, -1},
+            {"Oxygen", 2, 15.994915, 0, -1}};
+}
+
+void MorvexApp::enterElement(int button, int min, int max) {
     press(mainPanel, button);
     tt::UserCommitCtrlVal(elementPanel, ids::ELEMENT::MIN, min);
     tt::UserCommitCtrlVal(elementPanel, ids::ELEMENT::MAX, max);
     press(elementPanel, ids::ELEMENT::OK);
 }
 
-void ElementsApp::enterUserElement(const std::string& name, const std::string& mass, const std::string& valence,
+void MorvexApp::enterUserElement(const std::string& name, const std::string& mass, const std::string& valence,
                                    int min, int max) {
     press(mainPanel, ids::PANEL::UNKNOWN);
     tt::UserCommitCtrlVal(insertPanel, ids::INSRTELEM::ELEMTITLE, name);
@@ -56,12 +87,12 @@ void ElementsApp::enterUserElement(const std::string& name, const std::string& m
     press(insertPanel, ids::INSRTELEM::ELEMOK);
 }
 
-void ElementsApp::deleteRow(int panel, int row) {
+void MorvexApp::deleteRow(int panel, int row) {
     SetActiveTableCell(panel, ids::PANEL::TABLE, MakePoint(columns::element_table::kName, row));
     press(panel, panel == mainPanel ? ids::PANEL::DELETE : ids::MINI_PANEL::DELETE);
 }
 
-std::vector<TableRow> ElementsApp::tableRows(int panel) const {
+std::vector<TableRow> MorvexApp::tableRows(int panel) const {
     std::vector<TableRow> rows;
     const std::vector<search::ElementRow> elements = ReadElementTable(panel);
     for (std::size_t i = 0; i < elements.size(); ++i) {
@@ -72,7 +103,7 @@ std::vector<TableRow> ElementsApp::tableRows(int panel) const {
     return rows;
 }
 
-std::vector<search::ElementRow> ElementsApp::listElements() {
+std::vector<search::ElementRow> MorvexApp::listElements() {
     std::vector<search::ElementRow> elements;
     for (Position p = Header(L); p != nullptr; p = Advance(p)) {
         if (p == L && search::IsBlankFirstNode(L)) continue;
@@ -89,7 +120,7 @@ void expectSameRow(const search::ElementRow& actual, const search::ElementRow& e
     EXPECT_EQ(actual.max, expected.max);
 }
 
-void ElementsApp::expectElementSet(const std::vector<search::ElementRow>& expected) const {
+void MorvexApp::expectElementSet(const std::vector<search::ElementRow>& expected) const {
     for (int panel : {mainPanel, miniPanel}) {
         SCOPED_TRACE(panel == mainPanel ? "main table" : "compact table");
         const std::vector<TableRow> rows = tableRows(panel);
@@ -110,22 +141,21 @@ void ElementsApp::expectElementSet(const std::vector<search::ElementRow>& expect
     EXPECT_EQ(Pos, search::LastNode(L)) << "the cursor must stay on the list's last node";
 }
 
-int ElementsApp::intValue(int panel, int control) const {
+int MorvexApp::intValue(int panel, int control) const {
     int value = 0;
     EXPECT_GE(GetCtrlVal(panel, control, &value), 0);
     return value;
 }
 
-double ElementsApp::realValue(int panel, int control) const {
+double MorvexApp::realValue(int panel, int control) const {
     double value = 0;
     EXPECT_GE(GetCtrlVal(panel, control, &value), 0);
     return value;
 }
 
-std::string ElementsApp::textValue(int panel, int control) const {
+std::string MorvexApp::textValue(int panel, int control) const {
     std::string value;
     EXPECT_GE(GetCtrlVal(panel, control, &value), 0);
     return value;
 }
 
-}  // namespace elements_test

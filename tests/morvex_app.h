@@ -1,6 +1,7 @@
-// The whole program started headless for the element table's tests, with the
-// popups answered by the test, and helpers that act as the user does and read the
-// three copies of the element set back (main table, compact table, element list).
+// The whole program started headless (panels loaded from the real resource,
+// callbacks bound), with the popups answered by the test, and helpers that act as
+// the user does and read the three copies of the element set back (main table,
+// compact table, element list). Every GUI test of the whole program runs on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -19,26 +20,30 @@
 #include "ui/morvex_ids.h"
 #include "ui/table_columns.h"
 
-namespace elements_test {
-
-struct Message {
-    std::string title;
-    std::string text;
-};
-
-// A row as both tables show it, with the Isotope cell.
+// A row as both element tables show it, with the Isotope cell.
 struct TableRow {
     search::ElementRow element;
     std::string isotope;
 };
 
-class ElementsApp : public ::testing::Test {
+class MorvexApp : public ::testing::Test {
 protected:
     void SetUp() override;
     void TearDown() override;
 
     // The user presses a button (commit) on a panel.
     int press(int panel, int control) { return toolkit_testing::FireCtrlEvent(panel, control, EVENT_COMMIT); }
+    // Go on the main or the compact panel.
+    int pressGo(int panel) { return press(panel, panel == mainPanel ? ids::PANEL::GO : ids::MINI_PANEL::GO); }
+    // Mass, tolerance and charge typed into the main panel and committed.
+    void typeSettings(double mass, double ppm, int charge);
+
+    // Writes a row into both element tables and the element list, as an add does.
+    void addElement(const search::ElementRow& row);
+    // Carbon, hydrogen, nitrogen and oxygen, unbounded, through addElement.
+    void addChno();
+    static std::vector<search::ElementRow> chnoRows();
+
     // A periodic-table button, then OK in the element dialog after typing Min and Max.
     void enterElement(int button, int min, int max);
     // "?" and OK in the insert-element dialog after typing its five fields.
@@ -59,19 +64,25 @@ protected:
     double realValue(int panel, int control) const;
     std::string textValue(int panel, int control) const;
 
+    // The two parts of a message as `messages` holds it, "title: text".
+    static std::string titleOf(const std::string& message) { return message.substr(0, message.find(": ")); }
+    static std::string textOf(const std::string& message) { return message.substr(message.find(": ") + 2); }
+
     int mainPanel = 0;
     int miniPanel = 0;
     int elementPanel = 0;
     int insertPanel = 0;
     int isotopePanel = 0;
 
-    std::vector<Message> messages;
+    // Every message popup, as "title: text".
+    std::vector<std::string> messages;
     std::vector<FileSelectRequest> fileRequests;
     // The path the next file dialog answers with; empty: the user cancels.
     std::string nextFile;
 };
 
+// The element table's tests run under this name.
+using ElementsApp = MorvexApp;
+
 // Expects two element rows to be the same, field by field.
 void expectSameRow(const search::ElementRow& actual, const search::ElementRow& expected);
-
-}  // namespace elements_test
