@@ -57,8 +57,7 @@ void writeFile(const fs::path& path, const Kind& kind, std::size_t lines) {
 
 // What morvex-cli find does with --elements before any search.
 std::size_t cliRead(const std::string& path) {
-    std::string error;
-    const elements::ElementFileContents contents = elements::ReadElementFile(path, &error);
+    const elements::ElementFileContents contents = elements::ReadElementFile(path);
     return search::FirstOfEachListName(contents.rows).size();
 }
 

@@ -18,9 +18,8 @@ using fileio::Problem;
 // The element set as File > Load would add it to an empty table: the first line
 // of a name wins.
 std::vector<search::ElementRow> readElementSet(const std::string& path) {
-    std::string error;
-    const elements::ElementFileContents contents = elements::ReadElementFile(path, &error);
-    if (!error.empty()) throw Problem{error, path};
+    elements::ElementFileContents contents = elements::ReadElementFile(path);
+    if (contents.problem) throw std::move(*contents.problem);
     if (!contents.refused.empty()) {
         const elements::RefusedLine& first = contents.refused.front();
         const std::string line = path + " line " + std::to_string(first.lineNumber);

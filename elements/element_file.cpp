@@ -120,26 +120,29 @@ ElementFileContents ReadElementLines(std::istream& in) {
     return contents;
 }
 
-ElementFileContents ReadElementFile(const std::string& path, std::string* error) {
+ElementFileContents ReadElementFile(const std::string& path) {
+    ElementFileContents contents;
     std::ifstream in(path, std::ios::binary);
     if (!in) {
-        *error = "Could not open \"" + path + "\": " + std::strerror(errno) + ".";
-        return {};
+        contents.problem = fileio::Problem{"Could not open \"" + path + "\": " + std::strerror(errno) + ".", path};
+        return contents;
     }
-    error->clear();
-    ElementFileContents contents = ReadElementLines(in);
-    if (in.bad()) *error = "Could not read \"" + path + "\" to its end.";
+    contents = ReadElementLines(in);
+    if (in.bad()) contents.problem = fileio::Problem{"Could not read \"" + path + "\" to its end.", path};
     if (contents.rows.size() + contents.refused.size() > kMaxElementRows) {
-        *error = "\"" + path + "\" has more than " + std::to_string(kMaxElementRows) +
-                 " lines, and an element set holds at most " + std::to_string(kMaxElementRows) +
-                 " elements; nothing was read.";
-        return {};
+        contents = {};
+        contents.problem = fileio::Problem{"\"" + path + "\" has more than " + std::to_string(kMaxElementRows) +
+                                               " lines, and an element set holds at most " +
+                                               std::to_string(kMaxElementRows) + " elements; nothing was read.",
+                                           path};
     }
     return contents;
 }
 
-std::string SaveElementFile(const std::string& path, const std::vector<search::ElementRow>& rows) {
-    return fileio::WriteFileAtomically(path, FormatElementFile(rows));
+std::optional<fileio::Problem> SaveElementFile(const std::string& path, const std::vector<search::ElementRow>& rows) {
+    std::string reason = fileio::WriteFileAtomically(path, FormatElementFile(rows));
+    if (reason.empty()) return std::nullopt;
+    return fileio::Problem{std::move(reason), path};
 }
 
 std::string DescribeRefusedLines(const std::string& path, const std::vector<RefusedLine>& refused) {

@@ -4,9 +4,11 @@
 #pragma once
 
 #include <istream>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "fileio/problem.h"
 #include "search/element_row.h"
 
 namespace elements {
@@ -41,6 +43,9 @@ struct RefusedLine {
 struct ElementFileContents {
     std::vector<search::ElementRow> rows;  // every line read, in file order (duplicates included)
     std::vector<RefusedLine> refused;      // lines not read; none of them reaches `rows`
+    // The file as a whole could not be read (where: its path). After a read error
+    // `rows` and `refused` hold the lines before it; otherwise both are empty.
+    std::optional<fileio::Problem> problem;
 };
 
 // Reads every line of the stream. A line reads as the format says: commas split
@@ -51,13 +56,15 @@ struct ElementFileContents {
 // below 0. Lines are read without holding more than the limit of any of them.
 ElementFileContents ReadElementLines(std::istream& in);
 
-// Reads the file at `path`; `error` is set (and nothing read) when it cannot be opened.
-ElementFileContents ReadElementFile(const std::string& path, std::string* error);
+// Reads the file at `path`. A file that cannot be opened, or that has more lines
+// than a set may hold elements, gives a problem and no lines.
+ElementFileContents ReadElementFile(const std::string& path);
 
 // Writes the rows to `path` through a temporary file beside it that is renamed over
 // the target only once it is complete, so a failed save never leaves a truncated
-// file where a good one stood. Returns "" or the reason, in words for the user.
-std::string SaveElementFile(const std::string& path, const std::vector<search::ElementRow>& rows);
+// file where a good one stood. Returns the reason it was not saved, naming the file
+// (where: its path), or nothing.
+std::optional<fileio::Problem> SaveElementFile(const std::string& path, const std::vector<search::ElementRow>& rows);
 
 // One message that names the file and the refused lines (the first twenty, and how
 // many more), for the user.

@@ -55,13 +55,14 @@ void SAVE(int, int, void*, int) {
                          problems);
         return;
     }
-    std::string error;
+    std::optional<fileio::Problem> problem;
     try {
-        error = elements::SaveElementFile(*path, rows);
+        problem = elements::SaveElementFile(*path, rows);
     } catch (const std::bad_alloc&) {
-        error = "\"" + *path + "\" was not saved: there is not enough memory to write it. The file is as it was.";
+        problem = fileio::Problem{
+            "\"" + *path + "\" was not saved: there is not enough memory to write it. The file is as it was.", *path};
     }
-    if (!error.empty()) MessagePopup(elements::kFileErrorTitle, error);
+    if (problem) MessagePopup(elements::kFileErrorTitle, problem->what);
 }
 
 void LOAD(int, int, void*, int) {
@@ -71,10 +72,9 @@ void LOAD(int, int, void*, int) {
         MessagePopup(elements::kFileErrorTitle, problem);
         return;
     }
-    std::string error;
     elements::ElementFileContents contents;
     try {
-        contents = elements::ReadElementFile(*path, &error);
+        contents = elements::ReadElementFile(*path);
     } catch (const std::bad_alloc&) {
         // Read whole before any row is added, so the tables stay as they were.
         MessagePopup(elements::kFileErrorTitle, "\"" + *path + "\" was not loaded: there is not enough memory to read it.");
@@ -82,7 +82,7 @@ void LOAD(int, int, void*, int) {
     }
     elements::AddElementsIfNew(contents.rows, elements::ListPlacement::FirstNodeWhenTableEmpty);
 
-    std::string report = error;
+    std::string report = contents.problem ? contents.problem->what : std::string();
     if (!contents.refused.empty()) {
         if (!report.empty()) report += "\n";
         report += elements::DescribeRefusedLines(*path, contents.refused);

@@ -60,12 +60,11 @@ ElementSet fromRows(const std::vector<Row>& tuples) {
 
 // The set as File > Load adds it to an empty table: the first line of a name wins.
 ElementSet fromFile(const std::filesystem::path& path) {
-    std::string error;
-    const elements::ElementFileContents contents = elements::ReadElementFile(path.string(), &error);
-    if (!error.empty()) {
+    const elements::ElementFileContents contents = elements::ReadElementFile(path.string());
+    if (contents.problem) {
         py::dict attributes;
-        attributes["filename"] = path.string();
-        raise("ElementFileError", error, attributes);
+        attributes["filename"] = contents.problem->where;
+        raise("ElementFileError", contents.problem->what, attributes);
     }
     if (!contents.refused.empty()) {
         const elements::RefusedLine& first = contents.refused.front();

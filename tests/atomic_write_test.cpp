@@ -47,7 +47,8 @@ std::string saveElementSet(const std::string& path, std::size_t bytes) {
     std::vector<search::ElementRow> rows;
     for (std::size_t written = 0; written < bytes; written += 31)
         rows.push_back({"Element" + std::to_string(rows.size() % 1000000), 4, 12.0, 0, -1});
-    return elements::SaveElementFile(path, rows);
+    const std::optional<fileio::Problem> problem = elements::SaveElementFile(path, rows);
+    return problem ? problem->what : std::string();
 }
 
 std::string saveReferenceFile(const std::string& path, std::size_t bytes) {

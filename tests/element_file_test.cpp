@@ -123,11 +123,10 @@ class ElementFileOnDisk : public ScratchFolder {};
 TEST_F(ElementFileOnDisk, SaveReplacesWholeAndLoadReadsBack) {
     const auto path = (folder / "set.csv").string();
     { std::ofstream(path) << "old contents that are much longer than the new ones\n"; }
-    ASSERT_EQ(elements::SaveElementFile(path, {kChons[0]}), "");
+    ASSERT_FALSE(elements::SaveElementFile(path, {kChons[0]}));
     EXPECT_EQ(ReadFile(path), "Carbon,4,12.000000,0,-1\n");
-    std::string error;
-    const ElementFileContents back = elements::ReadElementFile(path, &error);
-    EXPECT_EQ(error, "");
+    const ElementFileContents back = elements::ReadElementFile(path);
+    EXPECT_FALSE(back.problem) << back.problem->what;
     ASSERT_EQ(back.rows.size(), 1u);
     // Nothing but the file itself is left in the folder.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), {}), 1);
@@ -137,15 +136,20 @@ TEST_F(ElementFileOnDisk, FailedSaveLeavesTheOldFileAndSaysWhy) {
     // A folder that cannot hold the temporary file: its "parent" is a regular file.
     const auto blocker = folder / "not-a-folder";
     { std::ofstream(blocker) << "x"; }
-    const std::string error = elements::SaveElementFile((blocker / "set.csv").string(), kChons);
-    EXPECT_NE(error.find("set.csv"), std::string::npos);
+    const std::string target = (blocker / "set.csv").string();
+    const std::optional<fileio::Problem> problem = elements::SaveElementFile(target, kChons);
+    ASSERT_TRUE(problem);
+    EXPECT_NE(problem->what.find("set.csv"), std::string::npos);
+    EXPECT_EQ(problem->where, target);
     EXPECT_EQ(ReadFile(blocker), "x");
 }
 
 TEST_F(ElementFileOnDisk, MissingFileIsReported) {
-    std::string error;
-    const ElementFileContents got = elements::ReadElementFile((folder / "absent.csv").string(), &error);
-    EXPECT_NE(error.find("absent.csv"), std::string::npos);
+    const std::string absent = (folder / "absent.csv").string();
+    const ElementFileContents got = elements::ReadElementFile(absent);
+    ASSERT_TRUE(got.problem);
+    EXPECT_NE(got.problem->what.find("absent.csv"), std::string::npos);
+    EXPECT_EQ(got.problem->where, absent);
     EXPECT_TRUE(got.rows.empty());
 }
 
@@ -168,8 +172,9 @@ TEST(ElementFileProtection, ReadOnlyFileIsNotReplaced) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0) ::_exit(3);
-        const std::string error = elements::SaveElementFile(path.string(), {{"Oxygen", 2, 15.994915, 0, 10}});
-        ::_exit(error.find("set.csv") != std::string::npos ? 0 : 1);
+        const std::optional<fileio::Problem> problem =
+            elements::SaveElementFile(path.string(), {{"Oxygen", 2, 15.994915, 0, 10}});
+        ::_exit(problem && problem->what.find("set.csv") != std::string::npos ? 0 : 1);
     }
     int status = 0;
     ::waitpid(child, &status, 0);

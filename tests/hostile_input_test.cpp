@@ -98,9 +98,8 @@ TEST_F(HostileElementFile, EachFileIsReadAsTheFormatSaysOrRefusedByLine) {
         SCOPED_TRACE(c.what);
         const std::string file = write("set.csv", c.text);
 
-        std::string error;
-        const elements::ElementFileContents contents = elements::ReadElementFile(file, &error);
-        EXPECT_EQ(error, "");
+        const elements::ElementFileContents contents = elements::ReadElementFile(file);
+        EXPECT_FALSE(contents.problem) << contents.problem->what;
         EXPECT_EQ(contents.rows.size(), c.rowsRead);
         if (c.refusedLine == 0) {
             EXPECT_TRUE(contents.refused.empty());
@@ -124,8 +123,7 @@ TEST_F(HostileElementFile, EachFileIsReadAsTheFormatSaysOrRefusedByLine) {
 TEST_F(HostileElementFile, NamesAreReadByteForByte) {
     const std::string longName(60, 'Q');
     const std::string file = write("names.csv", "Oxyg\xC3\xA8ne,2,15.994915,0,-1\n" + longName + ",2,15.0,0,0");
-    std::string error;
-    const elements::ElementFileContents contents = elements::ReadElementFile(file, &error);
+    const elements::ElementFileContents contents = elements::ReadElementFile(file);
     ASSERT_EQ(contents.rows.size(), 2u);
     EXPECT_EQ(contents.rows[0].name, "Oxyg\xC3\xA8ne");
     EXPECT_EQ(contents.rows[1].name, longName);
@@ -231,8 +229,7 @@ TEST_F(LineEnds, EveryReaderTakesEachLineEndAndSkipsAByteOrderMark) {
         }
     }
     // The element file reader alone: the first name carries no mark.
-    std::string error;
-    const elements::ElementFileContents marked = elements::ReadElementFile(write("marked.csv", "\xEF\xBB\xBF" + kChno), &error);
+    const elements::ElementFileContents marked = elements::ReadElementFile(write("marked.csv", "\xEF\xBB\xBF" + kChno));
     ASSERT_EQ(marked.rows.size(), 4u);
     EXPECT_EQ(marked.rows[0].name, "Carbon");
 }
@@ -245,25 +242,29 @@ TEST_F(HostileElementFile, AFileBeyondTheElementLimitIsRefusedWhole) {
         for (std::size_t i = 0; i < n; ++i) text += "E" + std::to_string(i) + ",2,15.0,0,0\n";
         return text;
     };
-    std::string error;
     const std::string atLimit = write("limit.csv", lines(elements::kMaxElementRows));
-    EXPECT_EQ(elements::ReadElementFile(atLimit, &error).rows.size(), elements::kMaxElementRows);
-    EXPECT_EQ(error, "");
+    const elements::ElementFileContents full = elements::ReadElementFile(atLimit);
+    EXPECT_EQ(full.rows.size(), elements::kMaxElementRows);
+    EXPECT_FALSE(full.problem) << full.problem->what;
     // A name repeated on the last line of a full file: the set morvex-cli finds
     // with keeps the first line of that name, and every other element in order.
     const std::string repeated =
         write("repeated.csv", lines(elements::kMaxElementRows - 1) + "E0,3,99.0,1,1\n");
-    const std::vector<search::ElementRow> set =
-        search::FirstOfEachListName(elements::ReadElementFile(repeated, &error).rows);
-    EXPECT_EQ(error, "");
+    const elements::ElementFileContents repeatedContents = elements::ReadElementFile(repeated);
+    const std::vector<search::ElementRow> set = search::FirstOfEachListName(repeatedContents.rows);
+    EXPECT_FALSE(repeatedContents.problem) << repeatedContents.problem->what;
     ASSERT_EQ(set.size(), elements::kMaxElementRows - 1);
     EXPECT_EQ(set.front().exactMass, 15.0);
     EXPECT_EQ(set.back().name, "E" + std::to_string(elements::kMaxElementRows - 2));
     for (std::size_t n : {elements::kMaxElementRows + 1, std::size_t{1000000}}) {
         SCOPED_TRACE(n);
         const std::string file = write("big.csv", lines(n));
-        EXPECT_TRUE(elements::ReadElementFile(file, &error).rows.empty());
-        EXPECT_NE(error.find("an element set holds at most 4096 elements"), std::string::npos) << error;
+        const elements::ElementFileContents refused = elements::ReadElementFile(file);
+        EXPECT_TRUE(refused.rows.empty());
+        ASSERT_TRUE(refused.problem);
+        EXPECT_NE(refused.problem->what.find("an element set holds at most 4096 elements"), std::string::npos)
+            << refused.problem->what;
+        EXPECT_EQ(refused.problem->where, file);
         expectOutcome(find({"--elements", file, "--mass", "100"}), 2, "", "has more than 4096 lines");
     }
 }
@@ -306,8 +307,7 @@ TEST_F(HostileMass, AWindowWithoutFiniteEdgesIsRefusedBeforeTheSearch) {
     const std::string set = write("bounded.csv",
                                   "Carbon,4,12.000000,0,10\nHydrogen,1,1.007825,0,20\nNitrogen,3,14.003074,0,5\n"
                                   "Oxygen,2,15.994915,0,5\nSulfur,2,31.972071,0,3\n");
-    std::string error;
-    const std::vector<search::ElementRow> rows = elements::ReadElementFile(set, &error).rows;
+    const std::vector<search::ElementRow> rows = elements::ReadElementFile(set).rows;
     ASSERT_EQ(rows.size(), 5u);
     const struct Case {
         const char *mass, *ppm, *charge;
@@ -365,9 +365,9 @@ TEST(FuzzFindings, EachInputRunsCleanAndBothSearchesAgree) {
                                  std::to_string(c.settings.ppm), "--charge", std::to_string(c.settings.charge)});
         EXPECT_EQ(run.status, 0) << run.err;
 
-        std::string error;
-        const std::vector<search::ElementRow> rows = elements::ReadElementFile(c.elementFile, &error).rows;
-        ASSERT_EQ(error, "");
+        const elements::ElementFileContents contents = elements::ReadElementFile(c.elementFile);
+        ASSERT_FALSE(contents.problem) << contents.problem->what;
+        const std::vector<search::ElementRow>& rows = contents.rows;
         const auto hitsOf = [&](void (*search)(search::SearchPlan&, const search::SearchSettings&, const search::HitSink&)) {
             search::SearchPlan plan = search::PlanSearch(rows, c.settings);
             EXPECT_TRUE(plan.ok()) << plan.problem->what;

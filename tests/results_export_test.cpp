@@ -127,7 +127,7 @@ TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
         ASSERT_GT(hits, 0);
 
         const std::string set = temporary("set.csv");
-        ASSERT_EQ(elements::SaveElementFile(set, c.elements), "");
+        ASSERT_FALSE(elements::SaveElementFile(set, c.elements));
         std::ostringstream mass, ppm, charge;
         mass.precision(17);
         mass << c.mass;
@@ -160,7 +160,7 @@ TEST_F(ResultsExport, ASortedAdductTableExportsInItsShownOrderWithEachHitsOwnCol
     ASSERT_GT(results, 0);
     clickLabel(results, columns::results_table::kErrorPpm);
     const std::string set = temporary("set.csv");
-    ASSERT_EQ(elements::SaveElementFile(set, kChno), "");
+    ASSERT_FALSE(elements::SaveElementFile(set, kChno));
     const std::string expected = cliFind({"--elements", set, "--mass", "195.08765", "--ppm", "30", "--adduct", "[M+H]+",
                                           "--adduct", "[M+Na]+", "--rules", "golden", "--sort", "error"});
     const std::string file = temporary("sorted.csv");
