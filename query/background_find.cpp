@@ -13,6 +13,7 @@ BackgroundFind::~BackgroundFind() {
         std::lock_guard lock(mutex_);
         dropped_ = true;
         waiting_.clear();
+        spare_.clear();
     }
     changed_.notify_all();
     thread_.join();
@@ -22,12 +23,25 @@ void BackgroundFind::run(FindRequest request, std::function<void(HitBatch&)> pre
     BatchConsumer consumer;
     consumer.prepare = std::move(prepare);
     consumer.searching = [this](std::size_t hits) { searched_.store(hits, std::memory_order_relaxed); };
+    // The find keeps its batches to fill again, so each is copied into one of
+    // ours, whose memory goes back and forth between the two threads: neither
+    // allocates per batch once both are running.
     consumer.deliver = [this](HitBatch& batch) {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [this] { return dropped_ || waiting_.size() < kWaiting; });
-        if (dropped_) return false;
-        waiting_.push_back(std::move(batch));
-        lock.unlock();
+        HitBatch copy;
+        {
+            std::unique_lock lock(mutex_);
+            changed_.wait(lock, [this] { return dropped_ || waiting_.size() < kWaiting; });
+            if (dropped_) return false;
+            if (!spare_.empty()) {
+                copy = std::move(spare_.back());
+                spare_.pop_back();
+            }
+        }
+        copy = batch;
+        {
+            std::lock_guard lock(mutex_);
+            waiting_.push_back(std::move(copy));
+        }
         changed_.notify_all();
         return true;
     };
@@ -56,7 +70,9 @@ bool BackgroundFind::next(HitBatch& batch, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
     changed_.wait_for(lock, wait, [this] { return !waiting_.empty() || over_; });
     if (waiting_.empty()) return false;
-    batch = std::move(waiting_.front());
+    std::swap(batch, waiting_.front());
+    // The taker's last batch is filled again by the next hand-over.
+    if (spare_.size() < kWaiting) spare_.push_back(std::move(waiting_.front()));
     waiting_.pop_front();
     lock.unlock();
     changed_.notify_all();

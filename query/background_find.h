@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <vector>
 
 #include "query/find_run.h"
 
@@ -54,6 +55,7 @@ private:
     mutable std::mutex mutex_;
     std::condition_variable changed_;  // a batch came, one was taken, or the find ended
     std::deque<HitBatch> waiting_;
+    std::vector<HitBatch> spare_;  // taken batches, their memory kept for the next
     bool stopAsked_ = false;
     bool dropped_ = false;  // the taker is gone: nothing more is handed over
     bool over_ = false;
