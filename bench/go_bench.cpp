@@ -4,7 +4,11 @@
 // its event loop once the busy window may be up (half a second in), and how many
 // turns it made. A timer every 5 ms stands for the user's input and repaints.
 //
-//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat]
+//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat] [ppm] [dbe]
+//
+// ppm replaces the query's tolerance; "dbe" turns Show All off, so that only the
+// hits of a whole, non-negative DBE are rows: a search that walks far more than
+// the table it fills.
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -62,7 +66,9 @@ int main(int argc, char** argv) {
     const std::string name = argc > 1 ? argv[1] : "W3-700";
     const int repeat = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
     const Query q = queryNamed(name);
-    const search::SearchSettings& settings = q.workload.queries[q.query];
+    search::SearchSettings settings = q.workload.queries[q.query];
+    if (argc > 3) settings.ppm = std::atof(argv[3]);
+    if (argc > 4 && std::string(argv[4]) == "dbe") settings.acceptance.showAll = false;
 
     static char program[] = "morvex";
     static char* args[] = {program, nullptr};
@@ -80,8 +86,8 @@ int main(int argc, char** argv) {
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] { turns.push_back(clock.elapsed()); });
 
-    std::printf("%s, %.4f Da, %.1f ppm: Go on the whole program, best of %d\n", name.c_str(), settings.mass,
-                settings.ppm, repeat);
+    std::printf("%s, %.4f Da, %.2f ppm%s: Go on the whole program, best of %d\n", name.c_str(), settings.mass,
+                settings.ppm, settings.acceptance.showAll ? ", show all" : "", repeat);
     double best = 1e300;
     for (int r = 0; r < repeat; ++r) {
         turns.clear();
