@@ -16,11 +16,7 @@ namespace {
 
 using elements::ElementFileContents;
 
-const std::vector<search::ElementRow> kChons{
-    {"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.007825032, 0, -1}, {"Oxygen", 2, 15.994914622, 0, 10},
-    {"Nitrogen", 3, 14.003074005, 0, 5}, {"Sulphur", 2, 31.97207069, 0, 3},   {"C13", 4, 13.003350258, 0, 2},
-    {"S34", 2, 33.967861176, 0, 2},
-};
+using test_helpers::kChonsRows;
 
 ElementFileContents read(const std::string& text) {
     std::istringstream in(text);
@@ -30,29 +26,22 @@ ElementFileContents read(const std::string& text) {
 using test_helpers::ReadFile;
 
 TEST(ElementFile, ChonsSetIsWrittenByteForByte) {
-    EXPECT_EQ(elements::FormatElementFile(kChons),
-              "Carbon,4,12.000000,0,-1\n"
-              "Hydrogen,1,1.007825,0,-1\n"
-              "Oxygen,2,15.994915,0,10\n"
-              "Nitrogen,3,14.003074,0,5\n"
-              "Sulphur,2,31.972071,0,3\n"
-              "C13,4,13.003350,0,2\n"
-              "S34,2,33.967861,0,2\n");
+    EXPECT_EQ(elements::FormatElementFile(kChonsRows), test_helpers::ChonsFile());
     EXPECT_EQ(elements::FormatElementFile({}), "");
 }
 
 TEST(ElementFile, RoundTripKeepsRowsWithMassesInSixDecimals) {
-    const ElementFileContents back = read(elements::FormatElementFile(kChons));
+    const ElementFileContents back = read(elements::FormatElementFile(kChonsRows));
     ASSERT_TRUE(back.refused.empty());
-    ASSERT_EQ(back.rows.size(), kChons.size());
-    for (std::size_t i = 0; i < kChons.size(); ++i) {
-        SCOPED_TRACE(kChons[i].name);
-        EXPECT_EQ(back.rows[i].name, kChons[i].name);
-        EXPECT_EQ(back.rows[i].valence, kChons[i].valence);
-        EXPECT_EQ(back.rows[i].min, kChons[i].min);
-        EXPECT_EQ(back.rows[i].max, kChons[i].max);
+    ASSERT_EQ(back.rows.size(), kChonsRows.size());
+    for (std::size_t i = 0; i < kChonsRows.size(); ++i) {
+        SCOPED_TRACE(kChonsRows[i].name);
+        EXPECT_EQ(back.rows[i].name, kChonsRows[i].name);
+        EXPECT_EQ(back.rows[i].valence, kChonsRows[i].valence);
+        EXPECT_EQ(back.rows[i].min, kChonsRows[i].min);
+        EXPECT_EQ(back.rows[i].max, kChonsRows[i].max);
         char six[32];
-        std::snprintf(six, sizeof six, "%f", kChons[i].exactMass);
+        std::snprintf(six, sizeof six, "%f", kChonsRows[i].exactMass);
         EXPECT_EQ(back.rows[i].exactMass, std::atof(six));
     }
     EXPECT_EQ(back.rows[1].exactMass, 1.007825);
@@ -123,7 +112,7 @@ class ElementFileOnDisk : public ScratchFolder {};
 TEST_F(ElementFileOnDisk, SaveReplacesWholeAndLoadReadsBack) {
     const auto path = (folder / "set.csv").string();
     { std::ofstream(path) << "old contents that are much longer than the new ones\n"; }
-    ASSERT_FALSE(elements::SaveElementFile(path, {kChons[0]}));
+    ASSERT_FALSE(elements::SaveElementFile(path, {kChonsRows[0]}));
     EXPECT_EQ(ReadFile(path), "Carbon,4,12.000000,0,-1\n");
     const ElementFileContents back = elements::ReadElementFile(path);
     EXPECT_FALSE(back.problem) << back.problem->what;
@@ -137,7 +126,7 @@ TEST_F(ElementFileOnDisk, FailedSaveLeavesTheOldFileAndSaysWhy) {
     const auto blocker = folder / "not-a-folder";
     { std::ofstream(blocker) << "x"; }
     const std::string target = (blocker / "set.csv").string();
-    const std::optional<fileio::Problem> problem = elements::SaveElementFile(target, kChons);
+    const std::optional<fileio::Problem> problem = elements::SaveElementFile(target, kChonsRows);
     ASSERT_TRUE(problem);
     EXPECT_NE(problem->what.find("set.csv"), std::string::npos);
     EXPECT_EQ(problem->where, target);

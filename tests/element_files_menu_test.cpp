@@ -17,14 +17,7 @@ namespace {
 namespace fs = std::filesystem;
 namespace tt = toolkit_testing;
 
-const char* const kChonsFile =
-    "Carbon,4,12.000000,0,-1\n"
-    "Hydrogen,1,1.007825,0,-1\n"
-    "Oxygen,2,15.994915,0,10\n"
-    "Nitrogen,3,14.003074,0,5\n"
-    "Sulphur,2,31.972071,0,3\n"
-    "C13,4,13.003350,0,2\n"
-    "S34,2,33.967861,0,2\n";
+using test_helpers::ChonsFile;
 
 class ElementFiles : public ElementsApp, protected test_helpers::ScratchDir {
 protected:
@@ -82,7 +75,7 @@ TEST_F(ElementFiles, SavingTheChonsSetWritesItsSevenLines) {
     press(mainPanel, ids::PANEL::COMMANDBUTTON);
     nextFile = path("chons.csv");
     tt::FireMenuItem(GetPanelMenuBar(miniPanel), ids::MENUBAR_2::ITEM1);
-    EXPECT_EQ(read("chons.csv"), kChonsFile);
+    EXPECT_EQ(read("chons.csv"), ChonsFile());
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(fs::directory_iterator(folder)->path().filename(), "chons.csv") << "no temporary file left";
 }
@@ -188,7 +181,7 @@ TEST_F(ElementFiles, FailedSaveIsReportedAndKeepsTheOldFile) {
 }
 
 TEST_F(ElementFiles, SaveRefusesRowsThatWouldNotReadBackAsThemselves) {
-    write("good.csv", kChonsFile);
+    write("good.csv", ChonsFile());
     enterElement(ids::PANEL::C, 0, -1);
     enterUserElement("Iso,topes", "5", "1", 0, -1);
     enterUserElement("Heavy", "1e80", "1", 0, -1);  // its mass fills more than a line holds
@@ -201,7 +194,7 @@ TEST_F(ElementFiles, SaveRefusesRowsThatWouldNotReadBackAsThemselves) {
     EXPECT_NE(text.find("row 3 (\"Heavy\"): it is longer than 91 characters"), std::string::npos) << text;
     EXPECT_NE(text.find("row 4 (\"Antiatom\"): its Min is below 0"), std::string::npos) << text;
     EXPECT_EQ(text.find("row 1"), std::string::npos) << text;
-    EXPECT_EQ(read("good.csv"), kChonsFile);
+    EXPECT_EQ(read("good.csv"), ChonsFile());
 }
 
 // File > Load of a FIFO used to wait for a writer for ever, freezing the window.

@@ -1,16 +1,13 @@
 // The CHONS button and the common-isotopes panel.
 #include "tests/morvex_app.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
 namespace tt = toolkit_testing;
 namespace iso = ids::ISOTOPE;
 
-const std::vector<search::ElementRow> kChonsRows{
-    {"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.007825032, 0, -1}, {"Oxygen", 2, 15.994914622, 0, 10},
-    {"Nitrogen", 3, 14.003074005, 0, 5}, {"Sulphur", 2, 31.97207069, 0, 3},   {"C13", 4, 13.003350258, 0, 2},
-    {"S34", 2, 33.967861176, 0, 2},
-};
+using test_helpers::kChonsRows;
 
 struct IsotopeCase {
     const char* name;

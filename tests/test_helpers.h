@@ -1,6 +1,6 @@
 // What the tests share: whole-file reads and writes that keep every byte (NUL and
-// "\r" included), a private folder for one test, and morvex-cli's commands run in
-// the test process with what they said kept.
+// "\r" included), a private folder for one test, the CHONS set, and morvex-cli's
+// commands run in the test process with what they said kept.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@
 
 #include "cli/find_command.h"
 #include "cli/ref_command.h"
+#include "search/element_row.h"
 
 namespace test_helpers {
 
@@ -71,6 +72,17 @@ public:
 
     std::filesystem::path folder;
 };
+
+// The CHONS set as the CHONS button enters it: the catalogue's masses and the
+// preset's bounds.
+inline const std::vector<search::ElementRow> kChonsRows{
+    {"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.007825032, 0, -1}, {"Oxygen", 2, 15.994914622, 0, 10},
+    {"Nitrogen", 3, 14.003074005, 0, 5}, {"Sulphur", 2, 31.97207069, 0, 3},   {"C13", 4, 13.003350258, 0, 2},
+    {"S34", 2, 33.967861176, 0, 2},
+};
+
+// The same set as File > Save writes it, masses in six decimals: tests/data/chons.csv.
+inline std::string ChonsFile() { return ReadFile(std::string(MORVEX_TEST_DATA) + "/chons.csv"); }
 
 // The exit status and both output streams of one morvex-cli command.
 struct CliRun {
