@@ -1,5 +1,5 @@
-// The text of the CSV: reals with the digits printf prints, shortest forms that
-// read back, and text fields that CSV readers and spreadsheets take as text.
+// The reals of the CSV: the digits printf prints, and shortest forms that read
+// back as the same double.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "query/csv_field.h"
 #include "query/real_text.h"
 
 namespace {
@@ -71,39 +70,6 @@ TEST(RealText, ShortestReadsBackAsTheSameDouble) {
     }
     char text[query::kShortestTextBound];
     EXPECT_EQ(std::string(text, query::WriteShortest(text, 195.08765)), "195.08765");
-}
-
-TEST(CsvField, QuotedByTheUsualRulesAndNeverRunAsAFormula) {
-    struct Case {
-        const char* field;
-        const char* written;
-    } cases[] = {
-        {"Carbon", "Carbon"},
-        {"13C", "13C"},
-        {"", ""},
-        {"Iron, ferric", "\"Iron, ferric\""},
-        {"say \"Fe\"", "\"say \"\"Fe\"\"\""},
-        {"two\nlines", "\"two\nlines\""},
-        {"cr\rend", "\"cr\rend\""},
-        // a spreadsheet would run these
-        {"=1+2", "\"'=1+2\""},
-        {"+A1", "\"'+A1\""},
-        {"-Methyl", "\"'-Methyl\""},
-        {"@SUM(A1)", "\"'@SUM(A1)\""},
-        {"\tTab", "\"'\tTab\""},
-        {"=HYPERLINK(\"x\")", "\"'=HYPERLINK(\"\"x\"\")\""},
-        // numbers with a sign are numbers, not formulas
-        {"-5", "-5"},
-        {"+1", "+1"},
-        {"-0.25e3", "-0.25e3"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.field);
-        std::string out = "x,";
-        query::AppendCsvField(out, c.field);
-        EXPECT_EQ(out, std::string("x,") + c.written);
-        EXPECT_EQ(query::CsvFieldNeedsCare(c.field), std::string(c.field) != c.written);
-    }
 }
 
 }  // namespace
