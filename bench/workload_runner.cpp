@@ -2,27 +2,34 @@
 //
 //   workload_runner list
 //   workload_runner dump W            one query per line, bounds as searched
-//   workload_runner time W [--plain] [--show-all] [--repeat N]
+//   workload_runner time W [--plain] [--show-all] [--repeat N] [--jobs N]
 //   workload_runner hits W [--queries N] [--show-all]
 //
 // `dump` prints "query <i> <mass> <ppm> <charge>" followed by one line
 // "element <symbol> <exact mass> <valence> <min> <max>" per element, in table
 // order, with every derived maximum already filled in. `time` runs every query and
-// prints "hits <total> seconds <best of the repeats>". `hits` prints, for the first
+// prints "hits <total> seconds <best of the repeats>"; with --jobs N (0: every
+// core) each query's fast search is cut into pieces run on N threads, as
+// morvex-cli find cuts a wide search, and "tables <seconds>" follows: the part of
+// the best run spent planning and building the walk's tables before the threads
+// start. `hits` prints, for the first
 // N queries, "query <i>" and then one line of counts (table order) per hit.
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench/workloads.h"
+#include "search/fast_enumeration.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: workload_runner list | dump W | time W [--plain] [--show-all] [--repeat N] |"
+                 "usage: workload_runner list | dump W | time W [--plain] [--show-all] [--repeat N] [--jobs N] |"
                  " hits W [--queries N] [--show-all]\n");
     return 2;
 }
@@ -38,6 +45,7 @@ struct Options {
     bool showAll = false;
     int repeat = 1;
     int queries = -1;
+    int jobs = -1;  // -1: the plain single-thread run; 0: every core
 };
 
 bool parseOptions(int argc, char** argv, Options& options) {
@@ -47,8 +55,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.plain = true;
         } else if (arg == "--show-all") {
             options.showAll = true;
-        } else if ((arg == "--repeat" || arg == "--queries") && i + 1 < argc) {
-            (arg == "--repeat" ? options.repeat : options.queries) = std::atoi(argv[++i]);
+        } else if ((arg == "--repeat" || arg == "--queries" || arg == "--jobs") && i + 1 < argc) {
+            (arg == "--repeat" ? options.repeat : arg == "--queries" ? options.queries : options.jobs) = std::atoi(argv[++i]);
         } else {
             return false;
         }
@@ -90,18 +98,77 @@ int dump(const bench::Workload& w) {
     return 0;
 }
 
+double secondsSince(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// One query's fast search cut into pieces for `threads` threads, each piece on
+// arrays of its own, the threads taking the next piece as they finish one.
+// Returns false when the plan is refused; adds the time spent before the threads
+// start to `tables`.
+bool runSplit(const bench::Workload& w, const search::SearchSettings& s, unsigned threads, long long& hits,
+              double& tables) {
+    const auto start = std::chrono::steady_clock::now();
+    search::SearchPlan plan = search::PlanSearch(w.elements, s);
+    if (!plan.ok()) {
+        std::fprintf(stderr, "%s: %s\n", w.name.c_str(), plan.problem->what.c_str());
+        return false;
+    }
+    const int n = static_cast<int>(plan.elements.size());
+    std::vector<int> scratch(plan.elements.size());
+    const search::Enumeration shared{plan.elements.data(), plan.bounds.data(), n, s.mass, s.ppm, s.acceptance, {}, scratch,
+                                     nullptr};
+    search::SplitSearch split(shared);
+    split.split(16 * static_cast<std::size_t>(threads));
+    tables += secondsSince(start);
+    std::atomic<std::size_t> next{0};
+    std::atomic<long long> found{0};
+    std::vector<std::thread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            std::vector<SearchElement> own = plan.elements;
+            std::vector<int> rowCounts(own.size());
+            long long mine = 0;
+            search::Enumeration e = shared;
+            e.S = own.data();
+            e.rowCounts = rowCounts;
+            e.sink = [&mine](const search::HitView&) { ++mine; };
+            for (std::size_t piece = next++; piece < split.pieces(); piece = next++) split.run(piece, e, true);
+            found += mine;
+        });
+    }
+    for (std::thread& worker : workers) worker.join();
+    hits += found;
+    return true;
+}
+
 int timeWorkload(const bench::Workload& w, const Options& options) {
     double best = -1.0;
+    double bestTables = 0.0;
     long long hits = 0;
+    const unsigned threads = options.jobs == 0 ? std::max(1u, std::thread::hardware_concurrency())
+                                               : static_cast<unsigned>(std::max(1, options.jobs));
     for (int r = 0; r < std::max(1, options.repeat); ++r) {
         hits = 0;
+        double tables = 0.0;
         const auto start = std::chrono::steady_clock::now();
-        for (const search::SearchSettings& q : w.queries)
-            if (!runQuery(w, settingsFor(q, options), options.plain, [&](const search::HitView&) { ++hits; })) return 1;
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        if (best < 0.0 || seconds < best) best = seconds;
+        for (const search::SearchSettings& q : w.queries) {
+            const search::SearchSettings s = settingsFor(q, options);
+            const bool ok = options.jobs < 0 || options.plain
+                                ? runQuery(w, s, options.plain, [&](const search::HitView&) { ++hits; })
+                                : runSplit(w, s, threads, hits, tables);
+            if (!ok) return 1;
+        }
+        const double seconds = secondsSince(start);
+        if (best < 0.0 || seconds < best) {
+            best = seconds;
+            bestTables = tables;
+        }
     }
-    std::printf("hits %lld seconds %.6f\n", hits, best);
+    if (options.jobs < 0 || options.plain)
+        std::printf("hits %lld seconds %.6f\n", hits, best);
+    else
+        std::printf("hits %lld seconds %.6f tables %.6f threads %u\n", hits, best, bestTables, threads);
     return 0;
 }
 
