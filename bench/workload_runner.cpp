@@ -11,8 +11,8 @@
 // prints "hits <total> seconds <best of the repeats>"; with --jobs N (0: every
 // core) each query's fast search is cut into pieces run on N threads, as
 // morvex-cli find cuts a wide search, and "tables <seconds>" follows: the part of
-// the best run spent planning and building the walk's tables before the threads
-// start. `hits` prints, for the first
+// the best run spent planning and building the walk's tables (on the same
+// threads) before the pieces start. `hits` prints, for the first
 // N queries, "query <i>" and then one line of counts (table order) per hit.
 #include <atomic>
 #include <chrono>
@@ -118,7 +118,7 @@ bool runSplit(const bench::Workload& w, const search::SearchSettings& s, unsigne
     std::vector<int> scratch(plan.elements.size());
     const search::Enumeration shared{plan.elements.data(), plan.bounds.data(), n, s.mass, s.ppm, s.acceptance, {}, scratch,
                                      nullptr};
-    search::SplitSearch split(shared);
+    search::SplitSearch split(shared, nullptr, threads);
     split.split(16 * static_cast<std::size_t>(threads));
     tables += secondsSince(start);
     std::atomic<std::size_t> next{0};

@@ -67,9 +67,10 @@ search::Enumeration enumerationOf(Query& q, std::span<int> scratch) {
                                q.settings.mass, q.settings.ppm, q.settings.acceptance, {}, scratch, nullptr};
 }
 
-search::SplitSearch makeSplit(Query& q, const std::shared_ptr<const search::WalkTables>& tables = nullptr) {
+search::SplitSearch makeSplit(Query& q, const std::shared_ptr<const search::WalkTables>& tables = nullptr,
+                              unsigned threads = 1) {
     std::vector<int> scratch(q.plan.elements.size());
-    return search::SplitSearch(enumerationOf(q, scratch), tables);
+    return search::SplitSearch(enumerationOf(q, scratch), tables, threads);
 }
 
 // The stages that need more than one hit at a time: the neutral molecule's
@@ -418,7 +419,8 @@ std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool ke
         return tasks;
     }
     for (std::size_t q = 0; q < queries.size(); ++q) {
-        queries[q].split = std::make_unique<search::SplitSearch>(makeSplit(queries[q]));
+        // Built before the threads start: on the threads the find was given.
+        queries[q].split = std::make_unique<search::SplitSearch>(makeSplit(queries[q], nullptr, threads));
         queries[q].split->split(16 * static_cast<std::size_t>(threads));
         const std::size_t pieces = queries[q].split->pieces();
         if (pieces == 0) tasks.push_back(Task{q, 0, true, true, q + 1});
@@ -431,13 +433,13 @@ std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool ke
 }
 
 // The walk's tables for all the masses at once, when they can share them.
-std::shared_ptr<const search::WalkTables> sharedTables(std::vector<Query>& queries) {
+std::shared_ptr<const search::WalkTables> sharedTables(std::vector<Query>& queries, unsigned threads) {
     if (queries.size() < 2) return nullptr;
     std::vector<int> scratch(queries.front().plan.elements.size());
     std::vector<search::Enumeration> searches;
     searches.reserve(queries.size());
     for (Query& q : queries) searches.push_back(enumerationOf(q, scratch));
-    return search::ShareWalkTables(searches);
+    return search::ShareWalkTables(searches, threads);
 }
 
 // One thread: the tasks in order, each batch delivered as soon as it is full.
@@ -498,7 +500,7 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     const std::vector<Task> tasks = tasksOf(queries, threads, stages.keepHits, stages.bottomRowFirst);
     // Masses searched whole (not cut among the threads) read tables built once.
     if (!stages.keepHits && std::none_of(queries.begin(), queries.end(), [](const Query& q) { return q.split != nullptr; }))
-        stages.tables = sharedTables(queries);
+        stages.tables = sharedTables(queries, threads);
     if (threads == 1) return runHere(queries, tasks, stages, request.elements.size(), consumer, stopRequested);
     Pipeline pipeline(queries, tasks, stages, request.elements.size(), consumer,
                       static_cast<unsigned>(std::min<std::size_t>(threads, tasks.size())));

@@ -4,7 +4,9 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <exception>
 #include <memory>
+#include <thread>
 #include <span>
 #include <vector>
 
@@ -23,6 +25,37 @@ constexpr double kFillCountSlack = 1e-6;
 // before them repeat it often enough to pay for building it.
 constexpr double kTailTableCap = 1 << 21;
 constexpr double kTailTableReuse = 64;
+
+// Below this many entries a table is grouped on one thread: starting others
+// would cost more than it saves.
+constexpr std::size_t kParallelEntries = 1 << 16;
+
+// Runs work(part, begin, end) over [0, count) cut into `threads` runs of
+// consecutive indices, each on a thread of its own (the first on the calling
+// one); an exception (an allocation that failed) reaches the caller once all
+// have ended.
+template <typename Work>
+void inParts(unsigned threads, std::size_t count, Work work) {
+    const std::size_t part = (count + threads - 1) / std::max(1u, threads);
+    if (threads <= 1 || part == 0) {
+        work(0u, std::size_t{0}, count);
+        return;
+    }
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> others;
+    const auto run = [&](unsigned t) {
+        try {
+            work(t, std::min(count, t * part), std::min(count, (t + 1) * part));
+        } catch (...) {
+            failures[t] = std::current_exception();
+        }
+    };
+    for (unsigned t = 1; t < threads; ++t) others.emplace_back(run, t);
+    run(0);
+    for (std::thread& other : others) other.join();
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+}
 
 // The trailing levels listed once (see searchTail below): read only once built,
 // so that walks on several threads share one.
@@ -114,8 +147,12 @@ public:
         walk(1, 0.0);
     }
 
-    // Builds the tables; then pieces() and runPiece() may be used.
-    void prepare() { chooseTail(); }
+    // Builds the tables, on up to `threads` threads; then pieces() and
+    // runPiece() may be used.
+    void prepare(unsigned threads = 1) {
+        buildThreads_ = threads;
+        chooseTail();
+    }
 
     // Walks with a table built for a run of searches (see WalkTables) instead of
     // one of its own.
@@ -131,7 +168,7 @@ public:
     // reaching further than this one: the levels are chosen so that building the
     // table once and reading it from every search costs least. Null when no
     // table of the allowed size pays.
-    std::shared_ptr<const TailTable> tableForRun(std::size_t searches, double narrowestWindow) const {
+    std::shared_ptr<const TailTable> tableForRun(std::size_t searches, double narrowestWindow, unsigned threads) const {
         if (last_ < 2) return nullptr;
         const std::vector<double> size = levelSizes();
         double best = -1.0;
@@ -152,6 +189,7 @@ public:
         if (chosen < 0) return nullptr;
         FastWalk builder(*this);
         builder.tailFirst_ = chosen;
+        builder.buildThreads_ = threads;
         builder.buildTail(size, narrowestWindow);
         return builder.tailOwner_;
     }
@@ -351,26 +389,55 @@ private:
         for (int k = 1; k < tailFirst_; ++k) prefixLeast += mass_[k] * static_cast<double>(min_[k]);
         const double heaviestTail = highEdge_ - prefixLeast - fillMass_ * fillMin_ + margin_;
         std::vector<TailEntry>& entries = table->entries;
+        // At most every combination (a few megabytes below the table's cap): no
+        // copying as it grows, and what is not filled is never touched.
+        double combinations = 1.0;
+        for (std::uint32_t levelSize : table->sizes) combinations *= levelSize;
+        entries.reserve(static_cast<std::size_t>(std::min(combinations, kTailTableCap)));
         listTail(tailFirst_, 0.0, 0, heaviestTail, entries);
 
         const double groups = std::ceil(2.0 * fillMass_ / narrowestWindow);
         table->groupCount = static_cast<int>(std::clamp(groups, 1.0, 65536.0));
         table->groupWidth = fillMass_ / table->groupCount;
-        const int groupCount = table->groupCount;
-        std::vector<std::uint32_t>& groupStart = table->groupStart;
+        const std::size_t groupCount = static_cast<std::size_t>(table->groupCount);
+        // A counting sort by group, in parts of the listing: each part counts its
+        // entries per group, and places them after the same group's entries of
+        // the parts before it, so that the result is the same however many
+        // threads build it. Then each group is sorted by mass.
+        const unsigned threads = entries.size() < kParallelEntries ? 1u : buildThreads_;
         std::vector<std::uint32_t> groupOf(entries.size());
-        groupStart.assign(static_cast<std::size_t>(groupCount) + 1, 0);
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            groupOf[i] = group(remainder(entries[i].mass));
-            ++groupStart[groupOf[i] + 1];
+        std::vector<std::vector<std::uint32_t>> place(threads, std::vector<std::uint32_t>(groupCount, 0));
+        inParts(threads, entries.size(), [&](unsigned part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                groupOf[i] = group(remainder(entries[i].mass));
+                ++place[part][groupOf[i]];
+            }
+        });
+        std::vector<std::uint32_t>& groupStart = table->groupStart;
+        groupStart.assign(groupCount + 1, 0);
+        std::uint32_t next = 0;
+        for (std::size_t g = 0; g < groupCount; ++g) {
+            groupStart[g] = next;
+            for (unsigned part = 0; part < threads; ++part) {
+                const std::uint32_t count = place[part][g];
+                place[part][g] = next;
+                next += count;
+            }
         }
-        for (int g = 0; g < groupCount; ++g) groupStart[g + 1] += groupStart[g];
+        groupStart[groupCount] = next;
         std::vector<TailEntry> grouped(entries.size());
-        std::vector<std::uint32_t> fill(groupStart.begin(), groupStart.end() - 1);
-        for (std::size_t i = 0; i < entries.size(); ++i) grouped[fill[groupOf[i]]++] = entries[i];
-        for (int g = 0; g < groupCount; ++g)
-            std::sort(grouped.begin() + groupStart[g], grouped.begin() + groupStart[g + 1],
-                      [](const TailEntry& a, const TailEntry& b) { return a.mass < b.mass; });
+        inParts(threads, entries.size(), [&](unsigned part, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) grouped[place[part][groupOf[i]]++] = entries[i];
+        });
+        // The groups in runs of about equal numbers of entries.
+        inParts(threads, entries.size(), [&](unsigned, std::size_t begin, std::size_t end) {
+            const auto first = std::upper_bound(groupStart.begin(), groupStart.end() - 1, begin) - 1;
+            for (auto g = first; g != groupStart.end() - 1 && *g < end; ++g) {
+                if (*g < begin) continue;  // begun in the run before
+                std::sort(grouped.begin() + g[0], grouped.begin() + g[1],
+                          [](const TailEntry& a, const TailEntry& b) { return a.mass < b.mass; });
+            }
+        });
         entries = std::move(grouped);
         tailOwner_ = std::move(table);
     }
@@ -492,6 +559,7 @@ private:
     double margin_ = 0.0;
     int tailFirst_ = 0;
     bool newestFirst_ = false;
+    unsigned buildThreads_ = 1;
     std::shared_ptr<const TailTable> tailOwner_;
     const TailTable* tail_ = nullptr;
     const std::vector<std::uint32_t>* tailSize_ = nullptr;
@@ -533,7 +601,7 @@ struct WalkTables {
     }
 };
 
-std::shared_ptr<const WalkTables> ShareWalkTables(std::span<const Enumeration> searches) {
+std::shared_ptr<const WalkTables> ShareWalkTables(std::span<const Enumeration> searches, unsigned threads) {
     if (searches.size() < 2) return nullptr;
     std::size_t widest = 0;
     double narrowest = 0.0;
@@ -566,7 +634,7 @@ std::shared_ptr<const WalkTables> ShareWalkTables(std::span<const Enumeration> s
     spanning.B = bounds.data();
     for (const Enumeration& e : searches)
         if (!tables->serves(e)) return nullptr;
-    tables->tail = FastWalk(spanning).tableForRun(searches.size(), narrowest);
+    tables->tail = FastWalk(spanning).tableForRun(searches.size(), narrowest, threads);
     if (!tables->tail) return nullptr;
     return tables;
 }
@@ -578,7 +646,7 @@ struct SplitSearch::Walk {
 
 SplitSearch::SplitSearch(const Enumeration& e) : SplitSearch(e, nullptr) {}
 
-SplitSearch::SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkTables>& tables)
+SplitSearch::SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkTables>& tables, unsigned threads)
     : z_(e.B[0].charge), n_(e.n) {
     if (e.n == 1) {
         mode_ = Mode::single;
@@ -598,7 +666,7 @@ SplitSearch::SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkT
     if (tables != nullptr && tables->serves(e))
         walk_->walk.useTable(tables->tail);
     else
-        walk_->walk.prepare();
+        walk_->walk.prepare(threads);
     mode_ = Mode::fast;
     pieces_.emplace_back();
 }

@@ -44,8 +44,9 @@ void FastEnumerateCounts(const Enumeration& e);
 // once.
 struct WalkTables;
 // Null when the searches cannot share one (other elements, bounds or charge, a
-// search the fast walk does not take) or when no table pays.
-std::shared_ptr<const WalkTables> ShareWalkTables(std::span<const Enumeration> searches);
+// search the fast walk does not take) or when no table pays. A large table is
+// built on up to `threads` threads; it is the same however many build it.
+std::shared_ptr<const WalkTables> ShareWalkTables(std::span<const Enumeration> searches, unsigned threads = 1);
 
 // One search cut into pieces that may run on several threads at once. The tables
 // of the fast walk are built once, when it is made; each piece then walks its part
@@ -59,8 +60,9 @@ public:
     // and stop of e are not used.
     explicit SplitSearch(const Enumeration& e);
     // The same, reading `tables` (from ShareWalkTables over a run that holds this
-    // search) instead of building its own; null builds them.
-    SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkTables>& tables);
+    // search) instead of building its own; null builds them, a large table on up
+    // to `threads` threads (the tables are the same however many build them).
+    SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkTables>& tables, unsigned threads = 1);
     ~SplitSearch();
     SplitSearch(SplitSearch&&) noexcept;
     SplitSearch& operator=(SplitSearch&&) noexcept;

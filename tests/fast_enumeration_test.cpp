@@ -391,3 +391,38 @@ TEST(FastEnumeration, SearchesSharingTheTablesOfTheirRunGiveTheirOwnHits) {
 }
 
 }  // namespace
+
+namespace {
+
+// A wide search's table is built on several threads when it is large; the hits
+// must be those of the table built on one, number for number.
+TEST(FastEnumeration, ATableBuiltOnSeveralThreadsGivesTheSameHits) {
+    std::vector<search::ElementRow> rows = {{"C", 4, 12.0, 0, -1}, {"H", 1, 1.00782504, 0, -1}, {"N", 3, 14.003074, 0, -1},
+                                            {"O", 2, 15.994915, 0, -1}};
+    for (const Element& e : {kPool[4], kPool[5], kPool[6], kPool[7], kPool[8], kPool[9], kPool[10], kPool[11], kPool[12]})
+        rows.push_back({e.name, e.valence, e.exactMass, 0, 4});
+    const RandomSearch wide{rows, {500.2, 5.0, 0, {100, false, true}}};
+    search::SearchPlan plan = search::PlanSearch(wide.rows, wide.settings);
+    ASSERT_TRUE(plan.ok());
+    std::vector<int> scratch(plan.elements.size());
+    const search::Enumeration shared{plan.elements.data(), plan.bounds.data(), static_cast<int>(plan.elements.size()),
+                                     wide.settings.mass, wide.settings.ppm, wide.settings.acceptance, {}, scratch, nullptr};
+    std::vector<std::vector<RecordedHit>> found;
+    for (unsigned threads : {1u, 7u}) {
+        const search::SplitSearch split(shared, nullptr, threads);
+        found.emplace_back();
+        std::vector<SearchElement> own = plan.elements;
+        search::Enumeration e = shared;
+        e.S = own.data();
+        e.sink = [&](const search::HitView& hit) {
+            found.back().push_back(RecordedHit{{bitsOf(hit.measuredMass), bitsOf(hit.errorPpm), bitsOf(hit.dbe),
+                                                bitsOf(hit.formulaMass)},
+                                               std::vector<int>(hit.counts.begin(), hit.counts.end())});
+        };
+        for (std::size_t piece = 0; piece < split.pieces(); ++piece) split.run(piece, e, false);
+    }
+    EXPECT_GT(found[0].size(), 100000u);
+    EXPECT_TRUE(found[1] == found[0]);
+}
+
+}  // namespace
