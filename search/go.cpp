@@ -1,5 +1,6 @@
 #include "search/go.h"
 
+#include <algorithm>
 #include <charconv>
 #include <chrono>
 #include <climits>
@@ -292,10 +293,10 @@ int Go(int panel, int, int event, void*, int, int) {
         query::BackgroundFind find(request, prepare);
         const auto started = std::chrono::steady_clock::now();
         // A search through the adduct and rules stages delivers its rows once it is
-        // done; until then the window counts the hits it has found.
+        // done: the window counts the hits it has found, then keeps that count
+        // while their rows are written.
         const auto progress = [&] {
-            const std::size_t written = static_cast<std::size_t>(hits);
-            return searchProgressText(settings, written > 0 ? written : find.searched());
+            return searchProgressText(settings, std::max(static_cast<std::size_t>(hits), find.searched()));
         };
         query::HitBatch batch;
         while (!find.finished() && !limitReached) {
