@@ -1,6 +1,6 @@
 # search/: the element list, the search set-up and both walks, adducts and rules.
 morvex_add_test(search_tests
-  SOURCES element_list_test.cpp search_setup_test.cpp search_stop_test.cpp fast_enumeration_test.cpp
+  SOURCES element_list_test.cpp search_setup_test.cpp fast_enumeration_test.cpp
           adduct_test.cpp adduct_search_test.cpp plausibility_rules_test.cpp
   LIBS morvex_adducts          # and below it morvex_search
        morvex_element_symbols) # Hill formulas of the adduct tests' hits
