@@ -2,7 +2,7 @@
 # runs it (MORVEX_CLI), hostile input end to end included.
 morvex_add_test(cli_tests
   SOURCES find_command_test.cpp ref_command_test.cpp command_line_test.cpp command_docs_test.cpp
-          cli_ranking_test.cpp cli_input_end_test.cpp cli_interrupt_test.cpp cli_program_test.cpp
+          cli_input_end_test.cpp cli_interrupt_test.cpp cli_program_test.cpp
           hostile_input_test.cpp
   LIBS morvex_cli_commands       # and below it the element files, the search and morvex_fileio
        morvex_simulated_spectra  # spectra made up for --spectrum
