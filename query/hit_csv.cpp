@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "query/csv_field.h"
@@ -23,7 +25,7 @@ constexpr int kMassDecimals = 6;
 constexpr int kErrorDecimals = 5;
 constexpr int kDbeDecimals = 2;
 constexpr int kScoreDecimals = 4;
-constexpr std::size_t kIntTextBound = 12;  // "-2147483648,"
+constexpr std::size_t kIntTextBound = kCountTextBound + 1;  // "-2147483648,"
 
 }  // namespace
 
@@ -72,10 +74,11 @@ char* HitCsvWriter::writeReal(char* out, double value, int decimals) const {
     return exact_ ? WriteShortest(out, value) : WriteFixed(out, value, decimals);
 }
 
-void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const {
+void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, std::string_view lead, char* scratch,
+                            std::string& out) const {
     char* p = scratch;
-    p = writeReal(p, batch.measuredMass, kMassDecimals);
-    *p++ = sep_;
+    std::memcpy(p, lead.data(), lead.size());
+    p += lead.size();
     p = writeReal(p, batch.errorPpm[hit], kErrorDecimals);
     *p++ = sep_;
     p = writeReal(p, batch.dbe[hit], kDbeDecimals);
@@ -83,7 +86,7 @@ void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, char* scratc
     p = writeReal(p, batch.formulaMass[hit], kMassDecimals);
     *p++ = sep_;
     for (int count : batch.countsOf(hit)) {
-        p = std::to_chars(p, p + kIntTextBound, count).ptr;
+        p = WriteCount(p, count);
         *p++ = sep_;
     }
     if (formulaPlain_ && adducts_.empty() && !rules_ && !scored_) {
@@ -134,13 +137,18 @@ void HitCsvWriter::writeScoreColumns(const HitBatch& batch, std::size_t hit, cha
     *p++ = sep_;
     p = writeReal(p, batch.isotopeScore[hit], kScoreDecimals);
     *p++ = sep_;
-    p = std::to_chars(p, p + kIntTextBound, batch.matchedPeaks[hit]).ptr;
+    p = WriteCount(p, batch.matchedPeaks[hit]);
     out.append(scratch, static_cast<std::size_t>(p - scratch));
 }
 
 void HitCsvWriter::rows(const HitBatch& batch, std::string& out) const {
     std::vector<char> scratch(rowBound_);
-    for (std::size_t hit = 0; hit < batch.size(); ++hit) writeRow(batch, hit, scratch.data(), out);
+    // Every row of a batch begins with the same measured mass.
+    char lead[FixedTextBound(kMassDecimals) + 1];
+    char* end = writeReal(lead, batch.measuredMass, kMassDecimals);
+    *end++ = sep_;
+    const std::string_view leadText(lead, static_cast<std::size_t>(end - lead));
+    for (std::size_t hit = 0; hit < batch.size(); ++hit) writeRow(batch, hit, leadText, scratch.data(), out);
 }
 
 }  // namespace query

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "elements/hill_formula.h"
@@ -38,7 +39,8 @@ public:
 
 private:
     char* writeReal(char* out, double value, int decimals) const;
-    void writeRow(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
+    // `lead`: the row's first field and its separator, the same for the batch.
+    void writeRow(const HitBatch& batch, std::size_t hit, std::string_view lead, char* scratch, std::string& out) const;
     void writeNeutralColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
     void writeScoreColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
 

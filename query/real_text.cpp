@@ -12,6 +12,35 @@ namespace {
 
 __extension__ typedef unsigned __int128 Wide;  // GCC's and Clang's 128-bit integer
 
+// "00" to "99": two digits at a time.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The decimal digits of a value below 10^digits, all `digits` of them with
+// leading zeros, written two at a time from the right.
+void writeDigits(char* out, std::uint64_t value, int digits) {
+    for (; digits >= 2; digits -= 2) {
+        std::memcpy(out + digits - 2, kDigitPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (digits == 1) out[0] = static_cast<char>('0' + value);
+}
+
+// A whole number without leading zeros.
+char* writeWhole(char* out, std::uint64_t value) {
+    if (value < 10) {
+        *out = static_cast<char>('0' + value);
+        return out + 1;
+    }
+    if (value < 100) {
+        std::memcpy(out, kDigitPairs + 2 * value, 2);
+        return out + 2;
+    }
+    return std::to_chars(out, out + 20, value).ptr;
+}
+
 constexpr std::uint64_t kPowersOfTen[] = {1,       10,       100,       1000,       10000,      100000,
                                           1000000, 10000000, 100000000, 1000000000, 10000000000};
 
@@ -40,14 +69,10 @@ char* writeFixedExactly(char* out, double value, int decimals) {
     }  // else far below one unit of the last decimal: 0
     if (bits >> 63) *out++ = '-';
     const std::uint64_t unit = kPowersOfTen[decimals];
-    out = std::to_chars(out, out + 20, rounded / unit).ptr;
+    out = writeWhole(out, rounded / unit);
     if (decimals == 0) return out;
     *out++ = '.';
-    std::uint64_t fraction = rounded % unit;
-    for (int i = decimals - 1; i >= 0; --i) {
-        out[i] = static_cast<char>('0' + fraction % 10);
-        fraction /= 10;
-    }
+    writeDigits(out, rounded % unit, decimals);
     return out + decimals;
 }
 
@@ -56,6 +81,11 @@ char* writeFixedExactly(char* out, double value, int decimals) {
 char* WriteFixed(char* out, double value, int decimals) {
     if (char* end = writeFixedExactly(out, value, decimals)) return end;
     return std::to_chars(out, out + FixedTextBound(decimals), value, std::chars_format::fixed, decimals).ptr;
+}
+
+char* WriteCount(char* out, int value) {
+    if (value >= 0) return writeWhole(out, static_cast<std::uint64_t>(value));
+    return std::to_chars(out, out + kCountTextBound, value).ptr;
 }
 
 char* WriteShortest(char* out, double value) { return std::to_chars(out, out + kShortestTextBound, value).ptr; }

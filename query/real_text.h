@@ -1,7 +1,7 @@
-// Reals as the CSV shows them, written straight into a caller's buffer with
-// std::to_chars: the table's fixed decimals (the very digits printf's "%.*f"
-// prints, halves rounded as printf rounds them) or the shortest text that reads
-// back as the same double.
+// Numbers as the CSV shows them, written straight into a caller's buffer: reals
+// with the table's fixed decimals (the very digits printf's "%.*f" prints,
+// halves rounded as printf rounds them) or as the shortest text that reads back
+// as the same double, and counts.
 #pragma once
 
 #include <cstddef>
@@ -16,5 +16,11 @@ inline constexpr std::size_t kShortestTextBound = 32;
 
 char* WriteFixed(char* out, double value, int decimals);
 char* WriteShortest(char* out, double value);
+
+// Room WriteCount needs at most ("-2147483648").
+inline constexpr std::size_t kCountTextBound = 11;
+// A count (of atoms, of matched peaks) in decimal, as printf's "%d" prints it;
+// the small counts a formula holds take a short path.
+char* WriteCount(char* out, int value);
 
 }  // namespace query

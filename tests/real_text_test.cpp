@@ -72,4 +72,13 @@ TEST(RealText, ShortestReadsBackAsTheSameDouble) {
     EXPECT_EQ(std::string(text, query::WriteShortest(text, 195.08765)), "195.08765");
 }
 
+TEST(RealText, CountsAreThoseOfPrintf) {
+    for (int value : {0, 1, 9, 10, 42, 99, 100, 101, 999, 1000, 65535, 2147483647, -1, -9, -10, -100, -2147483647 - 1}) {
+        char text[query::kCountTextBound];
+        char printedText[16];
+        std::snprintf(printedText, sizeof printedText, "%d", value);
+        EXPECT_EQ(std::string(text, query::WriteCount(text, value)), printedText);
+    }
+}
+
 }  // namespace
