@@ -42,7 +42,7 @@ void BackgroundFind::run(FindRequest request, std::function<void(HitBatch&)> pre
             std::lock_guard lock(mutex_);
             waiting_.push_back(std::move(copy));
         }
-        changed_.notify_all();
+        changed_.notify_one();
         return true;
     };
     const auto stopRequested = [this] {
@@ -75,7 +75,7 @@ bool BackgroundFind::next(HitBatch& batch, std::chrono::milliseconds wait) {
     if (spare_.size() < kWaiting) spare_.push_back(std::move(waiting_.front()));
     waiting_.pop_front();
     lock.unlock();
-    changed_.notify_all();
+    changed_.notify_one();
     return true;
 }
 

@@ -53,7 +53,9 @@ private:
     static constexpr std::size_t kWaiting = 8;
 
     mutable std::mutex mutex_;
-    std::condition_variable changed_;  // a batch came, one was taken, or the find ended
+    // A batch came, one was taken, or the find ended. One thread hands over and
+    // one takes, and never both wait at once: the one waiting is the one woken.
+    std::condition_variable changed_;
     std::deque<HitBatch> waiting_;
     std::vector<HitBatch> spare_;  // taken batches, their memory kept for the next
     bool stopAsked_ = false;
