@@ -4,11 +4,12 @@
 // its event loop once the busy window may be up (half a second in), and how many
 // turns it made. A timer every 5 ms stands for the user's input and repaints.
 //
-//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat] [ppm] [dbe]
+//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat] [ppm] [dbe] [adduct]
 //
 // ppm replaces the query's tolerance; "dbe" turns Show All off, so that only the
 // hits of a whole, non-negative DBE are rows: a search that walks far more than
-// the table it fills.
+// the table it fills. "adduct" searches the mass as [M+H]+ with the rules and
+// only plausible formulas: a search whose rows all come once it is done.
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -23,6 +24,7 @@
 #include "shell/panel_registry.h"
 #include "shell/startup.h"
 #include "shell/toolkit.h"
+#include "shell/toolkit_testing.h"
 #include "ui/morvex_ids.h"
 #include "ui/table_columns.h"
 
@@ -68,7 +70,11 @@ int main(int argc, char** argv) {
     const Query q = queryNamed(name);
     search::SearchSettings settings = q.workload.queries[q.query];
     if (argc > 3) settings.ppm = std::atof(argv[3]);
-    if (argc > 4 && std::string(argv[4]) == "dbe") settings.acceptance.showAll = false;
+    bool adduct = false;
+    for (int a = 4; a < argc; ++a) {
+        if (std::string(argv[a]) == "dbe") settings.acceptance.showAll = false;
+        if (std::string(argv[a]) == "adduct") adduct = true;
+    }
 
     static char program[] = "morvex";
     static char* args[] = {program, nullptr};
@@ -79,6 +85,15 @@ int main(int argc, char** argv) {
     SetCtrlVal(panel, main_ids::ERROR, settings.ppm);
     SetCtrlVal(panel, main_ids::CHARGE, settings.charge);
     SetCtrlVal(panel, main_ids::ALL, settings.acceptance.showAll ? 1 : 0);
+    if (adduct) {
+        toolkit_testing::SetCheckListResponder([](CheckListRequest& request) {
+            for (CheckItem& item : request.items) item.checked = item.label == "[M+H]+";
+            request.options[0].checked = true;  // the rules
+            request.options[2].checked = true;  // only plausible formulas
+            return 1;
+        });
+        toolkit_testing::FireCtrlEvent(panel, main_ids::ADDUCTS, EVENT_COMMIT);
+    }
 
     QElapsedTimer clock;
     std::vector<qint64> turns;
@@ -86,8 +101,9 @@ int main(int argc, char** argv) {
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] { turns.push_back(clock.elapsed()); });
 
-    std::printf("%s, %.4f Da, %.2f ppm%s: Go on the whole program, best of %d\n", name.c_str(), settings.mass,
-                settings.ppm, settings.acceptance.showAll ? ", show all" : "", repeat);
+    std::printf("%s, %.4f Da, %.2f ppm%s%s: Go on the whole program, best of %d\n", name.c_str(), settings.mass,
+                settings.ppm, settings.acceptance.showAll ? ", show all" : "",
+                adduct ? ", [M+H]+ with the rules, only plausible" : "", repeat);
     double best = 1e300;
     for (int r = 0; r < repeat; ++r) {
         turns.clear();
