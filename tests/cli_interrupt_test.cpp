@@ -12,26 +12,25 @@
 #include <unistd.h>
 
 #include "cli/find_command.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
-// A search wide enough to run for minutes.
-std::string wideElementSet() {
-    // One file per process: ctest runs the tests of this file side by side.
-    const auto path = std::filesystem::temp_directory_path() / ("morvex-wide-set-" + std::to_string(getpid()) + ".csv");
-    std::ofstream(path) << "Carbon,4,12.0,0,-1\nHydrogen,1,1.00782504,0,-1\nNitrogen,3,14.003074,0,-1\n"
+// A search wide enough to run for minutes, as a file in the test's own folder.
+std::string wideElementSet(const test_helpers::ScratchDir& scratch) {
+    return scratch.write("wide-set.csv", "Carbon,4,12.0,0,-1\nHydrogen,1,1.00782504,0,-1\nNitrogen,3,14.003074,0,-1\n"
                            "Oxygen,2,15.994915,0,-1\nPhosphorus,3,30.9737634,0,-1\nSulphur,2,31.972074,0,-1\n"
                            "Fluorine,1,18.998405,0,-1\nChlorine,1,34.968849182,0,-1\nSilicon,4,27.976930618,0,-1\n"
-                           "Sodium,1,22.9897995,0,-1\n";
-    return path.string();
+                           "Sodium,1,22.9897995,0,-1\n");
 }
 
 std::size_t lines(const std::string& text) { return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')); }
 
 TEST(CliInterrupt, StopsWithTheHitsSoFar) {
+    const test_helpers::ScratchDir scratch;
     std::ostringstream out, err;
     int asked = 0;
-    const int status = runFindCommand({"--elements", wideElementSet(), "--mass", "3000", "--ppm", "5", "--all"}, out, err,
+    const int status = runFindCommand({"--elements", wideElementSet(scratch), "--mass", "3000", "--ppm", "5", "--all"}, out, err,
                                       [&asked] { return ++asked == 5; });
     EXPECT_EQ(status, 130);
     EXPECT_GT(lines(out.str()), 1u);  // the header and the hits so far
@@ -57,7 +56,8 @@ bool waitUntilCatchesSigint(pid_t pid) {
 TEST(CliInterrupt, RealSigintEndsTheSearch) {
     int pipeFds[2];
     ASSERT_EQ(pipe(pipeFds), 0);
-    const std::string set = wideElementSet();
+    const test_helpers::ScratchDir scratch;
+    const std::string set = wideElementSet(scratch);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

@@ -30,12 +30,6 @@ using test_helpers::ReadFile;
 using test_helpers::CliRun;
 using test_helpers::find;
 
-std::string writeTemp(const std::string& name, const std::string& text) {
-    const auto path = std::filesystem::temp_directory_path() / (std::to_string(getpid()) + "-" + name);
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
-}
-
 TEST(CliFind, CaffeineExampleMatchesGolden) {
     const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge", "1"});
     EXPECT_EQ(run.status, 0) << run.err;
@@ -44,7 +38,8 @@ TEST(CliFind, CaffeineExampleMatchesGolden) {
 }
 
 TEST(CliFind, QueriesInInputOrderNewestHitFirst) {
-    const std::string peaks = writeTemp("morvex-peaks.txt", "# mass intensity\n195.08765 1000\n\n194.08038\t20\n");
+    const test_helpers::ScratchDir scratch;
+    const std::string peaks = scratch.write("morvex-peaks.txt", "# mass intensity\n195.08765 1000\n\n194.08038\t20\n");
     const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "20", "--charge",
                           "1", "--peaks", peaks});
     ASSERT_EQ(run.status, 0) << run.err;
@@ -78,8 +73,9 @@ TEST(CliFind, PlusSignedChargeAndFailedOutput) {
 
 TEST(CliFind, BadInputIsOneLineOnStderrAndStatusTwo) {
     const std::string chno = kData + "/chno_exact.csv";
-    const std::string weightless = writeTemp("morvex-weightless.csv", "Carbon,4,12.0,0,-1\nGhost,1,0,0,-1\n");
-    const std::string shortLine = writeTemp("morvex-short.csv", "Carbon,4,12.0,0,-1\nHydrogen,1\n");
+    const test_helpers::ScratchDir scratch;
+    const std::string weightless = scratch.write("morvex-weightless.csv", "Carbon,4,12.0,0,-1\nGhost,1,0,0,-1\n");
+    const std::string shortLine = scratch.write("morvex-short.csv", "Carbon,4,12.0,0,-1\nHydrogen,1\n");
     struct Case {
         const char* what;
         std::vector<std::string> args;

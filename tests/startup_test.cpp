@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "tests/morvex_app.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -87,9 +88,8 @@ TEST(MorvexExit, ResourceWithoutTheMainPanelEndsWithMinusOne) {
         if (panel.toObject()["id"].toInt() != PANEL) panels.append(panel);
     ASSERT_EQ(panels.size(), 7);
     resource["panels"] = panels;
-    const auto path = std::filesystem::temp_directory_path() / ("morvex-no-main-" + std::to_string(getpid()) + ".uir");
-    std::ofstream(path) << QJsonDocument(resource).toJson().toStdString();
-    SetResourceFile(path.string());
+    const test_helpers::ScratchDir scratch;
+    SetResourceFile(scratch.write("no-main.uir", QJsonDocument(resource).toJson().toStdString()));
     EXPECT_EQ(MorvexMain(1, argv), -1);
     toolkit_testing::ResetToolkit();
     registry::clear();
