@@ -181,3 +181,38 @@ TEST_F(AdductChoiceApp, WithNothingChosenGoSearchesAsBefore) {
 }
 
 }  // namespace
+
+namespace {
+
+// An adduct search writes its rows once the search is done; the busy window
+// counts the hits it found meanwhile, and keeps that count while the rows are
+// written instead of falling back to the rows written so far (it used to read
+// "0 hits so far" throughout).
+TEST_F(AdductChoiceApp, TheBusyWindowCountsTheHitsOfAnAdductSearch) {
+    const search::ElementRow wide[] = {{"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1},
+                                       {"Nitrogen", 3, 14.003074, 0, -1},   {"Oxygen", 2, 15.994915, 0, -1},
+                                       {"Phosphorus", 3, 30.9737634, 0, 4}, {"Sulphur", 2, 31.972074, 0, 4},
+                                       {"Chlorine", 1, 34.968849182, 0, 4}, {"Sodium", 1, 22.9897995, 0, 2}};
+    for (const search::ElementRow& row : wide) addElement(row);
+    typeSettings(701.3, 10, 0);
+    SetCtrlVal(mainPanel, ids::PANEL::ALL, 1);
+    choose({"[M+H]+"}, "", false, false, false);
+    openChoice(mainPanel);
+    std::vector<std::string> progress;
+    toolkit_testing::SetPopupResponder(
+        {[this](const std::string& t, const std::string& m) { messages.push_back(t + ": " + m); }, nullptr,
+         [&progress](const std::string& text) {
+             progress.push_back(text);
+             return false;
+         }});
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    const int hits = rows(results);
+    ASSERT_GT(hits, 10 * 4096) << "rows that come in many batches";
+    ASSERT_FALSE(progress.empty());
+    for (const std::string& text : progress)
+        EXPECT_EQ(text, "Searching 701.30000 at 10.00 ppm: " + std::to_string(hits) + " hits so far.");
+}
+
+}  // namespace
