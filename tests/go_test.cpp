@@ -424,11 +424,12 @@ TEST_F(MorvexApp, CancelOnEveryCoreKeepsTheFirstRowsOfTheWalk) {
     typeSettings(700.3, 10, 0);
     UserCommitCtrlVal(mainPanel, ids::PANEL::ALL, 1);
     std::vector<int> counts;
-    toolkit_testing::SetPopupResponder({[this](const std::string& t, const std::string& m) { messages.push_back(t + ": " + m); },
-                                        nullptr, [&counts](const std::string& text) {
-                                            counts.push_back(progressCount(text));
-                                            return counts.size() == 3;  // the user presses Cancel
-                                        }});
+    toolkit_testing::SetPopupResponder(
+        {[this](const std::string& t, const std::string& m) { messages.push_back(t + ": " + m); }, nullptr,
+         [&counts](const std::string& text) {
+             counts.push_back(progressCount(text));
+             return counts.size() == 3;  // the user presses Cancel
+         }});
     pressGo(mainPanel);
     const int results = registry::resultsPanel();
     ASSERT_GT(results, 0);
