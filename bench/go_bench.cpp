@@ -4,12 +4,13 @@
 // its event loop once the busy window may be up (half a second in), and how many
 // turns it made. A timer every 5 ms stands for the user's input and repaints.
 //
-//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat] [ppm] [dbe] [adduct]
+//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat] [ppm] [dbe] [adduct] [limit=N]
 //
 // ppm replaces the query's tolerance; "dbe" turns Show All off, so that only the
 // hits of a whole, non-negative DBE are rows: a search that walks far more than
 // the table it fills. "adduct" searches the mass as [M+H]+ with the rules and
 // only plausible formulas: a search whose rows all come once it is done.
+// "limit=N" sets the hit limit, so that the search stops after its first N hits.
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -74,11 +75,14 @@ int main(int argc, char** argv) {
     for (int a = 4; a < argc; ++a) {
         if (std::string(argv[a]) == "dbe") settings.acceptance.showAll = false;
         if (std::string(argv[a]) == "adduct") adduct = true;
+        if (std::string(argv[a]).rfind("limit=", 0) == 0) SetSearchHitLimit(std::atoi(argv[a] + 6));
     }
 
     static char program[] = "morvex";
     static char* args[] = {program, nullptr};
     if (StartMorvex(args) != 0) return 1;
+    // Messages (the hit limit's) are answered at once; the busy window is the real one.
+    toolkit_testing::SetPopupResponder({[](const std::string&, const std::string&) {}, nullptr, nullptr});
     const int panel = registry::mainPanel();
     typeElements(panel, q.workload.elements);
     SetCtrlVal(panel, main_ids::MASS, settings.mass);
@@ -101,9 +105,9 @@ int main(int argc, char** argv) {
     ticker.setInterval(5);
     QObject::connect(&ticker, &QTimer::timeout, [&] { turns.push_back(clock.elapsed()); });
 
-    std::printf("%s, %.4f Da, %.2f ppm%s%s: Go on the whole program, best of %d\n", name.c_str(), settings.mass,
-                settings.ppm, settings.acceptance.showAll ? ", show all" : "",
-                adduct ? ", [M+H]+ with the rules, only plausible" : "", repeat);
+    std::printf("%s, %.4f Da, %.2f ppm%s%s, hit limit %d: Go on the whole program, best of %d\n", name.c_str(),
+                settings.mass, settings.ppm, settings.acceptance.showAll ? ", show all" : "",
+                adduct ? ", [M+H]+ with the rules, only plausible" : "", SearchHitLimit(), repeat);
     double best = 1e300;
     for (int r = 0; r < repeat; ++r) {
         turns.clear();
