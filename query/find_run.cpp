@@ -229,10 +229,7 @@ public:
                 taken.swap(slot.ready);
                 std::size_t weight = 0;
                 for (const HitBatch& batch : taken) weight += weightOf(batch);
-                const bool wasFull = buffered_ >= bufferLimit();
-                buffered_ -= weight;
                 lock.unlock();
-                if (wasFull) room_.notify_all();
                 for (HitBatch& batch : taken) {
                     // Counted first: a consumer may keep the batch, moving it out.
                     const std::size_t size = batch.size();
@@ -243,7 +240,12 @@ public:
                     poller.written(size);
                 }
                 lock.lock();
+                // Counted as waiting until written, so that what the threads
+                // hold in all stays within the buffer's limit.
+                const bool wasFull = buffered_ >= bufferLimit();
+                buffered_ -= weight;
                 recycle(slot.worker, taken);
+                if (wasFull) room_.notify_all();
             }
             if (outcome.deliveryFailed) break;
             if (slot.done && slot.ready.empty()) {
@@ -283,11 +285,11 @@ private:
     // again: their memory is then allocated once and freed by the thread that
     // allocated it, where otherwise every batch of a run of tiny searches cost
     // allocations on one thread and frees on another, which contend for the
-    // allocator's locks. A few batches' worth of hits per thread are kept.
+    // allocator's locks. A batch's worth of hits per thread is kept.
     void recycle(unsigned worker, std::vector<HitBatch>& batches) {
         Spares& spares = spares_[worker];
         for (HitBatch& batch : batches) {
-            if (spares.weight + weightOf(batch) > 2 * kBatchHits) break;
+            if (spares.weight + weightOf(batch) > kBatchHits + 1) break;
             spares.weight += weightOf(batch);
             spares.batches.push_back(std::move(batch));
         }
