@@ -285,11 +285,13 @@ private:
     // again: their memory is then allocated once and freed by the thread that
     // allocated it, where otherwise every batch of a run of tiny searches cost
     // allocations on one thread and frees on another, which contend for the
-    // allocator's locks. A batch's worth of hits per thread is kept.
+    // allocator's locks. Only small batches are kept (a full one costs its
+    // allocations once for thousands of hits), a batch's worth per thread.
     void recycle(unsigned worker, std::vector<HitBatch>& batches) {
         Spares& spares = spares_[worker];
         for (HitBatch& batch : batches) {
-            if (spares.weight + weightOf(batch) > kBatchHits + 1) break;
+            if (weightOf(batch) > kBatchHits / 8) continue;
+            if (spares.weight + weightOf(batch) > kBatchHits) break;
             spares.weight += weightOf(batch);
             spares.batches.push_back(std::move(batch));
         }
@@ -385,8 +387,9 @@ private:
     // so that a run of empty batches is bounded too.
     static std::size_t weightOf(const HitBatch& batch) { return batch.size() + 1; }
     std::size_t aheadLimit() const { return 4 * static_cast<std::size_t>(threads_); }
-    // In hits: two batches' worth per thread.
-    std::size_t bufferLimit() const { return 2 * kBatchHits * static_cast<std::size_t>(threads_); }
+    // In hits: a batch's worth per thread (two let a find of the 700.3 Da query
+    // on fifteen threads hold 120 MB at once, one about 90 MB).
+    std::size_t bufferLimit() const { return kBatchHits * static_cast<std::size_t>(threads_); }
 
     std::vector<Query>& queries_;
     const std::vector<Task> tasks_;
