@@ -71,13 +71,15 @@ bool TableModel::insertColumnsAt(int index, int count, const ColumnFormat& forma
     if (count == 0) return true;
     announcePendingRows();
     beginInsertColumns(QModelIndex(), index, index + count - 1);
-    Column column;
-    column.format = format;
-    if (format.numeric)
-        column.numbers.insert(0, static_cast<std::size_t>(rowCount_));
-    else
-        column.texts.insert(0, static_cast<std::size_t>(rowCount_));
-    columns_.insert(columns_.begin() + index, static_cast<size_t>(count), column);
+    for (int i = 0; i < count; ++i) {
+        Column column;
+        column.format = format;
+        if (format.numeric)
+            column.numbers.insert(0, static_cast<std::size_t>(rowCount_));
+        else
+            column.texts.insert(0, static_cast<std::size_t>(rowCount_));
+        columns_.insert(columns_.begin() + index + i, std::move(column));
+    }
     endInsertColumns();
     return true;
 }
@@ -337,8 +339,11 @@ std::string TableModel::shortestText(double value) {
 }
 
 double TableModel::storedNumber(const ColumnFormat& format, double value) {
-    // Integer columns hold whole numbers, as their cells show them.
-    return format.integer ? std::round(value) : value;
+    // Integer columns hold whole numbers, as their cells show them. Most numbers
+    // written there are whole already (counts), and need no rounding.
+    if (!format.integer) return value;
+    if (std::fabs(value) < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(value)) == value) return value;
+    return std::round(value);
 }
 
 double TableModel::parseNumber(std::string_view text) { return std::atof(std::string(text).c_str()); }

@@ -11,32 +11,12 @@ namespace toolkit {
 
 namespace {
 
+// Puts cell first + order[i] at first + i, for i in [0, order.size()).
 template <typename T>
-void insertZeros(std::deque<T>& cells, std::size_t index, std::size_t count) {
-    // The common cases, a new top row and a new last row, stay O(1) per row.
-    if (index == 0) {
-        for (std::size_t i = 0; i < count; ++i) cells.emplace_front();
-    } else if (index == cells.size()) {
-        for (std::size_t i = 0; i < count; ++i) cells.emplace_back();
-    } else {
-        cells.insert(cells.begin() + static_cast<std::ptrdiff_t>(index), count, T{});
-    }
-}
-
-template <typename T>
-void eraseCells(std::deque<T>& cells, std::size_t index, std::size_t count) {
-    const auto begin = cells.begin() + static_cast<std::ptrdiff_t>(index);
-    cells.erase(begin, begin + static_cast<std::ptrdiff_t>(count));
-}
-
-// Puts cell first + order[i] at first + i. The cells are gathered from a contiguous
-// copy: a deque's random access is several times slower.
-template <typename T>
-void permuteCells(std::deque<T>& cells, std::size_t first, const std::vector<int>& order) {
-    const auto begin = cells.begin() + static_cast<std::ptrdiff_t>(first);
-    const std::vector<T> old(begin, begin + static_cast<std::ptrdiff_t>(order.size()));
-    auto out = begin;
-    for (int from : order) *out++ = old[static_cast<std::size_t>(from)];
+void permuteCells(CellArray<T>& cells, std::size_t first, const std::vector<int>& order) {
+    std::vector<T> old(order.size());
+    for (std::size_t i = 0; i < old.size(); ++i) old[i] = cells[first + i];
+    for (std::size_t i = 0; i < old.size(); ++i) cells[first + i] = old[static_cast<std::size_t>(order[i])];
 }
 
 bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -82,10 +62,10 @@ double NumberCells::get(std::size_t row) const {
 int NumberCells::codeOf(std::uint64_t bits) const {
     // Code 0, the +0 of every new cell, needs no slot.
     if (bits == 0) return 0;
-    for (std::size_t s = slotOf(bits);; s = (s + 1) % slots_.size()) {
-        const int entry = slots_[s];
+    for (std::size_t s = slotOf(bits);; s = (s + 1) % slotCodes_.size()) {
+        const int entry = slotCodes_[s];
         if (entry == 0) return -1;
-        if (std::bit_cast<std::uint64_t>(values_[static_cast<std::size_t>(entry - 1)]) == bits) return entry - 1;
+        if (slotBits_[s] == bits) return entry - 1;
     }
 }
 
@@ -93,9 +73,10 @@ int NumberCells::addCode(double value) {
     if (values_.size() == 256) return -1;
     const auto bits = std::bit_cast<std::uint64_t>(value);
     std::size_t s = slotOf(bits);
-    while (slots_[s] != 0) s = (s + 1) % slots_.size();
+    while (slotCodes_[s] != 0) s = (s + 1) % slotCodes_.size();
     values_.push_back(value);
-    slots_[s] = static_cast<std::uint16_t>(values_.size());  // code + 1
+    slotBits_[s] = bits;
+    slotCodes_[s] = static_cast<std::uint16_t>(values_.size());  // code + 1
     return static_cast<int>(values_.size()) - 1;
 }
 
@@ -135,8 +116,8 @@ void NumberCells::widenFor(double value) {
         }
     const std::size_t n = size();
     auto refill = [&](auto& cells) {
-        using T = typename std::decay_t<decltype(cells)>::value_type;
-        for (std::size_t i = 0; i < n; ++i) cells.push_back(static_cast<T>(get(i)));
+        cells.insert(0, n);
+        for (std::size_t i = 0; i < n; ++i) cells[i] = static_cast<std::decay_t<decltype(cells[i])>>(get(i));
     };
     switch (to) {
     case Form::Int16: refill(int16_); break;
@@ -144,16 +125,19 @@ void NumberCells::widenFor(double value) {
     case Form::Float: refill(float_); break;
     default: refill(double_); break;
     }
-    withCells([](auto& cells) { std::decay_t<decltype(cells)>().swap(cells); });
+    withCells([](auto& cells) { cells.clear(); });
     form_ = to;
 }
 
 void NumberCells::set(std::size_t row, double value) {
     if (form_ == Form::Codes) {
-        int code = codeOf(std::bit_cast<std::uint64_t>(value));
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        int code = bits == lastBits_ ? lastCode_ : codeOf(bits);
         if (code < 0) code = addCode(value);
         if (code >= 0) {
             codes_[row] = static_cast<std::uint8_t>(code);
+            lastBits_ = bits;
+            lastCode_ = code;
             return;
         }
         widenFor(value);
@@ -170,7 +154,7 @@ void NumberCells::set(std::size_t row, double value) {
 }
 
 void NumberCells::insert(std::size_t index, std::size_t count) {
-    withCells([&](auto& cells) { insertZeros(cells, index, count); });
+    withCells([&](auto& cells) { cells.insert(index, count); });
 }
 
 void NumberCells::erase(std::size_t index, std::size_t count) {
@@ -178,7 +162,7 @@ void NumberCells::erase(std::size_t index, std::size_t count) {
         clear();
         return;
     }
-    withCells([&](auto& cells) { eraseCells(cells, index, count); });
+    withCells([&](auto& cells) { cells.erase(index, count); });
 }
 
 void NumberCells::clear() { *this = NumberCells(); }
@@ -259,9 +243,9 @@ std::uint32_t TextCells::append(std::string_view text) {
         if (need > kMaxStore - store_.size()) throw std::bad_alloc();
     }
     const std::size_t offset = store_.size();
-    store_.resize(offset + need);
-    char* out = writeLength(store_.data() + offset, text.size());
-    std::copy(text.begin(), text.end(), out);
+    char length[16];
+    store_.insert(store_.end(), length, writeLength(length, text.size()));
+    store_.insert(store_.end(), text.begin(), text.end());
     return static_cast<std::uint32_t>(offset);
 }
 
@@ -285,7 +269,7 @@ void TextCells::set(std::size_t row, std::string_view text) {
     if (!text.empty()) offsets_[row] = append(text);
 }
 
-void TextCells::insert(std::size_t index, std::size_t count) { insertZeros(offsets_, index, count); }
+void TextCells::insert(std::size_t index, std::size_t count) { offsets_.insert(index, count); }
 
 void TextCells::erase(std::size_t index, std::size_t count) {
     if (index == 0 && count == offsets_.size()) {
@@ -293,12 +277,12 @@ void TextCells::erase(std::size_t index, std::size_t count) {
         return;
     }
     for (std::size_t r = index; r < index + count; ++r) release(offsets_[r]);
-    eraseCells(offsets_, index, count);
+    offsets_.erase(index, count);
     compactIfWasteful();
 }
 
 void TextCells::clear() {
-    std::deque<std::uint32_t>().swap(offsets_);
+    offsets_.clear();
     std::vector<char>().swap(store_);
     unused_ = 0;
 }
@@ -313,7 +297,8 @@ void TextCells::compact() {
     std::vector<char> fresh;
     fresh.reserve(store_.size() - unused_);
     fresh.push_back('\0');
-    for (std::uint32_t& offset : offsets_) {
+    for (std::size_t r = 0; r < offsets_.size(); ++r) {
+        std::uint32_t& offset = offsets_[r];
         if (offset == 0) continue;
         const std::size_t bytes = entryBytes(offset);
         const std::size_t moved = fresh.size();

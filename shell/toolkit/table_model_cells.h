@@ -4,15 +4,56 @@
 // cell. Rows are counted from 0; new cells are 0 or empty. Plain C++, no Qt.
 #pragma once
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace toolkit {
+
+// One column's cells of one type, in blocks of 64 KiB: a search puts every hit in as
+// the new first row, which must not move the cells already there, and a column that
+// grows must not copy itself. Blocks of one size are what the allocator reuses best
+// when columns grow and shrink side by side.
+template <typename T>
+class CellArray {
+public:
+    using value_type = T;
+    std::size_t size() const { return size_; }
+    T& operator[](std::size_t i) { return cell(head_ + i); }
+    const T& operator[](std::size_t i) const { return const_cast<CellArray*>(this)->cell(head_ + i); }
+    // `count` zero cells before cell `index`.
+    void insert(std::size_t index, std::size_t count) {
+        if (index == 0 && count == 1 && head_ > 0) {  // a search's new row, the common case
+            --head_;
+            ++size_;
+            blocks_[0][head_] = T{};
+        } else {
+            insertSlowly(index, count);
+        }
+    }
+    void erase(std::size_t index, std::size_t count);
+    // Removes every cell and gives their memory back.
+    void clear() { *this = CellArray(); }
+
+private:
+    void insertSlowly(std::size_t index, std::size_t count);
+    static constexpr std::size_t kShift = std::countr_zero(std::size_t{64 * 1024} / sizeof(T));
+    static constexpr std::size_t kBlock = std::size_t{1} << kShift;
+    T& cell(std::size_t slot) { return blocks_[slot >> kShift][slot & (kBlock - 1)]; }
+    // Left uninitialised: cells are zeroed as they come into use.
+    static std::unique_ptr<T[]> newBlock() { return std::unique_ptr<T[]>(new T[kBlock]); }
+    void dropSpareBlocks();
+
+    std::vector<std::unique_ptr<T[]>> blocks_;
+    std::size_t head_ = 0;  // slot of the first cell in blocks_[0]
+    std::size_t size_ = 0;
+};
 
 // Numbers of one column. While the column holds at most 256 distinct values (counts,
 // DBEs, one measured mass) each cell is a one-byte code into a table of them; past
@@ -45,15 +86,21 @@ private:
     void widenFor(double value);
 
     Form form_ = Form::Codes;
-    std::deque<std::uint8_t> codes_;
-    std::deque<std::int16_t> int16_;
-    std::deque<std::int32_t> int32_;
-    std::deque<float> float_;
-    std::deque<double> double_;
+    CellArray<std::uint8_t> codes_;
+    CellArray<std::int16_t> int16_;
+    CellArray<std::int32_t> int32_;
+    CellArray<float> float_;
+    CellArray<double> double_;
     // The distinct values of the Codes form; code 0 is +0, the value of a new cell.
     std::vector<double> values_{0.0};
-    // Open-addressed index of values_ by bit pattern: slot -> code + 1, 0 when free.
-    std::array<std::uint16_t, 512> slots_{};
+    // Open-addressed index of values_ by bit pattern: a slot holds a value's bits and
+    // its code + 1, 0 when the slot is free.
+    std::array<std::uint64_t, 512> slotBits_{};
+    std::array<std::uint16_t, 512> slotCodes_{};
+    // The value written last and its code: runs of one value (a measured mass,
+    // neighbouring hits' counts) skip the index.
+    std::uint64_t lastBits_ = 0;
+    int lastCode_ = 0;
 };
 
 // Text of one column. Every cell's text lies in one character store, as a length and
@@ -83,9 +130,63 @@ private:
     // Rewrites the store with only the texts cells point to, in row order.
     void compact();
 
-    std::deque<std::uint32_t> offsets_;
+    CellArray<std::uint32_t> offsets_;
     std::vector<char> store_;
     std::size_t unused_ = 0;
 };
+
+template <typename T>
+void CellArray<T>::insertSlowly(std::size_t index, std::size_t count) {
+    if (count == 0) return;
+    if (index == 0) {
+        // New first cells go into the room before the first; a block is added in front
+        // when there is none.
+        for (std::size_t left = count; left > 0;) {
+            if (head_ == 0) {
+                blocks_.insert(blocks_.begin(), newBlock());
+                head_ = kBlock;
+            }
+            const std::size_t n = std::min(left, head_);
+            head_ -= n;
+            size_ += n;
+            left -= n;
+            for (std::size_t i = 0; i < n; ++i) (*this)[i] = T{};
+        }
+        return;
+    }
+    const std::size_t oldSize = size_;
+    size_ += count;
+    while (blocks_.size() * kBlock < head_ + size_) blocks_.push_back(newBlock());
+    // The cells from `index` on move up by `count`, the last first.
+    for (std::size_t i = oldSize; i-- > index;) (*this)[i + count] = (*this)[i];
+    for (std::size_t i = index; i < index + count; ++i) (*this)[i] = T{};
+}
+
+template <typename T>
+void CellArray<T>::erase(std::size_t index, std::size_t count) {
+    if (count == 0) return;
+    if (index == 0 && count == size_) {
+        clear();
+        return;
+    }
+    if (index < size_ - index - count) {
+        // Fewer cells before the gap than after it: those move up, the first last.
+        for (std::size_t i = index; i-- > 0;) (*this)[i + count] = (*this)[i];
+        head_ += count;
+    } else {
+        for (std::size_t i = index + count; i < size_; ++i) (*this)[i - count] = (*this)[i];
+    }
+    size_ -= count;
+    dropSpareBlocks();
+}
+
+template <typename T>
+void CellArray<T>::dropSpareBlocks() {
+    const std::size_t front = head_ >> kShift;
+    blocks_.erase(blocks_.begin(), blocks_.begin() + static_cast<std::ptrdiff_t>(front));
+    head_ -= front << kShift;
+    const std::size_t used = (head_ + size_ + kBlock - 1) >> kShift;
+    blocks_.resize(std::min(blocks_.size(), used));
+}
 
 }  // namespace toolkit
