@@ -171,6 +171,10 @@ int SetTableCellVal(int panel, int control, Point cell, int value);
 int SetTableCellVal(int panel, int control, Point cell, double value);
 int SetTableCellVal(int panel, int control, Point cell, const char* value);
 int SetTableCellVal(int panel, int control, Point cell, const std::string& value);
+// Writes values[0], values[1], ... into `count` cells of one row, from `first`
+// rightwards, each as SetTableCellVal with that number would: a whole row of a
+// search's hit in one call. Nothing is written when a cell lies outside the table.
+int SetTableCellVals(int panel, int control, Point first, const double* values, int count);
 int GetTableCellVal(int panel, int control, Point cell, int* value);
 int GetTableCellVal(int panel, int control, Point cell, double* value);
 int GetTableCellVal(int panel, int control, Point cell, std::string* value);

@@ -173,6 +173,39 @@ TEST_F(TableTest, CellsKeepTheirColumnsTypes) {
     EXPECT_EQ(GetTableCellVal(main, t, MakePoint(0, 1), &mass), TK_ERR_BAD_CELL);
 }
 
+TEST_F(TableTest, ARowOfNumbersWrittenInOneCallIsEachCellWrittenAlone) {
+    // Measured Mass (6 decimals), an integer column, a text column: each cell takes the
+    // number as SetTableCellVal would, and a call reaching past the table writes nothing.
+    InsertTableColumns(panel, kTable, 2, 1, VAL_CELL_NUMERIC);
+    SetTableColumnAttribute(panel, kTable, 2, ATTR_DATA_TYPE, VAL_INTEGER);
+    InsertTableColumns(panel, kTable, 3, 1, VAL_CELL_STRING);
+    InsertTableRows(panel, kTable, -1, 2, VAL_USE_MASTER_CELL_TYPE);
+    const double row[] = {195.087653, 2.5, 12.25};
+    ASSERT_EQ(SetTableCellVals(panel, kTable, MakePoint(1, 2), row, 3), 0);
+    struct Case {
+        int column;
+        const char* shown;
+    };
+    for (const Case& c : {Case{1, "195.087653"}, Case{2, "3"}, Case{3, "12.25"}}) {
+        std::string shown;
+        GetTableCellVal(panel, kTable, MakePoint(c.column, 2), &shown);
+        EXPECT_EQ(shown, c.shown) << "column " << c.column;
+    }
+    int columns = 0;
+    GetNumTableColumns(panel, kTable, &columns);
+    const double many[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(SetTableCellVals(panel, kTable, MakePoint(columns - 1, 1), many, 3), TK_ERR_BAD_CELL);
+    EXPECT_EQ(SetTableCellVals(panel, kTable, MakePoint(1, 3), many, 1), TK_ERR_BAD_CELL);
+    EXPECT_EQ(SetTableCellVals(panel, kTable, MakePoint(1, 1), many, -1), TK_ERR_BAD_CELL);
+    EXPECT_EQ(SetTableCellVals(panel, ids::RESULTS::TOTAL, MakePoint(1, 1), many, 1), TK_ERR_BAD_CONTROL);
+    EXPECT_EQ(SetTableCellVals(panel, kTable, MakePoint(1, 1), many, 0), 0);
+    for (int c = 1; c <= columns; ++c) {
+        double value = -1;
+        GetTableCellVal(panel, kTable, MakePoint(c, 1), &value);
+        EXPECT_EQ(value, 0.0) << "row 1 column " << c << " left as it was";
+    }
+}
+
 TEST_F(TableTest, ColumnsAreInsertedWithTheirTypesAndAttributesSet) {
     // As the isotope view does: a leading default column, then element columns at the end.
     ASSERT_EQ(InsertTableColumns(panel, kTable, 1, 1, VAL_USE_MASTER_CELL_TYPE), 0);

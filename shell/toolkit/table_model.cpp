@@ -98,29 +98,38 @@ bool TableModel::validCell(int row, int column) const {
     return row >= 0 && row < rowCount_ && column >= 0 && column < columns();
 }
 
-void TableModel::cellChanged(int row, int column) {
+void TableModel::cellsChanged(int row, int firstColumn, int lastColumn) {
     if (viewHidden()) return;
     announcePendingRows();
-    const QModelIndex i = index(row, column);
-    emit dataChanged(i, i, {Qt::DisplayRole});
+    emit dataChanged(index(row, firstColumn), index(row, lastColumn), {Qt::DisplayRole});
 }
 
-void TableModel::setNumber(int row, int column, double value) {
+void TableModel::storeNumber(int row, int column, double value) {
     Column& c = columns_[column];
     if (c.format.numeric)
         c.numbers.set(static_cast<std::size_t>(row), storedNumber(c.format, value));
     else
         c.texts.set(static_cast<std::size_t>(row), shortestText(value));
-    cellChanged(row, column);
 }
 
-void TableModel::setText(int row, int column, const std::string& value) {
+void TableModel::setNumber(int row, int column, double value) {
+    storeNumber(row, column, value);
+    cellsChanged(row, column, column);
+}
+
+void TableModel::setNumbers(int row, int column, const double* values, int count) {
+    if (count <= 0) return;
+    for (int i = 0; i < count; ++i) storeNumber(row, column + i, values[i]);
+    cellsChanged(row, column, column + count - 1);
+}
+
+void TableModel::setText(int row, int column, std::string_view value) {
     Column& c = columns_[column];
     if (c.format.numeric)
         c.numbers.set(static_cast<std::size_t>(row), storedNumber(c.format, parseNumber(value)));
     else
         c.texts.set(static_cast<std::size_t>(row), value);
-    cellChanged(row, column);
+    cellsChanged(row, column, column);
 }
 
 double TableModel::number(int row, int column) const {

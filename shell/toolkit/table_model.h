@@ -43,7 +43,9 @@ public:
     // Cells. Numbers written into a text column are stored as their shortest text, text
     // written into a number column as its number (leading number, 0 when none).
     void setNumber(int row, int column, double value);
-    void setText(int row, int column, const std::string& value);
+    // values[i] into cell (row, column + i), for i in [0, count).
+    void setNumbers(int row, int column, const double* values, int count);
+    void setText(int row, int column, std::string_view value);
     double number(int row, int column) const;
     std::string text(int row, int column) const;  // numbers as shown
     bool validCell(int row, int column) const;
@@ -97,7 +99,9 @@ private:
     // A number written into a text column: its shortest exact text ("12.5").
     static std::string shortestText(double value);
     static double storedNumber(const ColumnFormat& format, double value);
-    void cellChanged(int row, int column);
+    void storeNumber(int row, int column, double value);
+    // Cells (row, firstColumn) to (row, lastColumn) were written.
+    void cellsChanged(int row, int firstColumn, int lastColumn);
     bool viewHidden() const { return view_ && !view_->isVisible(); }
     // Storage row of a row as the views count it (they do not see the pending rows).
     int storageRow(int viewRow) const { return viewRow + pendingTop_; }

@@ -144,11 +144,23 @@ int SetTableCellVal(int panel, int control, Point cell, double value) {
 }
 
 int SetTableCellVal(int panel, int control, Point cell, const char* value) {
-    return SetTableCellVal(panel, control, cell, std::string(value ? value : ""));
+    const std::string_view text = value ? value : "";
+    return onCell(panel, control, cell, [&](TableModel& m, int r, int c) { m.setText(r, c, text); });
 }
 
 int SetTableCellVal(int panel, int control, Point cell, const std::string& value) {
     return onCell(panel, control, cell, [&](TableModel& m, int r, int c) { m.setText(r, c, value); });
+}
+
+int SetTableCellVals(int panel, int control, Point first, const double* values, int count) {
+    int error = 0;
+    Control* c = tableControl(panel, control, &error);
+    if (!c) return error;
+    int row = 0, column = 0;
+    if (count < 0 || !modelCell(*c->model, first, &row, &column) || column + count > c->model->columns())
+        return TK_ERR_BAD_CELL;
+    c->model->setNumbers(row, column, values, count);
+    return 0;
 }
 
 int GetTableCellVal(int panel, int control, Point cell, int* value) {
