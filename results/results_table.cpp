@@ -1,5 +1,6 @@
 #include "results/results_table.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "elements/hill_formula.h"
@@ -25,6 +26,8 @@ struct FormulaColumnState {
     int column = 0;
     std::unique_ptr<elements::HillFormulaWriter> writer;
     std::string text;
+    std::string cell;         // the formula written, its room kept from hit to hit
+    std::vector<double> row;  // a hit's numbers, columns 1 to 4 + counts
     std::vector<std::string> names;
     std::unique_ptr<ResultsFeatures> features;
 } formulas;
@@ -55,17 +58,18 @@ void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
     SetCtrlVal(results, results_ids::TOTAL, hitCount);
     InsertTableRows(results, results_ids::TABLE, 1, 1, VAL_USE_MASTER_CELL_TYPE);
     GetNumTableColumns(results, results_ids::TABLE, &ResultsColumnCount);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(cols::kMeasuredMass, 1), hit.measuredMass);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(cols::kErrorPpm, 1), hit.errorPpm);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(cols::kDbe, 1), hit.dbe);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(cols::kFormulaMass, 1), hit.formulaMass);
-    for (std::size_t i = 0; i < hit.counts.size(); ++i)
-        SetTableCellVal(results, results_ids::TABLE, MakePoint(cols::countColumn(static_cast<int>(i) + 1), 1),
-                        hit.counts[i]);
+    // The fixed columns and the counts side by side, in one call: a search writes
+    // millions of rows.
+    static_assert(cols::kMeasuredMass == 1 && cols::kErrorPpm == 2 && cols::kDbe == 3 && cols::kFormulaMass == 4 &&
+                  cols::countColumn(1) == 5);
+    std::vector<double>& row = formulas.row;
+    row.assign({hit.measuredMass, hit.errorPpm, hit.dbe, hit.formulaMass});
+    row.insert(row.end(), hit.counts.begin(), hit.counts.end());
+    SetTableCellVals(results, results_ids::TABLE, MakePoint(cols::kMeasuredMass, 1), row.data(),
+                     std::min(static_cast<int>(row.size()), ResultsColumnCount));
     if (results == formulas.results && formulas.writer) {
-        char* end = formulas.writer->write(hit.counts, formulas.text.data());
-        SetTableCellVal(results, results_ids::TABLE, MakePoint(formulas.column, 1),
-                        std::string(formulas.text.data(), end));
+        formulas.cell.assign(formulas.text.data(), formulas.writer->write(hit.counts, formulas.text.data()));
+        SetTableCellVal(results, results_ids::TABLE, MakePoint(formulas.column, 1), formulas.cell);
     }
 }
 
