@@ -1,18 +1,21 @@
 // Fills a real results panel with a million hits the way a search writes them
 // (WriteResultsHit), then times a sort by every column in both directions and a
 // clear, first with the panel hidden (as during a search) and again after the
-// panel is shown. Prints each figure and its ratio to the one-second target, and
-// the resident memory the filled table holds.
+// panel is shown. Prints each figure and its ratio to its target, the bytes each
+// row costs (resident memory after the fill minus before, over the rows) and the
+// peak resident memory. --fill-only stops after the first fill (for a profile).
 //
-//   QT_QPA_PLATFORM=offscreen results_table_bench [rows]
+//   QT_QPA_PLATFORM=offscreen results_table_bench [rows] [--fill-only]
 #include <QCoreApplication>
 
+#include <sys/resource.h>
+
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -25,8 +28,12 @@ namespace {
 
 namespace results_ids = ids::RESULTS;
 
-constexpr double kTargetSeconds = 1.0;
-constexpr double kTargetMegabytes = 200.0;
+// A user clicks a label and waits for the sorted table; a search's hits must not
+// wait on the table much longer than the search itself.
+constexpr double kSortTargetSeconds = 1.0;
+constexpr double kFillTargetSeconds = 0.5;
+// 20 million rows in 1.3 GB.
+constexpr double kTargetBytesPerRow = 64.0;
 constexpr int kDefaultRows = 1000000;
 // A CHNOPS set and two more elements: 4 fixed columns and 8 count columns.
 const std::vector<std::string> kElements{"C", "H", "N", "O", "P", "S", "Na", "Cl"};
@@ -46,36 +53,62 @@ double megabytes(long kilobytes) { return kilobytes / 1024.0; }
 // for it, so it counts in the time.
 void settle() { QCoreApplication::processEvents(); }
 
-double secondsOf(const std::function<void()>& step) {
+// Processor seconds this process has used, user and system; on a machine shared with
+// other work they vary less than the wall clock.
+double processorSeconds() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec * 1e-6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+struct Timing {
+    double seconds;    // wall clock
+    double processor;  // processor time
+};
+
+Timing timeOf(const std::function<void()>& step) {
+    const double processor = processorSeconds();
     const auto start = std::chrono::steady_clock::now();
     step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return {std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+            processorSeconds() - processor};
 }
 
 struct Figure {
     std::string what;
-    double seconds;
+    Timing time;
+    double target = kSortTargetSeconds;
 };
 
 // Hits in the shape a search gives: one measured mass, errors within the window,
-// half-integer DBEs and small counts, in no particular order.
+// half-integer DBEs and small counts, in no particular order. The numbers come from
+// a splitmix64 stream, which costs a few instructions each, so that the fill's time
+// is the table's.
 class HitSource {
 public:
     explicit HitSource(std::size_t elements) : counts_(elements) {}
 
     search::HitView next() {
-        for (int& c : counts_) c = countOf_(random_);
-        const double formulaMass = massOf_(random_);
+        for (int& c : counts_) c = static_cast<int>(below(41));  // 0 to 40
+        const double formulaMass = kMeasured - 0.005 + 0.01 * unit();
         const double error = (kMeasured - formulaMass) / formulaMass * 1e6;
-        return search::HitView{kMeasured, error, dbeOf_(random_) * 0.5, formulaMass, counts_};
+        const double dbe = (static_cast<int>(below(63)) - 2) * 0.5;  // -1 to 30
+        return search::HitView{kMeasured, error, dbe, formulaMass, counts_};
     }
 
 private:
     static constexpr double kMeasured = 500.2;
-    std::mt19937_64 random_{20260401};
-    std::uniform_int_distribution<int> countOf_{0, 40};
-    std::uniform_int_distribution<int> dbeOf_{-2, 60};
-    std::uniform_real_distribution<double> massOf_{kMeasured - 0.005, kMeasured + 0.005};
+    std::uint64_t random() {
+        std::uint64_t z = (state_ += 0x9E3779B97F4A7C15ull);
+        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+        return z ^ (z >> 31);
+    }
+    std::uint64_t below(std::uint64_t n) { return ((random() >> 32) * n) >> 32; }  // n < 2^32
+    double unit() { return static_cast<double>(random() >> 11) * 0x1.0p-53; }
+
+    std::uint64_t state_ = 20260401;
     std::vector<int> counts_;
 };
 
@@ -102,24 +135,34 @@ void timeSortsAndClear(int results, bool shown, std::vector<Figure>& figures) {
         GetTableColumnAttribute(results, results_ids::TABLE, key, ATTR_COLUMN_LABEL_TEXT, &label);
         for (int descending : {0, 1}) {
             figures.push_back({"sort by " + std::to_string(key) + " " + label + (descending ? " desc" : " asc") + where,
-                               secondsOf([&] {
+                               timeOf([&] {
                                    SortTableCells(results, results_ids::TABLE, VAL_TABLE_ENTIRE_RANGE, VAL_ROW_MAJOR,
                                                   key, descending);
                                    settle();
                                })});
         }
     }
-    figures.push_back({"clear" + where, secondsOf([&] {
+    figures.push_back({"clear" + where, timeOf([&] {
                            DeleteTableRows(results, results_ids::TABLE, 1, -1);
                            settle();
                        })});
 }
 
+void printFigure(const Figure& f) {
+    std::printf("%-40s %10.3f %10.3f %10.2f%s\n", f.what.c_str(), f.time.seconds, f.time.processor,
+                f.time.seconds / f.target, f.time.seconds < f.target ? "" : "  OVER");
+}
+
 void printFigures(const std::vector<Figure>& figures) {
-    std::printf("%-36s %10s %10s\n", "step", "seconds", "x target");
+    std::printf("%-40s %10s %10s %10s\n", "step", "seconds", "processor", "x target");
+    for (const Figure& f : figures) printFigure(f);
+}
+
+const Figure& figureOf(const std::vector<Figure>& figures, const std::string& what) {
     for (const Figure& f : figures)
-        std::printf("%-36s %10.3f %10.2f%s\n", f.what.c_str(), f.seconds, f.seconds / kTargetSeconds,
-                    f.seconds < kTargetSeconds ? "" : "  OVER");
+        if (f.what == what) return f;
+    std::fprintf(stderr, "no figure \"%s\"\n", what.c_str());
+    std::exit(1);
 }
 
 int ignoreControl(int, int, int, void*, int, int) { return 0; }
@@ -129,9 +172,17 @@ void ignoreMenu(int, int, void*, int) {}
 }  // namespace
 
 int main(int argc, char** argv) {
-    const int rows = argc > 1 ? std::atoi(argv[1]) : kDefaultRows;
+    int rows = kDefaultRows;
+    bool fillOnly = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (arg == "--fill-only")
+            fillOnly = true;
+        else
+            rows = std::atoi(argv[i]);
+    }
     if (rows <= 0) {
-        std::fprintf(stderr, "usage: results_table_bench [rows > 0]\n");
+        std::fprintf(stderr, "usage: results_table_bench [rows > 0] [--fill-only]\n");
         return 2;
     }
     if (!InitCVIRTE(nullptr, argv, 0)) {
@@ -140,7 +191,6 @@ int main(int argc, char** argv) {
     }
     // No callback runs here: the panel only needs its callback names bound to load.
     SetCallbackTable(toolkit_testing::BindEveryResourceName(ignoreControl, ignorePanel, ignoreMenu));
-    const long baseKb = statusKilobytes("VmRSS");
     std::vector<Figure> figures;
 
     // Hidden, as the table is while a search writes it.
@@ -149,32 +199,53 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the results panel could not be loaded (%d)\n", results);
         return 1;
     }
-    figures.push_back({"fill " + std::to_string(rows) + " hits", secondsOf([&] { fill(results, rows); })});
+    const long baseKb = statusKilobytes("VmRSS");
+    const std::string fillStep = "fill " + std::to_string(rows) + " hits";
+    figures.push_back({fillStep, timeOf([&] { fill(results, rows); }), kFillTargetSeconds});
+
     const long filledKb = statusKilobytes("VmRSS");
-    const long peakKb = statusKilobytes("VmHWM");
-    int total = 0, tableRows = 0;
+    const long fillPeakKb = statusKilobytes("VmHWM");
+    int total = 0, tableRows = 0, columns = 0;
     GetCtrlVal(results, results_ids::TOTAL, &total);
     GetNumTableRows(results, results_ids::TABLE, &tableRows);
-    timeSortsAndClear(results, false, figures);
-    DiscardPanel(results);
+    GetNumTableColumns(results, results_ids::TABLE, &columns);
+    const double bytesPerRow = (filledKb - baseKb) * 1024.0 / rows;
+    if (!fillOnly) {
+        timeSortsAndClear(results, false, figures);
+        DiscardPanel(results);
 
-    // Filled hidden, then shown, as a finished search shows it.
-    results = loadResultsPanel();
-    figures.push_back({"fill " + std::to_string(rows) + " hits (again)", secondsOf([&] { fill(results, rows); })});
-    figures.push_back({"show the filled panel", secondsOf([&] {
-                           DisplayPanel(results);
-                           settle();
-                       })});
-    timeSortsAndClear(results, true, figures);
+        // Filled hidden, then shown, as a finished search shows it.
+        results = loadResultsPanel();
+        figures.push_back({fillStep + " (again)", timeOf([&] { fill(results, rows); }), kFillTargetSeconds});
+        figures.push_back({"show the filled panel", timeOf([&] {
+                               DisplayPanel(results);
+                               settle();
+                           })});
+        timeSortsAndClear(results, true, figures);
+    }
     DiscardPanel(results);
+    const long peakKb = statusKilobytes("VmHWM");
 
-    std::printf("rows %d, TOTAL %d, table rows %d, 12 columns\n\n", rows, total, tableRows);
+    std::printf("rows %d, TOTAL %d, table rows %d, %d columns (4 fixed, %zu counts, Formula)\n\n", rows, total,
+                tableRows, columns, kElements.size());
     printFigures(figures);
-    std::printf("\nresident memory before the fill %8.1f MB\n", megabytes(baseKb));
-    std::printf("resident memory after the fill  %8.1f MB (%.2f x the %.0f MB target)\n", megabytes(filledKb),
-                megabytes(filledKb) / kTargetMegabytes, kTargetMegabytes);
-    std::printf("peak resident memory (VmHWM)    %8.1f MB (%.2f x target)\n", megabytes(peakKb),
-                megabytes(peakKb) / kTargetMegabytes);
-    std::printf("table's share (after - before)  %8.1f MB\n", megabytes(filledKb - baseKb));
+    std::printf("\nresident memory before the fill   %8.1f MB\n", megabytes(baseKb));
+    std::printf("resident memory after the fill    %8.1f MB\n", megabytes(filledKb));
+    std::printf("peak resident memory, fill        %8.1f MB\n", megabytes(fillPeakKb));
+    std::printf("peak resident memory, whole run   %8.1f MB\n", megabytes(peakKb));
+
+    std::printf("\nsummary for %d rows %31s %10s %10s\n", rows, "value", "", "target");
+    std::printf("%-40s %10.1f %10s %10.1f%s\n", "bytes per row (after - before) / rows", bytesPerRow, "",
+                kTargetBytesPerRow, bytesPerRow <= kTargetBytesPerRow ? "" : "  OVER");
+    std::printf("%-40s %10s %10s %10s\n", "", "seconds", "processor", "x target");
+    printFigure(figureOf(figures, fillStep));
+    if (!fillOnly) {
+        for (const char* step : {"sort by 4 Formula Mass asc", "sort by 4 Formula Mass desc",
+                                 "sort by 5 C asc", "sort by 5 C desc"})
+            printFigure(figureOf(figures, step));
+        const std::string formula = "sort by " + std::to_string(columns) + " Formula";
+        printFigure(figureOf(figures, formula + " asc"));
+        printFigure(figureOf(figures, formula + " desc"));
+    }
     return total == rows && tableRows == rows ? 0 : 1;
 }
