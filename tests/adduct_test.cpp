@@ -10,6 +10,7 @@
 #include "elements/hill_formula.h"
 #include "search/adduct.h"
 #include "search/adduct_search.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -24,11 +25,7 @@ using search::ParseAdduct;
 constexpr double kH = 1.00782504, kC = 12.0, kN = 14.003074, kO = 15.994915, kNa = 22.9897995, kCl = 34.968849182;
 constexpr double kE = 0.00054858;
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
+using test_helpers::PrintfFixed;
 
 struct ParseCase {
     const char* text;
@@ -195,12 +192,12 @@ TEST(AdductSearch, FindsTheNeutralMoleculeBehindTheIon) {
             composition.ionCounts(counts[found], ion);
             EXPECT_EQ(ionFormula(ion), want.ionFormula);
             EXPECT_EQ(hits[found].ion.measuredMass, c.mz);
-            EXPECT_EQ(fixed(hits[found].ion.formulaMass, 6), fixed(want.ionMz, 6));
-            EXPECT_EQ(fixed(hits[found].ion.errorPpm, 4), fixed((c.mz - want.ionMz) / want.ionMz * 1e6, 4));
+            EXPECT_EQ(PrintfFixed(hits[found].ion.formulaMass, 6), PrintfFixed(want.ionMz, 6));
+            EXPECT_EQ(PrintfFixed(hits[found].ion.errorPpm, 4), PrintfFixed((c.mz - want.ionMz) / want.ionMz * 1e6, 4));
             EXPECT_EQ(hits[found].ion.dbe, want.dbe);
             double neutral = 0;
             for (std::size_t r = 0; r < c.rows.size(); ++r) neutral += want.counts[r] * c.rows[r].exactMass;
-            EXPECT_EQ(fixed(hits[found].neutralMass, 6), fixed(neutral, 6));
+            EXPECT_EQ(PrintfFixed(hits[found].neutralMass, 6), PrintfFixed(neutral, 6));
         }
     }
 }
@@ -220,7 +217,7 @@ TEST(AdductSearch, CaffeineAsProtonatedIonMatchesThePlainPositiveSearch) {
     ASSERT_EQ(plain.hits.size(), 1u);
     ASSERT_EQ(mz.size(), 1u);
     EXPECT_NEAR(mz[0], plain.hits[0].formulaMass, 1e-9);
-    EXPECT_EQ(fixed(plain.hits[0].errorPpm, 5), "-0.01466");
+    EXPECT_EQ(PrintfFixed(plain.hits[0].errorPpm, 5), "-0.01466");
 }
 
 TEST(AdductSearch, ReportsTheElementSetsFaults) {

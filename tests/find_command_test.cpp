@@ -162,12 +162,7 @@ TEST(CliFindAdducts, HelpShowsBothOptionsWithExamples) {
 
 namespace {
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using test_helpers::Lines;
 
 // The field after the last comma but `fromEnd` others.
 std::string field(const std::string& line, int fromEnd) {
@@ -201,7 +196,7 @@ TEST_F(CliSpectrum, ScoreColumnsLastSortedByScoreAndCutToTheTop) {
     args.insert(args.end(), {"--spectrum", caffeineSpectrum(), "--sort", "score", "--top", "3"});
     const CliRun run = find(args);
     ASSERT_EQ(run.status, 0) << run.err;
-    const auto rows = lines(run.out);
+    const auto rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0], "Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula,"
                        "Isotope Score,Matched Peaks");
@@ -216,7 +211,7 @@ TEST_F(CliSpectrum, SortWithoutASpectrumAndTheSameHitsAsWithout) {
     args.insert(args.end(), {"--sort", "abs-error"});
     const CliRun sorted = find(args);
     ASSERT_EQ(sorted.status, 0) << sorted.err;
-    auto plainRows = lines(plain.out), sortedRows = lines(sorted.out);
+    auto plainRows = Lines(plain.out), sortedRows = Lines(sorted.out);
     ASSERT_EQ(sortedRows.size(), plainRows.size());
     EXPECT_EQ(sortedRows[0], plainRows[0]);  // no score columns without a spectrum
     // Error (ppm) is the seventh field from the end.

@@ -1,4 +1,5 @@
 #include "refbuilder/formula_text.h"
+#include "tests/test_helpers.h"
 
 #include <gtest/gtest.h>
 
@@ -15,11 +16,7 @@ using refbuilder::LineProblem;
 constexpr double kProton = 1.00782504 - 0.00054858;
 constexpr double kElectron = 0.00054858;
 
-std::string percentF(double value) {
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
-}
+using test_helpers::PrintfFixed;
 
 double lineValue(const std::string& line, IonMode mode) {
     const refbuilder::FormulaListResult result = refbuilder::computeFormulaList({line}, mode);
@@ -125,7 +122,7 @@ TEST(MatchElementsandCount, WorkedExamplesGiveTheValuesWritten) {
         SCOPED_TRACE(std::string(c.line) + " mode " + std::to_string(static_cast<int>(c.mode)));
         double value = -1;
         EXPECT_EQ(MatchElementsandCount(refbuilder::splitFormulaLine(c.line), value, c.mode), 0);
-        EXPECT_EQ(percentF(value), c.text);
+        EXPECT_EQ(PrintfFixed(value, 6), c.text);
         EXPECT_EQ(value, c.bits);
         EXPECT_EQ(lineValue(c.line, c.mode), value) << "the list path must give the same bits";
     }
@@ -294,9 +291,9 @@ TEST(ComputeFormulaList, ValuesFollowTheListOrder) {
         refbuilder::computeFormulaList({"C6,H12,O6", "C2,H6,O1", "Na1,Cl1"}, IonMode::Neutral);
     ASSERT_TRUE(result.ok());
     ASSERT_EQ(result.values.size(), 3u);
-    EXPECT_EQ(percentF(result.values[0]), "180.063390");
-    EXPECT_EQ(percentF(result.values[1]), "46.041865");
-    EXPECT_EQ(percentF(result.values[2]), "57.958649");
+    EXPECT_EQ(PrintfFixed(result.values[0], 6), "180.063390");
+    EXPECT_EQ(PrintfFixed(result.values[1], 6), "46.041865");
+    EXPECT_EQ(PrintfFixed(result.values[2], 6), "57.958649");
 }
 
 TEST(FormatLineErrors, NamesEachLineItsTokenAndTheFault) {

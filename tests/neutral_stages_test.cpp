@@ -10,6 +10,7 @@
 
 #include "query/find_run.h"
 #include "query/hit_csv.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -44,12 +45,7 @@ Found run(const FindRequest& r) {
     return d;
 }
 
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using test_helpers::Lines;
 
 TEST(FindWithAdducts, ColumnsOfTheNeutralMoleculeAfterTheIonsFormula) {
     FindRequest r;
@@ -71,7 +67,7 @@ TEST(FindWithAdducts, SeveralAdductsInTheOrderGivenEachNewestFirst) {
     r.masses = {195.08765, 217.06959};
     r.ppm = 20;
     r.adducts = {adduct("[M+Na]+"), adduct("[M+H]+")};
-    const std::vector<std::string> rows = lines(run(r).csv);
+    const std::vector<std::string> rows = Lines(run(r).csv);
     // Per mass: every [M+Na]+ hit, then every [M+H]+ hit, each as its own search
     // lists them.
     std::vector<std::string> want{rows[0]};
@@ -80,7 +76,7 @@ TEST(FindWithAdducts, SeveralAdductsInTheOrderGivenEachNewestFirst) {
             FindRequest one = r;
             one.masses = {mass};
             one.adducts = {a};
-            const std::vector<std::string> own = lines(run(one).csv);
+            const std::vector<std::string> own = Lines(run(one).csv);
             want.insert(want.end(), own.begin() + 1, own.end());
         }
     }
@@ -100,11 +96,11 @@ TEST(FindWithRules, RulesColumnAndOnlyPlausibleKeepTheRest) {
     r.ppm = 20;
     r.acceptance.showAll = true;  // negative and half-integer DBE too, so that LEWIS and SENIOR fail
     r.rules = search::RulesMode::Golden;
-    const std::vector<std::string> judged = lines(run(r).csv);
+    const std::vector<std::string> judged = Lines(run(r).csv);
     ASSERT_GT(judged.size(), 1u);
     EXPECT_EQ(judged[0].substr(judged[0].size() - 14), ",Formula,Rules");
     r.onlyPlausible = true;
-    const std::vector<std::string> plausible = lines(run(r).csv);
+    const std::vector<std::string> plausible = Lines(run(r).csv);
     // Only-plausible keeps the rows whose Rules cell is empty, in their order.
     std::vector<std::string> want{judged[0]};
     int failing = 0;
@@ -143,7 +139,7 @@ TEST(FindWithRules, RefusesWhatCannotBeJudged) {
     r.onlyPlausible = false;
     const Found named = run(r);
     ASSERT_TRUE(named.outcome.ok()) << named.outcome.error;
-    EXPECT_EQ(lines(named.csv).back(), "195.087650,-0.01466,6.00,195.087653,8,10,4,2,C8H11N4O2,[M+H]+,C8H10N4O2,194.080376,");
+    EXPECT_EQ(Lines(named.csv).back(), "195.087650,-0.01466,6.00,195.087653,8,10,4,2,C8H11N4O2,[M+H]+,C8H10N4O2,194.080376,");
 }
 
 }  // namespace

@@ -24,11 +24,7 @@ namespace {
 namespace fs = std::filesystem;
 using refbuilder::IonMode;
 
-std::string percentF(double value) {
-    char buffer[400];
-    std::snprintf(buffer, sizeof buffer, "%f", value);
-    return buffer;
-}
+using test_helpers::PrintfFixed;
 
 using test_helpers::ReadFile;
 
@@ -46,8 +42,8 @@ TEST(ReferenceFileText, ValuesAreFormattedLikePercentF) {
     const double values[] = {0.0,       180.06339048, 1e-7,         0.0000005, 0.0000015,         2.5e-6,
                              -1.007276, 123456789.123456789, 2147483647.0 * 80.916290283, 99.9999995};
     for (double value : values) {
-        SCOPED_TRACE(percentF(value));
-        EXPECT_EQ(refbuilder::formatReferenceValue(value), percentF(value));
+        SCOPED_TRACE(PrintfFixed(value, 6));
+        EXPECT_EQ(refbuilder::formatReferenceValue(value), PrintfFixed(value, 6));
     }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "search/search_setup.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -21,11 +22,7 @@ const search::ElementRow kOxygen{"Oxygen", 2, 15.994915, 0, -1};
 const std::vector<search::ElementRow> kChno{kCarbon, kHydrogen, kNitrogen, kOxygen};
 const std::vector<search::ElementRow> kCh{kCarbon, kHydrogen};
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
+using test_helpers::PrintfFixed;
 
 struct ExpectedHit {
     std::vector<int> counts;
@@ -86,10 +83,10 @@ TEST(Enumeration, WorkedExamples) {
             EXPECT_EQ(hit.dbe, want.dbe);
             EXPECT_EQ(hit.measuredMass, c.mass);
             if (*want.errorPpm) {
-                EXPECT_EQ(fixed(hit.errorPpm, 5), want.errorPpm);
+                EXPECT_EQ(PrintfFixed(hit.errorPpm, 5), want.errorPpm);
             }
             if (*want.formulaMass) {
-                EXPECT_EQ(fixed(hit.formulaMass, 6), want.formulaMass);
+                EXPECT_EQ(PrintfFixed(hit.formulaMass, 6), want.formulaMass);
             }
         }
     }
