@@ -67,8 +67,7 @@ bool writeAll(int fd, std::string_view contents) {
 
 // Makes the rename itself survive a crash; a failure here loses nothing already
 // written, so it is not reported.
-void syncFolderOf(const fs::path& file) {
-    const fs::path folder = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+void syncFolder(const fs::path& folder) {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)::fsync(fd);
@@ -94,6 +93,9 @@ int ReplaceFileWhole(const fs::path& path, std::string_view contents) {
     // the rename below needs only the folder's permission.
     if (::access(target.c_str(), F_OK) == 0 && ::access(target.c_str(), W_OK) != 0) return errno;
 
+    // Everything that allocates comes before the rename: once the file is
+    // replaced, running out of memory must not turn the save into a failure.
+    const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
     fs::path temporary;
     const int fd = createTemporaryBeside(target, temporary);
     if (fd < 0) return errno;
@@ -110,7 +112,7 @@ int ReplaceFileWhole(const fs::path& path, std::string_view contents) {
         ::unlink(temporary.c_str());
         return error;
     }
-    syncFolderOf(target);
+    syncFolder(folder);
     return 0;
 }
 
