@@ -1,7 +1,5 @@
 #include "search/element_list.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -12,16 +10,10 @@ Position Pos = nullptr;
 
 namespace {
 
-// A node allocation that fails ends the program at once: nothing sensible can
-// follow without the list.
-ElementNode* newNode() {
-    auto* node = new (std::nothrow) ElementNode{};
-    if (node == nullptr) {
-        std::fputs("morvex: out of memory for the element list\n", stderr);
-        std::exit(-1);
-    }
-    return node;
-}
+// A node allocation that fails throws std::bad_alloc before the list is changed,
+// so that the load, save or search that needed the node can say so and keep the
+// element table; ending the program here would lose the user's unsaved set.
+ElementNode* newNode() { return new ElementNode{}; }
 
 void store(ElementNode* node, std::string_view name, int valence, double exactMass, int min, int max) {
     search::copyIntoNameField(node->name, sizeof node->name, name);
@@ -44,8 +36,10 @@ void repositionCursor(List list) {
 }  // namespace
 
 List MakeEmpty(List list) {
+    // The new node first: when it cannot be had, the old list is still whole.
+    ElementNode* fresh = newNode();
     if (list != nullptr) DeleteList(list);
-    return newNode();
+    return fresh;
 }
 
 void DeleteList(List list) {

@@ -26,6 +26,8 @@ using Position = ElementNode*;
 extern List L;
 extern Position Pos;
 
+// The operations that add a node (MakeEmpty, Insert) throw std::bad_alloc when it
+// cannot be allocated, and then leave the list as it was.
 List MakeEmpty(List list);
 void DeleteList(List list);
 Position Header(List list);

@@ -77,18 +77,26 @@ void sortByMass(std::vector<Record>& records, int (*compare)(const void*, const 
 }  // namespace
 
 List FillListFromRows(List list, const std::vector<ElementRow>& rows) {
-    list = MakeEmpty(list);
-    Position cursor = Header(list);
-    for (std::size_t r = 0; r < rows.size(); ++r) {
-        const ElementRow& row = rows[r];
-        if (r == 0) {
-            InsertFirst(row.name, row.valence, row.exactMass, row.min, row.max, list);
-        } else {
-            Insert(row.name, row.valence, row.exactMass, row.min, row.max, list, cursor);
-            cursor = Advance(cursor);
+    // The new chain is built whole before the old one goes, so that a node that
+    // cannot be allocated part way leaves the caller's list as it was.
+    List fresh = MakeEmpty(nullptr);
+    try {
+        Position cursor = Header(fresh);
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+            const ElementRow& row = rows[r];
+            if (r == 0) {
+                InsertFirst(row.name, row.valence, row.exactMass, row.min, row.max, fresh);
+            } else {
+                Insert(row.name, row.valence, row.exactMass, row.min, row.max, fresh, cursor);
+                cursor = Advance(cursor);
+            }
         }
+    } catch (...) {
+        DeleteList(fresh);
+        throw;
     }
-    return list;
+    DeleteList(list);
+    return fresh;
 }
 
 std::vector<ElementRow> RowsFromList(List list) {

@@ -1,5 +1,7 @@
 #include "shell/startup.h"
 
+#include <new>
+
 #include "search/element_list.h"
 #include "shell/callback_table.h"
 #include "shell/panel_registry.h"
@@ -14,7 +16,12 @@ int StartMorvex(char** argv) {
     if (main < 0) return -1;
     registry::setMainPanel(main);
 
-    L = MakeEmpty(L);
+    // Without the list's first node nothing can follow: start-up fails.
+    try {
+        L = MakeEmpty(L);
+    } catch (const std::bad_alloc&) {
+        return -1;
+    }
     Pos = Header(L);
 
     registry::setElementPanel(LoadPanel(0, kResourceFile, ELEMENT));
