@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -202,10 +203,31 @@ public:
         : queries_(queries), tasks_(std::move(tasks)), stages_(stages), elementCount_(elementCount),
           consumer_(consumer), threads_(threads), slots_(tasks_.size()) {}
 
+    // An exception in a thread (memory running out) ends the find: every thread
+    // stops, and the exception goes on to the caller, as it would on one thread.
     FindOutcome run(const std::function<bool()>& stopRequested) {
-        FindOutcome outcome;
         std::vector<std::thread> workers;
-        for (unsigned t = 0; t < threads_; ++t) workers.emplace_back([this, t] { work(t); });
+        FindOutcome outcome;
+        try {
+            for (unsigned t = 0; t < threads_; ++t) workers.emplace_back([this, t] { work(t); });
+            outcome = writeInOrder(stopRequested);
+        } catch (...) {
+            fail(std::current_exception());
+        }
+        {
+            std::lock_guard lock(mutex_);
+            abort_ = true;
+        }
+        room_.notify_all();
+        for (std::thread& w : workers) w.join();
+        if (failure_) std::rethrow_exception(failure_);
+        return outcome;
+    }
+
+private:
+    // Hands the tasks' batches to the consumer in task order.
+    FindOutcome writeInOrder(const std::function<bool()>& stopRequested) {
+        FindOutcome outcome;
         std::unique_lock lock(mutex_);
         bool stopAsked = false;
         StopPoller poller(stopRequested);
@@ -222,7 +244,9 @@ public:
                 }
             }
             Slot& slot = slots_[head_];
-            changed_.wait_for(lock, std::chrono::milliseconds(20), [&] { return !slot.ready.empty() || slot.done; });
+            changed_.wait_for(lock, std::chrono::milliseconds(20),
+                              [&] { return !slot.ready.empty() || slot.done || failure_; });
+            if (failure_) break;
             if (!slot.ready.empty()) {
                 // Everything the task has handed over so far, taken at once.
                 std::vector<HitBatch> taken;
@@ -265,14 +289,9 @@ public:
                 }
             }
         }
-        abort_ = true;
-        lock.unlock();
-        room_.notify_all();
-        for (std::thread& w : workers) w.join();
         return outcome;
     }
 
-private:
     struct Slot {
         std::vector<HitBatch> ready;
         bool done = false;
@@ -301,7 +320,25 @@ private:
         std::size_t weight = 0;
     };
 
+    void fail(std::exception_ptr error) {
+        {
+            std::lock_guard lock(mutex_);
+            if (!failure_) failure_ = error;
+            abort_ = true;
+        }
+        room_.notify_all();
+        changed_.notify_all();
+    }
+
     void work(unsigned worker) {
+        try {
+            workTasks(worker);
+        } catch (...) {
+            fail(std::current_exception());
+        }
+    }
+
+    void workTasks(unsigned worker) {
         std::vector<HitBatch> reuse;
         for (;;) {
             const std::size_t t = next_.fetch_add(1);
@@ -406,6 +443,7 @@ private:
     std::size_t buffered_ = 0;         // the weight of the batches waiting to be written
     std::atomic<bool> abort_{false};
     std::atomic<std::size_t> next_{0};
+    std::exception_ptr failure_;  // the first exception of any thread; under mutex_
 };
 
 // The tasks of a find in output order. With as many masses as threads, the
