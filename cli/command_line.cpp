@@ -90,7 +90,7 @@ struct CommandLine::State {
     std::vector<std::unique_ptr<Entry>> entries;
     std::vector<ExitStatus> statuses{
         {0, "done"},
-        {1, "the output could not be written (a full disk, a closed pipe)"},
+        {1, "the output could not be written whole (a full disk, a closed pipe, not enough memory)"},
         {2, "bad input: an unknown option, a value that is refused, an unreadable or invalid file; "
             "nothing is printed on standard output"},
     };

@@ -1,5 +1,6 @@
 #include "cli/find_command.h"
 
+#include <new>
 #include <ostream>
 
 #include "cli/find_options.h"
@@ -108,5 +109,9 @@ int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std:
     } catch (const Problem& problem) {
         err << "morvex-cli find: " << problem.what << '\n';
         return 2;
+    } catch (const std::bad_alloc&) {
+        // Whatever was printed before stays; the status says it is not all.
+        err << "morvex-cli find: there is not enough memory to finish; the output is incomplete\n";
+        return 1;
     }
 }

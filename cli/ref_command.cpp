@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -76,10 +77,7 @@ bool readFileLines(const std::string& path, std::vector<std::string>& lines, std
     return true;
 }
 
-}  // namespace
-
-int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
-                  std::ostream& err) {
+int refCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     cli::RefOptions options;
     try {
         options = cli::parseRefOptions(args);
@@ -123,4 +121,16 @@ int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::o
         return 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+                  std::ostream& err) {
+    try {
+        return refCommand(args, in, out, err);
+    } catch (const std::bad_alloc&) {
+        err << kPrefix << "there is not enough memory to finish; the output is incomplete\n";
+        return 1;
+    }
 }
