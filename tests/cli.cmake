@@ -10,3 +10,9 @@ morvex_add_test(cli_tests
 target_compile_definitions(cli_tests PRIVATE MORVEX_CLI="$<TARGET_FILE:morvex-cli>"
                                              MORVEX_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(cli_tests morvex-cli)
+# Allocation failures forced one allocation at a time, in a program of its own:
+# its operator new (allocation_failure.cpp) throws where the test tells it to.
+morvex_add_test(allocation_failure_tests
+  SOURCES allocation_failure_test.cpp allocation_failure.cpp
+  LIBS morvex_cli_commands  # find and ref in process, and below them every reader and saver
+       morvex_refbuilder)   # the reference file's saver
