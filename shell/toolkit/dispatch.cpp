@@ -8,6 +8,7 @@
 
 #include <clocale>
 #include <cstdlib>
+#include <new>
 
 #include "shell/toolkit/registry.h"
 
@@ -23,9 +24,28 @@ void stopLoopIfQuitting() {
 int runNow(const std::function<int()>& invocation) {
     State& s = state();
     ++s.callbackDepth;
-    const int result = invocation();
-    --s.callbackDepth;
-    return result;
+    // Counted down however the callback ends: a count left up would queue every
+    // later event for ever.
+    struct Depth {
+        State& s;
+        ~Depth() { --s.callbackDepth; }
+    } depth{s};
+    return invocation();
+}
+
+// The event's delivery, with running out of memory said instead of passed on: an
+// exception that reached Qt's event loop would end the program, and with it the
+// user's unsaved element table. The commands that change the table or a file
+// catch it themselves and keep both as they were; this is for the rest, and for
+// the delivery's own allocations.
+template <typename Delivery>
+int withoutEscape(Delivery&& delivery) {
+    try {
+        return delivery();
+    } catch (const std::bad_alloc&) {
+        MessagePopup("Error", "There is not enough memory to finish that command; it stopped part way.");
+        return 0;
+    }
 }
 
 // The callback of a control, if the control can raise events at all.
@@ -57,11 +77,13 @@ int deliver(const std::function<int()>& invocation) {
 }
 
 int deliverCtrlEvent(int panel, int control, int event, int eventData1, int eventData2) {
-    if (!ctrlCallback(panel, control)) return 0;
-    return deliver([=] {
-        // Looked up again: an earlier callback may have discarded or dimmed it.
-        const CtrlCallbackPtr callback = ctrlCallback(panel, control);
-        return callback ? callback(panel, control, event, nullptr, eventData1, eventData2) : 0;
+    return withoutEscape([=] {
+        if (!ctrlCallback(panel, control)) return 0;
+        return deliver([=] {
+            // Looked up again: an earlier callback may have discarded or dimmed it.
+            const CtrlCallbackPtr callback = ctrlCallback(panel, control);
+            return callback ? callback(panel, control, event, nullptr, eventData1, eventData2) : 0;
+        });
     });
 }
 
@@ -73,10 +95,12 @@ int deliverPanelEvent(int panel, int event) {
         const auto it = table.find(p->callback);
         return it == table.end() ? nullptr : it->second;
     };
-    if (!callbackOf()) return 0;
-    return deliver([=] {
-        const PanelCallbackPtr callback = callbackOf();
-        return callback ? callback(panel, event, nullptr, 0, 0) : 0;
+    return withoutEscape([=] {
+        if (!callbackOf()) return 0;
+        return deliver([=] {
+            const PanelCallbackPtr callback = callbackOf();
+            return callback ? callback(panel, event, nullptr, 0, 0) : 0;
+        });
     });
 }
 
@@ -90,12 +114,14 @@ void deliverMenuItem(int menuBar, int menuItem) {
         const auto it = table.find(item->second.callback);
         return it == table.end() ? nullptr : it->second;
     };
-    if (!callbackOf()) return;
-    deliver([=] {
-        const MenuCallbackPtr callback = callbackOf();
-        const MenuBar* bar = findMenuBar(menuBar);
-        if (callback && bar) callback(menuBar, menuItem, nullptr, bar->panel);
-        return 0;
+    withoutEscape([=] {
+        if (!callbackOf()) return 0;
+        return deliver([=] {
+            const MenuCallbackPtr callback = callbackOf();
+            const MenuBar* bar = findMenuBar(menuBar);
+            if (callback && bar) callback(menuBar, menuItem, nullptr, bar->panel);
+            return 0;
+        });
     });
 }
 
