@@ -44,10 +44,13 @@ std::optional<std::string> askForFile(const FileSelectRequest& request) {
 
 }  // namespace
 
-void SAVE(int, int, void*, int) {
+namespace {
+
+void saveElementFile(std::string& chosen) {
     const std::optional<std::string> path = askForFile(elements::saveDialogRequest());
     RebuildElementList();
     if (!path) return;
+    chosen = *path;
     const std::vector<search::ElementRow> rows = search::RowsFromList(L);
     if (const std::string problems = elements::RowsThatWouldNotReadBack(rows); !problems.empty()) {
         MessagePopup(elements::kFileErrorTitle,
@@ -55,31 +58,20 @@ void SAVE(int, int, void*, int) {
                          problems);
         return;
     }
-    std::optional<fileio::Problem> problem;
-    try {
-        problem = elements::SaveElementFile(*path, rows);
-    } catch (const std::bad_alloc&) {
-        problem = fileio::Problem{
-            "\"" + *path + "\" was not saved: there is not enough memory to write it. The file is as it was.", *path};
-    }
-    if (problem) MessagePopup(elements::kFileErrorTitle, problem->what);
+    if (const std::optional<fileio::Problem> problem = elements::SaveElementFile(*path, rows))
+        MessagePopup(elements::kFileErrorTitle, problem->what);
 }
 
-void LOAD(int, int, void*, int) {
+void loadElementFile(std::string& chosen) {
     const std::optional<std::string> path = askForFile(elements::loadDialogRequest());
     if (!path) return;
+    chosen = *path;
     if (const std::string problem = fileio::RegularFileProblem(*path); !problem.empty()) {
         MessagePopup(elements::kFileErrorTitle, problem);
         return;
     }
-    elements::ElementFileContents contents;
-    try {
-        contents = elements::ReadElementFile(*path);
-    } catch (const std::bad_alloc&) {
-        // Read whole before any row is added, so the tables stay as they were.
-        MessagePopup(elements::kFileErrorTitle, "\"" + *path + "\" was not loaded: there is not enough memory to read it.");
-        return;
-    }
+    // Read whole before any row is added, and the rows added all or none.
+    const elements::ElementFileContents contents = elements::ReadElementFile(*path);
     elements::AddElementsIfNew(contents.rows, elements::ListPlacement::FirstNodeWhenTableEmpty);
 
     std::string report = contents.problem ? contents.problem->what : std::string();
@@ -88,4 +80,32 @@ void LOAD(int, int, void*, int) {
         report += elements::DescribeRefusedLines(*path, contents.refused);
     }
     if (!report.empty()) MessagePopup(elements::kFileErrorTitle, report);
+}
+
+std::string fileNamed(const std::string& path) { return path.empty() ? "The file" : "\"" + path + "\""; }
+
+}  // namespace
+
+// Running out of memory anywhere in a save or a load is said; the element table
+// and the file stay as they were (a save replaces the file only once it is
+// written whole, and a load adds its rows all or none).
+void SAVE(int, int, void*, int) {
+    std::string path;
+    try {
+        saveElementFile(path);
+    } catch (const std::bad_alloc&) {
+        MessagePopup(elements::kFileErrorTitle,
+                     fileNamed(path) + " was not saved: there is not enough memory to write it. The file is as it was.");
+    }
+}
+
+void LOAD(int, int, void*, int) {
+    std::string path;
+    try {
+        loadElementFile(path);
+    } catch (const std::bad_alloc&) {
+        MessagePopup(elements::kFileErrorTitle, fileNamed(path) +
+                                                    " was not loaded: there is not enough memory to read it. The "
+                                                    "element table is as it was.");
+    }
 }

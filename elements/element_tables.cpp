@@ -1,6 +1,8 @@
 #include "elements/element_tables.h"
 
+#include <new>
 #include <unordered_set>
+#include <utility>
 
 #include "search/element_list.h"
 #include "search/name_field.h"
@@ -64,16 +66,35 @@ bool AddElementIfNew(search::ElementRow row, ListPlacement placement) {
 }
 
 std::size_t AddElementsIfNew(const std::vector<search::ElementRow>& rows, ListPlacement placement) {
-    std::unordered_set<std::string> names;
-    names.reserve(search::ElementCount(L) + rows.size());
-    for (Position p = Header(L); p != nullptr; p = Advance(p))
-        if (p != L || !search::IsBlankFirstNode(L)) names.emplace(p->name);
+    const int mainRows = ElementTableRows(registry::mainPanel()), miniRows = ElementTableRows(registry::miniPanel());
+    const Position last = search::LastNode(L);
+    const ElementNode first = *L;
     std::size_t added = 0;
-    for (search::ElementRow row : rows) {
-        row.name = fitElementName(row.name);
-        if (!names.insert(row.name).second) continue;
-        AppendElement(row, placement);
-        ++added;
+    try {
+        std::unordered_set<std::string> names;
+        names.reserve(search::ElementCount(L) + rows.size());
+        for (Position p = Header(L); p != nullptr; p = Advance(p))
+            if (p != L || !search::IsBlankFirstNode(L)) names.emplace(p->name);
+        for (search::ElementRow row : rows) {
+            row.name = fitElementName(row.name);
+            if (!names.insert(row.name).second) continue;
+            AppendElement(row, placement);
+            ++added;
+        }
+    } catch (const std::bad_alloc&) {
+        // Out of memory part way: the rows added so far go again, from both tables
+        // and the list (whose first node gets back what it held), and the caller
+        // says so.
+        for (const auto& [panel, rowsBefore] : {std::pair{registry::mainPanel(), mainRows},
+                                                std::pair{registry::miniPanel(), miniRows}})
+            if (ElementTableRows(panel) > rowsBefore) DeleteTableRows(panel, kTable, rowsBefore + 1, -1);
+        DeleteList(last->next);
+        last->next = nullptr;
+        ElementNode* second = L->next;
+        *L = first;
+        L->next = second;
+        Pos = search::LastNode(L);
+        throw;
     }
     return added;
 }

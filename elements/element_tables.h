@@ -33,7 +33,9 @@ bool AddElementIfNew(search::ElementRow row, ListPlacement placement = ListPlace
 // The same for many rows in order, the first row of a name winning: the names are
 // checked against a hash of the list's names instead of a walk of the list per
 // row, so a file of n elements loads in time linear in n. Returns how many were
-// appended.
+// appended. Rows are added all or none: when memory runs out part way, the rows
+// added so far are taken out of both tables and the list again, and the
+// std::bad_alloc goes on to the caller.
 std::size_t AddElementsIfNew(const std::vector<search::ElementRow>& rows, ListPlacement placement);
 
 // The number of rows of an element table.
