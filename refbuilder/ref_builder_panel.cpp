@@ -1,6 +1,7 @@
 #include "refbuilder/ref_builder_panel.h"
 
 #include <array>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -89,9 +90,9 @@ int ExitRef_callback(int panel, int /*control*/, int event, void* /*callbackData
     return 0;
 }
 
-int Neutral_callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
-                     int /*eventData2*/) {
-    if (event != EVENT_COMMIT) return 0;
+namespace {
+
+int buildReferenceFile(int panel, int control) {
     const IonMode mode = modeOfButton(control);
 
     int lineCount = 0;
@@ -113,6 +114,21 @@ int Neutral_callback(int panel, int control, int event, void* /*callbackData*/, 
     if (const std::optional<refbuilder::ReferenceFileError> error = WriteReferenceFile(*path, result.values))
         MessagePopup(refbuilder::kWriteErrorTitle, error->message());
     return 0;
+}
+
+}  // namespace
+
+int Neutral_callback(int panel, int control, int event, void* /*callbackData*/, int /*eventData1*/,
+                     int /*eventData2*/) {
+    if (event != EVENT_COMMIT) return 0;
+    try {
+        return buildReferenceFile(panel, control);
+    } catch (const std::bad_alloc&) {
+        // The file is replaced only once it is written whole, so it is as it was.
+        MessagePopup(refbuilder::kWriteErrorTitle,
+                     "The reference file was not written: there is not enough memory. Any file chosen is as it was.");
+        return 0;
+    }
 }
 
 namespace refbuilder {
