@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <new>
 
 #include "fileio/atomic_write.h"
 #include "results/loaded_peaks.h"
@@ -17,9 +18,15 @@ void showSpectrumName(const std::string& text) {
     SetCtrlAttribute(panel, ids::PANEL::SPECTRUM, ATTR_VISIBLE, text.empty() ? 0 : 1);
 }
 
-}  // namespace
+// What the main panel says of the loaded spectrum; "" when none is loaded.
+std::string spectrumText(const LoadedSpectrum& loaded) {
+    if (!loaded.spectrum) return {};
+    const std::size_t peaks = loaded.spectrum->peaks.size();
+    return "Measured spectrum: " + loaded.fileName + " (" + std::to_string(peaks) +
+           (peaks == 1 ? " peak" : " peaks") + "); hits are scored against it.";
+}
 
-void LoadSpectrum_callback(int, int, void*, int) {
+void loadSpectrum() {
     FileSelectRequest request;
     request.defaultDirectory = UserDesktopFolder();
     request.defaultFileSpec = "*.txt";
@@ -36,13 +43,25 @@ void LoadSpectrum_callback(int, int, void*, int) {
         LoadedSpectrum loaded;
         loaded.spectrum = std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrumFile(path));
         loaded.fileName = std::filesystem::path(path).filename().string();
-        const std::size_t peaks = loaded.spectrum->peaks.size();
-        showSpectrumName("Measured spectrum: " + loaded.fileName + " (" + std::to_string(peaks) +
-                         (peaks == 1 ? " peak" : " peaks") + "); hits are scored against it.");
+        // Shown first: taking the spectrum on cannot fail, so the panel and the
+        // searches never disagree on which one is loaded.
+        showSpectrumName(spectrumText(loaded));
         setLoadedSpectrum(std::move(loaded));
     } catch (const results::SpectrumFileError& e) {
         // The spectrum loaded before, if any, stays.
         MessagePopup("Error", std::string("The measured spectrum could not be loaded: ") + e.what());
+    }
+}
+
+}  // namespace
+
+void LoadSpectrum_callback(int, int, void*, int) {
+    try {
+        loadSpectrum();
+    } catch (const std::bad_alloc&) {
+        // The spectrum is replaced only once read whole; the panel names the one loaded.
+        showSpectrumName(spectrumText(loadedSpectrum()));
+        MessagePopup("Error", "The measured spectrum could not be loaded: there is not enough memory to read it.");
     }
 }
 

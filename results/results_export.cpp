@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "fileio/atomic_write.h"
@@ -114,15 +115,21 @@ std::string ResultsTableText(int results, char separator) {
 std::string ResultsTableCsv(int results) { return ResultsTableText(results, ','); }
 
 void ExportResults(int, int, void*, int panel) {
-    std::string path;
-    if (FileSelectPopup(exportDialogRequest(), &path) <= 0 || path.empty()) return;
-    const std::string text = ResultsTableText(panel, tabSeparated(path) ? '\t' : ',');
-    if (text.empty()) {
-        MessagePopup(kExportTitle, "These results cannot be exported: they are not the latest search's.");
-        return;
+    try {
+        std::string path;
+        if (FileSelectPopup(exportDialogRequest(), &path) <= 0 || path.empty()) return;
+        const std::string text = ResultsTableText(panel, tabSeparated(path) ? '\t' : ',');
+        if (text.empty()) {
+            MessagePopup(kExportTitle, "These results cannot be exported: they are not the latest search's.");
+            return;
+        }
+        if (const std::string error = fileio::WriteFileAtomically(path, text); !error.empty())
+            MessagePopup(kExportTitle, error);
+    } catch (const std::bad_alloc&) {
+        // A file is replaced only once written whole, so it is as it was.
+        MessagePopup(kExportTitle,
+                     "The results were not exported: there is not enough memory. Any file chosen is as it was.");
     }
-    if (const std::string error = fileio::WriteFileAtomically(path, text); !error.empty())
-        MessagePopup(kExportTitle, error);
 }
 
 void addExportCallbacks(CallbackTable& table) { table.menus["ExportResults"] = ExportResults; }
