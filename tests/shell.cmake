@@ -9,4 +9,11 @@ if(MORVEX_WITH_GUI)
   add_executable(gui_monkey monkey/gui_monkey.cpp)
   target_include_directories(gui_monkey PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(gui_monkey PRIVATE morvex_shell Qt6::Core)
+
+  # Allocation failures forced one allocation at a time in the GUI's loads, saves and
+  # export, in a program of its own: its operator new (allocation_failure.cpp) throws
+  # where the test tells it to.
+  morvex_add_test(allocation_failure_gui_tests
+    SOURCES allocation_failure_gui_test.cpp allocation_failure.cpp
+    LIBS morvex_app_fixture)  # the whole program, started headless
 endif()

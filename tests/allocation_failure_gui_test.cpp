@@ -1,0 +1,195 @@
+// Allocation failures forced at each allocation of a GUI command in turn
+// (tests/allocation_failure.h), on the whole program started headless: File >
+// Load and Save of element files, the reference builder's save, File > Load
+// Measured Spectrum, File > Export Results. Each either ends as it does
+// without the failure, or says in a message that memory ran out and leaves the
+// element table, the loaded spectrum and the files as they were. None crashes.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "elements/element_file.h"
+#include "results/loaded_peaks.h"
+#include "results/measured_peaks.h"
+#include "results/results_export.h"
+#include "search/go.h"
+#include "tests/allocation_failure.h"
+#include "tests/morvex_app.h"
+#include "tests/test_helpers.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace tt = toolkit_testing;
+using allocation_failure::Sweep;
+
+const std::vector<search::ElementRow> kChno{{"Carbon", 4, 12.0, 0, -1},
+                                            {"Hydrogen", 1, 1.007825, 0, -1},
+                                            {"Nitrogen", 3, 14.003074, 0, -1},
+                                            {"Oxygen", 2, 15.994915, 0, -1}};
+
+bool saysOutOfMemory(const std::vector<std::string>& messages) {
+    return messages.size() == 1 && messages[0].find("not enough memory") != std::string::npos;
+}
+
+class AllocationFailureGui : public MorvexApp, protected test_helpers::ScratchDir {
+protected:
+    void SetUp() override {
+        MorvexApp::SetUp();
+        clearLoadedSpectrum();
+    }
+    void TearDown() override {
+        clearLoadedSpectrum();
+        MorvexApp::TearDown();
+    }
+
+    // Both tables and the list hold exactly `rows`, as a user who added them sees them.
+    void setElements(const std::vector<search::ElementRow>& rows) {
+        for (int panel : {mainPanel, miniPanel}) DeleteTableRows(panel, ids::PANEL::TABLE, 1, -1);
+        L = MakeEmpty(L);
+        Pos = Header(L);
+        for (const search::ElementRow& row : rows) addElement(row);
+    }
+    void expectElements(const std::vector<search::ElementRow>& rows) const {
+        for (int panel : {mainPanel, miniPanel}) {
+            const std::vector<search::ElementRow> table = ReadElementTable(panel);
+            ASSERT_EQ(table.size(), rows.size());
+            for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(table[i].name, rows[i].name);
+        }
+        const std::vector<search::ElementRow> list = search::RowsFromList(L);
+        ASSERT_EQ(list.size(), rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) EXPECT_EQ(list[i].name, rows[i].name);
+        EXPECT_EQ(Pos, search::LastNode(L));
+    }
+    // A menu command; its file dialog answers with nextFile, which is set before
+    // an attempt so that setting it takes none of the attempt's allocations.
+    static void command(int menuBar, int item) { tt::FireMenuItem(menuBar, item); }
+    // The save of a file that held "old": the new text with nothing said, or the
+    // old file with the failure said; never a temporary file left beside it.
+    void expectSavedOrKept(const std::string& file, const std::string& written, bool failed) {
+        const std::vector<std::string> only{fs::path(file).filename().string()};
+        EXPECT_EQ(entries(), only);
+        if (saysOutOfMemory(messages)) {
+            EXPECT_TRUE(failed);
+            EXPECT_EQ(read(file), "old\n");
+        } else {
+            EXPECT_TRUE(messages.empty()) << messages[0];
+            EXPECT_EQ(read(file), written);
+        }
+    }
+};
+
+// File > Load adds the file's rows all or none; File > Save replaces the file
+// whole or not at all. The table is the same after every attempt of either.
+TEST_F(AllocationFailureGui, ElementFileLoadAndSave) {
+    const std::vector<search::ElementRow> before{kChno[0]};
+    const std::string file = write("chno.csv", elements::FormatElementFile(kChno));
+    Sweep(
+        [&] {
+            setElements(before);
+            messages.clear();
+            nextFile = file;
+        },
+        [&] { command(registry::mainMenuBar(), ids::MENUBAR::LOAD); },
+          [&](bool failed) {
+              if (saysOutOfMemory(messages)) {
+                  EXPECT_TRUE(failed);
+                  expectElements(before);
+              } else {
+                  EXPECT_TRUE(messages.empty()) << messages[0];
+                  expectElements(kChno);
+              }
+          });
+
+    fs::remove(file);
+    const std::string target = path("saved.csv");
+    Sweep([&] {
+              setElements(kChno);
+              messages.clear();
+              write("saved.csv", "old\n");
+              nextFile = target;
+          },
+          [&] { command(registry::mainMenuBar(), ids::MENUBAR::SAVE); },
+          [&](bool failed) {
+              expectSavedOrKept(target, elements::FormatElementFile(kChno), failed);
+              expectElements(kChno);
+          });
+}
+
+// The reference builder writes its file whole or leaves the old one.
+TEST_F(AllocationFailureGui, ReferenceFileSave) {
+    const int builder = registry::refBuilderPanel();
+    for (const char* formula : {"C8,H10,N4,O2", "C6,H12,O6"}) InsertTextBoxLine(builder, ids::REFBUILDER::FORMULAE, -1, formula);
+    const std::string target = path("masses.ref");
+    nextFile = target;
+    write("masses.ref", "old\n");
+    tt::FireCtrlEvent(builder, ids::REFBUILDER::NEUTRAL, EVENT_COMMIT);
+    ASSERT_TRUE(messages.empty());
+    const std::string written = read(target);
+    ASSERT_NE(written, "old\n");
+    Sweep([&] {
+              messages.clear();
+              write("masses.ref", "old\n");
+          },
+          [&] { tt::FireCtrlEvent(builder, ids::REFBUILDER::NEUTRAL, EVENT_COMMIT); },
+          [&](bool failed) {
+              expectSavedOrKept(target, written, failed);
+              int lines = 0;
+              GetNumTextBoxLines(builder, ids::REFBUILDER::FORMULAE, &lines);
+              EXPECT_EQ(lines, 2);
+          });
+}
+
+// A new spectrum replaces the loaded one only once it is read whole, and the
+// main panel names the one loaded.
+TEST_F(AllocationFailureGui, MeasuredSpectrumLoad) {
+    const std::string first = write("first.txt", "195.0877 100\n196.0910 10\n");
+    const std::string second = write("second.txt", "181.0707 100\n182.0740 7\n183.0750 1\n");
+    std::string firstText;
+    Sweep(
+        [&] {
+            clearLoadedSpectrum();
+            nextFile = first;
+            command(registry::mainMenuBar(), ids::MENUBAR::LOADSPEC);
+            GetCtrlVal(mainPanel, ids::PANEL::SPECTRUM, &firstText);
+            messages.clear();
+            nextFile = second;
+        },
+        [&] { command(registry::mainMenuBar(), ids::MENUBAR::LOADSPEC); },
+        [&](bool failed) {
+            ASSERT_NE(loadedSpectrum().spectrum, nullptr);
+            std::string shown;
+            GetCtrlVal(mainPanel, ids::PANEL::SPECTRUM, &shown);
+            if (saysOutOfMemory(messages)) {
+                EXPECT_TRUE(failed);
+                EXPECT_EQ(loadedSpectrum().fileName, "first.txt");
+                EXPECT_EQ(shown, firstText);
+            } else {
+                EXPECT_TRUE(messages.empty()) << messages[0];
+                EXPECT_EQ(loadedSpectrum().fileName, "second.txt");
+                EXPECT_NE(shown.find("second.txt (3 peaks)"), std::string::npos) << shown;
+            }
+        });
+}
+
+// Export writes the whole table or leaves the old file.
+TEST_F(AllocationFailureGui, ResultsExport) {
+    setElements(kChno);
+    typeSettings(195.08765, 50, 1);
+    pressGo(mainPanel);
+    const int results = registry::resultsPanel();
+    ASSERT_GT(results, 0);
+    const std::string target = path("hits.csv");
+    const std::string written = ResultsTableCsv(results);
+    Sweep([&] {
+              messages.clear();
+              write("hits.csv", "old\n");
+              nextFile = target;
+          },
+          [&] { command(GetPanelMenuBar(results), ids::RES_MENU::EXPORT); },
+          [&](bool failed) { expectSavedOrKept(target, written, failed); });
+}
+
+}  // namespace
