@@ -129,7 +129,7 @@ void NumberCells::widenFor(double value) {
     form_ = to;
 }
 
-void NumberCells::set(std::size_t row, double value) {
+void NumberCells::setSlowly(std::size_t row, double value) {
     if (form_ == Form::Codes) {
         const auto bits = std::bit_cast<std::uint64_t>(value);
         int code = bits == lastBits_ ? lastCode_ : codeOf(bits);
@@ -153,7 +153,7 @@ void NumberCells::set(std::size_t row, double value) {
     }
 }
 
-void NumberCells::insert(std::size_t index, std::size_t count) {
+void NumberCells::insertSlowly(std::size_t index, std::size_t count) {
     withCells([&](auto& cells) { cells.insert(index, count); });
 }
 
@@ -268,8 +268,6 @@ void TextCells::set(std::size_t row, std::string_view text) {
     compactIfWasteful();
     if (!text.empty()) offsets_[row] = append(text);
 }
-
-void TextCells::insert(std::size_t index, std::size_t count) { offsets_.insert(index, count); }
 
 void TextCells::erase(std::size_t index, std::size_t count) {
     if (index == 0 && count == offsets_.size()) {

@@ -64,8 +64,20 @@ class NumberCells {
 public:
     std::size_t size() const;
     double get(std::size_t row) const;
-    void set(std::size_t row, double value);
-    void insert(std::size_t index, std::size_t count);
+    // The common cases of a search, a new top cell and a value the column holds
+    // already, are decided here; the rest is in the .cpp.
+    void set(std::size_t row, double value) {
+        if (form_ == Form::Codes && std::bit_cast<std::uint64_t>(value) == lastBits_)
+            codes_[row] = static_cast<std::uint8_t>(lastCode_);
+        else
+            setSlowly(row, value);
+    }
+    void insert(std::size_t index, std::size_t count) {
+        if (form_ == Form::Codes)
+            codes_.insert(index, count);
+        else
+            insertSlowly(index, count);
+    }
     void erase(std::size_t index, std::size_t count);
     // Removes every cell and gives their memory back.
     void clear();
@@ -84,6 +96,8 @@ private:
     int codeOf(std::uint64_t bits) const;
     int addCode(double value);
     void widenFor(double value);
+    void setSlowly(std::size_t row, double value);
+    void insertSlowly(std::size_t index, std::size_t count);
 
     Form form_ = Form::Codes;
     CellArray<std::uint8_t> codes_;
@@ -113,7 +127,7 @@ public:
     std::size_t size() const { return offsets_.size(); }
     std::string_view get(std::size_t row) const;
     void set(std::size_t row, std::string_view text);
-    void insert(std::size_t index, std::size_t count);
+    void insert(std::size_t index, std::size_t count) { offsets_.insert(index, count); }
     void erase(std::size_t index, std::size_t count);
     void clear();
     void permute(std::size_t first, const std::vector<int>& order);
