@@ -213,8 +213,9 @@ search::SearchSettings ReadSearchSettings() {
     return s;
 }
 
-int Go(int panel, int, int event, void*, int, int) {
-    if (event != EVENT_COMMIT) return 0;
+namespace {
+
+int searchFrom(int panel) {
     const search::SearchSettings settings = ReadSearchSettings();
     int top = 0, left = 0;
     GetPanelAttribute(panel, ATTR_TOP, &top);
@@ -353,6 +354,25 @@ int Go(int panel, int, int event, void*, int, int) {
                          (outOfMemory ? std::string() : " The limit can be changed under View > Hit Limit."));
     }
     return 0;
+}
+
+}  // namespace
+
+int Go(int panel, int, int event, void*, int, int) {
+    if (event != EVENT_COMMIT) return 0;
+    try {
+        return searchFrom(panel);
+    } catch (const std::bad_alloc&) {
+        // Out of memory around the search (reading the table, setting up or showing
+        // the results): the element table was only read, and a window stays on
+        // screen, the results when they are shown, else the panel Go was pressed on.
+        EndBusy();
+        const int results = registry::resultsPanel();
+        int shown = 0;
+        if (results <= 0 || GetPanelAttribute(results, ATTR_VISIBLE, &shown) != 0 || shown == 0) DisplayPanel(panel);
+        MessagePopup("Error", "There is not enough memory to search. The element table is as it was.");
+        return 0;
+    }
 }
 
 namespace {
