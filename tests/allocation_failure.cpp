@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <link.h>
+
 #include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <mutex>
+#include <vector>
 #include <cstdlib>
 #include <new>
 #include <string>
@@ -14,9 +20,37 @@ namespace {
 std::atomic<long long> countdown{-1};
 std::atomic<bool> fired{false};
 
-void* allocate(std::size_t size) {
+// The address ranges of Qt's libraries. Qt is not written to survive an
+// allocation that throws (a failure inside it can leave one of its locks held),
+// so the hook fails only allocations asked for from outside them: the program's
+// own code and the standard library, whose failures the program must handle.
+struct Range {
+    std::uintptr_t begin, end;
+};
+std::vector<Range>* qtRanges = nullptr;
+std::once_flag qtRangesFound;
+
+int addQtRanges(dl_phdr_info* info, std::size_t, void*) {
+    if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, "libQt6") == nullptr) return 0;
+    for (int i = 0; i < info->dlpi_phnum; ++i) {
+        const ElfW(Phdr)& segment = info->dlpi_phdr[i];
+        if (segment.p_type != PT_LOAD) continue;
+        const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
+        qtRanges->push_back({begin, begin + segment.p_memsz});
+    }
+    return 0;
+}
+
+bool fromQt(const void* caller) {
+    const auto at = reinterpret_cast<std::uintptr_t>(caller);
+    for (const Range& r : *qtRanges)
+        if (at >= r.begin && at < r.end) return true;
+    return false;
+}
+
+void* allocate(std::size_t size, const void* caller) {
     long long left = countdown.load(std::memory_order_relaxed);
-    while (left >= 0) {
+    while (left >= 0 && !fromQt(caller)) {
         if (countdown.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
             if (left == 0) {
                 fired = true;
@@ -31,16 +65,22 @@ void* allocate(std::size_t size) {
 
 }  // namespace
 
-void* operator new(std::size_t size) { return allocate(size); }
-void* operator new[](std::size_t size) { return allocate(size); }
+void* operator new(std::size_t size) { return allocate(size, __builtin_return_address(0)); }
+void* operator new[](std::size_t size) { return allocate(size, __builtin_return_address(0)); }
 void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
     try {
-        return allocate(size);
+        return allocate(size, __builtin_return_address(0));
     } catch (const std::bad_alloc&) {
         return nullptr;
     }
 }
-void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
+    try {
+        return allocate(size, __builtin_return_address(0));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 void operator delete(void* p) noexcept { std::free(p); }
 void operator delete[](void* p) noexcept { std::free(p); }
 void operator delete(void* p, std::size_t) noexcept { std::free(p); }
@@ -51,6 +91,11 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace allocation_failure {
 
 void FailAt(std::size_t n) {
+    std::call_once(qtRangesFound, [] {
+        static std::vector<Range> ranges;
+        qtRanges = &ranges;
+        dl_iterate_phdr(addQtRanges, nullptr);
+    });
     fired = false;
     countdown = static_cast<long long>(n);
 }

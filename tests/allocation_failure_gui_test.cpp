@@ -1,7 +1,7 @@
 // Allocation failures forced at each allocation of a GUI command in turn
 // (tests/allocation_failure.h), on the whole program started headless: File >
 // Load and Save of element files, the reference builder's save, File > Load
-// Measured Spectrum, File > Export Results. Each either ends as it does
+// Measured Spectrum, File > Export Results and Go. Each either ends as it does
 // without the failure, or says in a message that memory ran out and leaves the
 // element table, the loaded spectrum and the files as they were. None crashes.
 #include <gtest/gtest.h>
@@ -190,6 +190,50 @@ TEST_F(AllocationFailureGui, ResultsExport) {
           },
           [&] { command(GetPanelMenuBar(results), ids::RES_MENU::EXPORT); },
           [&](bool failed) { expectSavedOrKept(target, written, failed); });
+}
+
+// Go shows every hit, or the hits found until memory ran out under a title that
+// says so, or says it could not search; a window is on screen either way and the
+// element table is as it was.
+TEST_F(AllocationFailureGui, Search) {
+    setElements(kChno);
+    typeSettings(195.08765, 50, 1);
+    pressGo(mainPanel);
+    ASSERT_GT(registry::resultsPanel(), 0);
+    int allHits = 0;
+    GetNumTableRows(registry::resultsPanel(), ids::RESULTS::TABLE, &allHits);
+    ASSERT_GT(allHits, 1);
+    Sweep(
+        [&] {
+            if (registry::resultsPanel() > 0) HidePanel(registry::resultsPanel());
+            DisplayPanel(mainPanel);
+            messages.clear();
+        },
+        [&] { pressGo(mainPanel); },
+        [&](bool failed) {
+            expectElements(kChno);
+            const int results = registry::resultsPanel();
+            int mainVisible = 0, resultsVisible = 0;
+            GetPanelAttribute(mainPanel, ATTR_VISIBLE, &mainVisible);
+            if (results > 0) GetPanelAttribute(results, ATTR_VISIBLE, &resultsVisible);
+            EXPECT_TRUE(mainVisible || resultsVisible) << "no window left on screen";
+            std::string title;
+            int rows = 0;
+            if (resultsVisible) {
+                GetPanelAttribute(results, ATTR_TITLE, &title);
+                GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
+            }
+            if (!failed) {
+                EXPECT_TRUE(messages.empty());
+                EXPECT_EQ(rows, allHits);
+            } else if (resultsVisible && title.find("out of memory") != std::string::npos) {
+                EXPECT_LT(rows, allHits);
+            } else if (resultsVisible && messages.empty()) {
+                EXPECT_EQ(rows, allHits);  // the failure was met and got round
+            } else {
+                EXPECT_TRUE(saysOutOfMemory(messages)) << (messages.empty() ? title : messages[0]);
+            }
+        });
 }
 
 }  // namespace

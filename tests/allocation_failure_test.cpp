@@ -95,7 +95,8 @@ private:
 };
 
 // morvex-cli find, from the element file and the peak list through the search to
-// the CSV, on one thread and on several; and ref from a formula file. A run either
+// the CSV, on one thread and on several, and scored against a measured spectrum;
+// and ref from a formula file. A run either
 // prints what it prints without a failure, or says on standard error that memory
 // ran out and exits 1.
 TEST_F(AllocationFailure, ACommandPrintsItsWholeOutputOrSaysMemoryRanOut) {
@@ -104,6 +105,7 @@ TEST_F(AllocationFailure, ACommandPrintsItsWholeOutputOrSaysMemoryRanOut) {
     const std::string elementFile = write("chno.csv", set);
     const std::string peaks = write("peaks.txt", "195.08765\n138.05495\n");
     const std::string formulas = write("formulas.txt", "C8,H10,N4,O2\nC6,H12,O6\n");
+    const std::string spectrum = write("scan.txt", "195.0877 100\n196.0910 9.5\n197.0920 1.2\n");
     const std::vector<std::string> find{"--elements", elementFile, "--peaks", peaks, "--ppm", "5", "--charge", "1", "--jobs"};
     const struct Command {
         const char* what;
@@ -112,6 +114,13 @@ TEST_F(AllocationFailure, ACommandPrintsItsWholeOutputOrSaysMemoryRanOut) {
     } commands[] = {
         {"find on one thread", [&] { auto a = find; a.push_back("1"); return a; }(), false},
         {"find on four threads", [&] { auto a = find; a.push_back("4"); return a; }(), false},
+        {"find scored against a spectrum",
+         [&] {
+             auto a = find;
+             a.insert(a.end(), {"1", "--spectrum", spectrum});
+             return a;
+         }(),
+         false},
         {"ref", {"--mode", "esi+", formulas}, true},
     };
     FixedBuffer outBuffer, errBuffer;
