@@ -20,37 +20,40 @@ namespace {
 std::atomic<long long> countdown{-1};
 std::atomic<bool> fired{false};
 
-// The address ranges of Qt's libraries. Qt is not written to survive an
-// allocation that throws (a failure inside it can leave one of its locks held),
-// so the hook fails only allocations asked for from outside them: the program's
-// own code and the standard library, whose failures the program must handle.
+// The address ranges of Qt's and IsoSpec's libraries. Neither is written to
+// survive an allocation that throws inside it (Qt can leave one of its locks
+// held, IsoSpec's pattern generator leaks what it had built), so the hook fails
+// only allocations asked for from outside them: the program's own code and the
+// standard library, whose failures the program must handle.
 struct Range {
     std::uintptr_t begin, end;
 };
-std::vector<Range>* qtRanges = nullptr;
-std::once_flag qtRangesFound;
+std::vector<Range>* unsafeRanges = nullptr;
+std::once_flag unsafeRangesFound;
 
-int addQtRanges(dl_phdr_info* info, std::size_t, void*) {
-    if (info->dlpi_name == nullptr || std::strstr(info->dlpi_name, "libQt6") == nullptr) return 0;
+int addUnsafeRanges(dl_phdr_info* info, std::size_t, void*) {
+    if (info->dlpi_name == nullptr ||
+        (std::strstr(info->dlpi_name, "libQt6") == nullptr && std::strstr(info->dlpi_name, "libIsoSpec") == nullptr))
+        return 0;
     for (int i = 0; i < info->dlpi_phnum; ++i) {
         const ElfW(Phdr)& segment = info->dlpi_phdr[i];
         if (segment.p_type != PT_LOAD) continue;
         const std::uintptr_t begin = info->dlpi_addr + segment.p_vaddr;
-        qtRanges->push_back({begin, begin + segment.p_memsz});
+        unsafeRanges->push_back({begin, begin + segment.p_memsz});
     }
     return 0;
 }
 
-bool fromQt(const void* caller) {
+bool fromUnsafeLibrary(const void* caller) {
     const auto at = reinterpret_cast<std::uintptr_t>(caller);
-    for (const Range& r : *qtRanges)
+    for (const Range& r : *unsafeRanges)
         if (at >= r.begin && at < r.end) return true;
     return false;
 }
 
 void* allocate(std::size_t size, const void* caller) {
     long long left = countdown.load(std::memory_order_relaxed);
-    while (left >= 0 && !fromQt(caller)) {
+    while (left >= 0 && !fromUnsafeLibrary(caller)) {
         if (countdown.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
             if (left == 0) {
                 fired = true;
@@ -91,10 +94,10 @@ void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); 
 namespace allocation_failure {
 
 void FailAt(std::size_t n) {
-    std::call_once(qtRangesFound, [] {
+    std::call_once(unsafeRangesFound, [] {
         static std::vector<Range> ranges;
-        qtRanges = &ranges;
-        dl_iterate_phdr(addQtRanges, nullptr);
+        unsafeRanges = &ranges;
+        dl_iterate_phdr(addUnsafeRanges, nullptr);
     });
     fired = false;
     countdown = static_cast<long long>(n);

@@ -2,10 +2,10 @@
 // allocations and, once armed, throws std::bad_alloc from exactly one of them, as
 // a machine out of memory does at the allocation that no longer fits. Every
 // allocation after that one succeeds again, so the code that catches the failure
-// can still build its message. Only allocations asked for from outside Qt's
-// libraries fail: Qt does not survive an allocation that throws inside it (one of
-// its locks can stay held), and what the program can handle is its own code's and
-// the standard library's. Linked only into the tests that sweep failures.
+// can still build its message. Only allocations asked for from outside Qt's and
+// IsoSpec's libraries fail: neither survives an allocation that throws inside it
+// (a Qt lock can stay held, IsoSpec leaks), and what the program can handle is its
+// own code's and the standard library's. Linked only into the tests that sweep failures.
 #pragma once
 
 #include <cstddef>
