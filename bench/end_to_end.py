@@ -2,7 +2,7 @@
 """End to end: the real morvex-cli process on the workloads, as a user runs it.
 
     bench/end_to_end.py [--build build] [--baseline OTHER/morvex-cli] [--repeat 3]
-                        [--cases W1,W2,W3,W4,Q700,P10k] [--jobs 1,0]
+                        [--cases W1,W2,W3,W4,Q700,P10k] [--jobs 1,0] [--peers DIR]
 
 For each case and each --jobs value (0: every core) it runs `morvex-cli find`
 with its output to /dev/null and to a file, best of --repeat, and prints the
@@ -12,6 +12,11 @@ with --baseline, beside another build of morvex-cli run the same way in the same
 run (an older commit, say), so that every figure is a ratio measured side by
 side. The output of every run is compared with the first: a difference fails
 the benchmark, since the bytes must not depend on --jobs.
+
+With --peers (the folder bench/compare_peers.py installs the peers into), P10k
+also runs OpenMS's decomposer and mf-finder over the same 10,000 masses, once
+each, beside morvex-cli find --all: the peers know no DBE rule, so they are
+held to every mass combination, and their hit counts must equal ours.
 
 Cases (the workloads of bench/workloads.cpp, plus two of the command line's own):
   W1    300 CHNOPS ions, m/z 100-1000, +1, 5 ppm, explicit bounds (a peak list)
@@ -114,6 +119,44 @@ def best(cmd, out_path, repeat):
     return min(r[0] for r in runs), max(r[1] for r in runs)
 
 
+def peer_queries(folder, masses, ranges, ppm, charge):
+    """The masses as `workload_runner dump` writes queries, for the peer drivers."""
+    path = os.path.join(folder, "p10k.queries")
+    with open(path, "w") as f:
+        for i, mass in enumerate(masses):
+            f.write(f"query {i} {mass!r} {ppm} {charge}\n")
+            for symbol, lo, hi in ranges:
+                _, valence, exact = ELEMENTS[symbol]
+                f.write(f"element {symbol} {exact!r} {valence} {lo} {hi}\n")
+    return path
+
+
+def run_peers(peers, folder, cli, find_args, repeat):
+    """morvex-cli find --all on one and on every core, then each peer that is
+    installed, on P10k's list; rows of (program, jobs, seconds, hits)."""
+    rows = []
+    for jobs in (1, 0):
+        cmd = [cli, "find"] + find_args + ["--all"] + (["--jobs", str(jobs)] if jobs else [])
+        out = os.path.join(folder, "p10k.all.csv")
+        seconds, _ = best(cmd, out, repeat)
+        with open(out) as f:
+            hits = sum(1 for _ in f) - 1
+        rows.append(("morvex-cli --all", "all" if jobs == 0 else jobs, seconds, hits))
+    queries = peer_queries(folder, random_ions(10000, 20261231), CHNOPS_BOUNDED, 2, 1)
+    ours = rows[0][3]
+    drivers = [("OpenMS", os.path.join(peers, "openms_driver"), [os.path.join(peers, "openms_driver"), queries, "time"]),
+               ("mf-finder", os.path.join(peers, "node_modules", "mf-finder"),
+                ["node", os.path.join(REPO, "bench", "peers", "mf_finder_driver.js"), peers, queries, "time"])]
+    for label, installed, cmd in drivers:
+        if not os.path.exists(installed):
+            rows.append((label, "-", None, "- (not installed: bench/compare_peers.py installs it)"))
+            continue
+        fields = subprocess.run(cmd, check=True, capture_output=True, text=True).stdout.split()
+        hits = int(fields[1])
+        rows.append((label, 1, float(fields[3]), hits if hits == ours else f"{hits} (differs from ours: {ours})"))
+    return rows
+
+
 def search_alone(runner, args, repeat):
     text = subprocess.run([runner, "time"] + args + ["--repeat", str(repeat)], check=True, capture_output=True,
                           text=True).stdout.split()
@@ -137,6 +180,7 @@ def main():
     parser.add_argument("--repeat", type=int, default=3)
     parser.add_argument("--cases", default="W1,W2,W3,W4,Q700,P10k")
     parser.add_argument("--jobs", default="1,0", help="thread counts to run; 0 is every core")
+    parser.add_argument("--peers", help="where bench/compare_peers.py installed OpenMS's driver and mf-finder")
     args = parser.parse_args()
     cli = os.path.join(args.build, "cli", "morvex-cli")
     runner = os.path.join(args.build, "bench", "workload_runner")
@@ -177,6 +221,10 @@ def main():
             if search:
                 print(f"{name:<5} {'search alone':<14} {1:>4} {search[1]:>11.3f} {'':>8} {'':>8} {'':>7} "
                       f"{search[0]:>9} hits")
+            if name == "P10k" and args.peers:
+                for label, jobs, seconds, hits in run_peers(args.peers, folder, cli, find_args, args.repeat):
+                    time_text = f"{seconds:>11.3f}" if seconds is not None else f"{'-':>11}"
+                    print(f"{name:<5} {label:<16} {jobs:>4} {time_text}  {hits} hits")
             sys.stdout.flush()
 
 
