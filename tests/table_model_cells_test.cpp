@@ -91,8 +91,9 @@ TEST(TableCells, RewritingTextsKeepsTheStoreBoundedAndTheOtherCellsIntact) {
             largest = std::max(largest, cells.storeBytes());
         }
         // Live text is at most one long cell and nine short ones; waste is capped at the
-        // larger of the live text and the compaction floor, plus the cell just written.
-        EXPECT_LT(largest, 3 * 5000 + 64 * 1024 + 100) << "the store grew with the rewrites";
+        // larger of the live text and the compaction floor (64 KiB), so the store stays
+        // within a few of its 64 KiB blocks however often the cell is rewritten.
+        EXPECT_LE(largest, 4u * 64 * 1024) << "the store grew with the rewrites";
         for (std::size_t r = 0; r < 10; ++r)
             if (r != 5) {
                 EXPECT_EQ(cells.get(r), "row " + std::to_string(r));

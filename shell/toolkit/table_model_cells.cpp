@@ -221,32 +221,55 @@ std::string_view TextCells::get(std::size_t row) const {
     const std::uint32_t offset = offsets_[row];
     if (offset == 0) return {};
     std::size_t length = 0;
-    const char* text = readLength(store_.data() + offset, &length);
+    const char* text = readLength(at(offset), &length);
     return {text, length};
 }
 
 std::size_t TextCells::entryBytes(std::uint32_t offset) const {
     if (offset == 0) return 0;
     std::size_t length = 0;
-    const char* text = readLength(store_.data() + offset, &length);
-    return static_cast<std::size_t>(text - (store_.data() + offset)) + length;
+    const char* start = at(offset);
+    return static_cast<std::size_t>(readLength(start, &length) - start) + length;
 }
 
 void TextCells::release(std::uint32_t offset) { unused_ += entryBytes(offset); }
 
-std::uint32_t TextCells::append(std::string_view text) {
-    if (store_.empty()) store_.push_back('\0');  // offset 0 stands for the empty text
-    const std::size_t need = lengthBytes(text.size()) + text.size();
-    if (need > kMaxStore - store_.size()) {
+std::uint32_t TextCells::place(std::size_t bytes) {
+    // Offset 0 stands for the empty text: the first block goes at place 1.
+    if (blocks_.empty()) end_ = 1;
+    const std::size_t slot = end_ >> kStoreShift;
+    const std::size_t inner = end_ & (kStoreBlock - 1);
+    if (slot >= blocks_.size() || !blocks_[slot] || inner + bytes > kStoreBlock) {
+        // A fresh block at the next whole block place.
+        const std::size_t first = slot + (inner > 0 ? 1 : 0);
+        const std::size_t places = (bytes + kStoreBlock - 1) >> kStoreShift;
         // 32-bit offsets reach 4 GiB of text per column; past that, as when memory runs out.
-        if (unused_ > 0) compact();
-        if (need > kMaxStore - store_.size()) throw std::bad_alloc();
+        if (((first + places) << kStoreShift) > kMaxStore) throw std::bad_alloc();
+        const std::size_t size = std::max(bytes, kStoreBlock);
+        blocks_.resize(first + places);
+        blocks_[first].reset(new char[size]);  // uninitialised: written before it is read
+        allocated_ += size;
+        end_ = first << kStoreShift;
     }
-    const std::size_t offset = store_.size();
-    char length[16];
-    store_.insert(store_.end(), length, writeLength(length, text.size()));
-    store_.insert(store_.end(), text.begin(), text.end());
+    const std::size_t offset = end_;
+    end_ += bytes;
+    if (bytes > kStoreBlock) end_ = ((end_ + kStoreBlock - 1) >> kStoreShift) << kStoreShift;
+    written_ += bytes;
     return static_cast<std::uint32_t>(offset);
+}
+
+std::uint32_t TextCells::append(std::string_view text) {
+    std::uint32_t offset = 0;
+    try {
+        offset = place(lengthBytes(text.size()) + text.size());
+    } catch (const std::bad_alloc&) {
+        if (unused_ == 0) throw;
+        compact();  // room enough once the texts no cell points to are gone, or not at all
+        offset = place(lengthBytes(text.size()) + text.size());
+    }
+    char* out = writeLength(at(offset), text.size());
+    std::copy(text.begin(), text.end(), out);
+    return offset;
 }
 
 void TextCells::set(std::size_t row, std::string_view text) {
@@ -256,7 +279,7 @@ void TextCells::set(std::size_t row, std::string_view text) {
         const std::size_t room = entryBytes(old);
         if (need <= room) {
             // No other cell points here: write over the old text, the rest is unused.
-            char* out = writeLength(store_.data() + old, text.size());
+            char* out = writeLength(at(old), text.size());
             std::copy(text.begin(), text.end(), out);
             unused_ += room - need;
             compactIfWasteful();
@@ -281,29 +304,30 @@ void TextCells::erase(std::size_t index, std::size_t count) {
 
 void TextCells::clear() {
     offsets_.clear();
-    std::vector<char>().swap(store_);
-    unused_ = 0;
+    std::vector<std::unique_ptr<char[]>>().swap(blocks_);
+    end_ = written_ = unused_ = allocated_ = 0;
 }
 
 void TextCells::permute(std::size_t first, const std::vector<int>& order) { permuteCells(offsets_, first, order); }
 
 void TextCells::compactIfWasteful() {
-    if (unused_ > kCompactFloor && unused_ > store_.size() - unused_) compact();
+    if (unused_ > kCompactFloor && unused_ > written_ - unused_) compact();
 }
 
 void TextCells::compact() {
-    std::vector<char> fresh;
-    fresh.reserve(store_.size() - unused_);
-    fresh.push_back('\0');
+    TextCells fresh;
     for (std::size_t r = 0; r < offsets_.size(); ++r) {
         std::uint32_t& offset = offsets_[r];
         if (offset == 0) continue;
         const std::size_t bytes = entryBytes(offset);
-        const std::size_t moved = fresh.size();
-        fresh.insert(fresh.end(), store_.begin() + offset, store_.begin() + offset + static_cast<std::ptrdiff_t>(bytes));
-        offset = static_cast<std::uint32_t>(moved);
+        const std::uint32_t moved = fresh.place(bytes);
+        std::copy(at(offset), at(offset) + bytes, fresh.at(moved));
+        offset = moved;
     }
-    store_.swap(fresh);
+    blocks_ = std::move(fresh.blocks_);
+    end_ = fresh.end_;
+    written_ = fresh.written_;
+    allocated_ = fresh.allocated_;
     unused_ = 0;
 }
 

@@ -131,13 +131,22 @@ public:
     void erase(std::size_t index, std::size_t count);
     void clear();
     void permute(std::size_t first, const std::vector<int>& order);
-    // Bytes of the character store, and how many of them no cell points to.
-    std::size_t storeBytes() const { return store_.size(); }
-    std::size_t unusedBytes() const { return unused_; }
+    // Bytes the character store has taken from memory.
+    std::size_t storeBytes() const { return allocated_; }
 
 private:
+    // The store is blocks of 64 KiB, so that it grows without copying itself; a text
+    // never straddles two. A longer text has a block of its own, sized to it, which
+    // takes as many block places as it covers (the later ones stay empty).
+    static constexpr std::size_t kStoreShift = 16;
+    static constexpr std::size_t kStoreBlock = std::size_t{1} << kStoreShift;
+    char* at(std::uint32_t offset) const {
+        return blocks_[offset >> kStoreShift].get() + (offset & (kStoreBlock - 1));
+    }
     // Bytes the text at `offset` takes in the store, its length included.
     std::size_t entryBytes(std::uint32_t offset) const;
+    // The offset of room for `bytes` more bytes.
+    std::uint32_t place(std::size_t bytes);
     std::uint32_t append(std::string_view text);
     void release(std::uint32_t offset);
     void compactIfWasteful();
@@ -145,8 +154,11 @@ private:
     void compact();
 
     CellArray<std::uint32_t> offsets_;
-    std::vector<char> store_;
-    std::size_t unused_ = 0;
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t end_ = 0;        // where the next text goes
+    std::size_t written_ = 0;    // bytes of texts placed, whether cells point to them or not
+    std::size_t unused_ = 0;     // of those, bytes no cell points to
+    std::size_t allocated_ = 0;
 };
 
 template <typename T>
