@@ -227,7 +227,9 @@ TEST_F(AllocationFailureGui, Search) {
                 EXPECT_TRUE(messages.empty());
                 EXPECT_EQ(rows, allHits);
             } else if (resultsVisible && title.find("out of memory") != std::string::npos) {
-                EXPECT_LT(rows, allHits);
+                // The search runs on other threads: an allocation of theirs may
+                // fail after the last row is already in, so "the first N" may be all.
+                EXPECT_LE(rows, allHits);
             } else if (resultsVisible && messages.empty()) {
                 EXPECT_EQ(rows, allHits);  // the failure was met and got round
             } else {
