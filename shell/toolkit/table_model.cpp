@@ -31,16 +31,32 @@ bool TableModel::insertRowsAt(int index, int count) {
     // A hidden table filled from the top, one hit at a time, tells its view about the
     // new rows together: a signal per row would be most of the cost of a hit.
     const bool deferred = index == 0 && viewHidden();
-    if (!deferred) {
-        announcePendingRows();
-        beginInsertRows(QModelIndex(), index, index + count - 1);
+    if (!deferred) announcePendingRows();
+    // Every column gets the rows or none does: memory running out part way takes
+    // back the rows already put in, so the columns never end up a row apart. The
+    // views are told only once every column has them (nothing paints in between).
+    const auto at = static_cast<std::size_t>(index);
+    const auto n = static_cast<std::size_t>(count);
+    std::size_t done = 0;
+    try {
+        for (; done < columns_.size(); ++done) {
+            Column& c = columns_[done];
+            if (c.format.numeric)
+                c.numbers.insert(at, n);
+            else
+                c.texts.insert(at, n);
+        }
+    } catch (...) {
+        for (std::size_t k = 0; k < done; ++k) {
+            Column& c = columns_[k];
+            if (c.format.numeric)
+                c.numbers.erase(at, n);
+            else
+                c.texts.erase(at, n);
+        }
+        throw;
     }
-    for (Column& c : columns_) {
-        if (c.format.numeric)
-            c.numbers.insert(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
-        else
-            c.texts.insert(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
-    }
+    if (!deferred) beginInsertRows(QModelIndex(), index, index + count - 1);
     rowCount_ += count;
     if (deferred)
         pendingTop_ += count;
