@@ -85,8 +85,29 @@ public:
 
     const ScoreColumns& scoreColumns() const { return score_; }
 
-    // Writes hit i of the batch as the new top row; `hitCount` counts it.
+    // Writes hit i of the batch as the new top row; `hitCount` counts it. A row
+    // that cannot be written whole (memory running out) is taken out again, so
+    // that every row shown is a whole hit and the count is that of the rows.
     void write(const query::HitBatch& batch, std::size_t i, int hitCount) {
+        try {
+            writeRow(batch, i, hitCount);
+        } catch (...) {
+            int rows = 0;
+            GetNumTableRows(results_, results_ids::TABLE, &rows);
+            if (rows >= hitCount) DeleteTableRows(results_, results_ids::TABLE, 1, 1);
+            SetCtrlVal(results_, results_ids::TOTAL, hitCount - 1);
+            throw;
+        }
+    }
+
+    // Hands the features of the rows written to the table, for File > Export
+    // Results; a plain search has none.
+    void keepFeatures() {
+        if (choice_.active() || features_.scored) SetResultsFeatures(results_, std::move(features_));
+    }
+
+private:
+    void writeRow(const query::HitBatch& batch, std::size_t i, int hitCount) {
         const search::HitView hit{batch.measuredMass, batch.errorPpm[i], batch.dbe[i], batch.formulaMass[i],
                                   batch.countsOf(i)};
         // Kept before the row is written, so that every row shown has its entry.
@@ -109,13 +130,6 @@ public:
             WriteHitScore(results_, score_, {batch.isotopeScore[i], batch.matchedPeaks[i]});
     }
 
-    // Hands the features of the rows written to the table, for File > Export
-    // Results; a plain search has none.
-    void keepFeatures() {
-        if (choice_.active() || features_.scored) SetResultsFeatures(results_, std::move(features_));
-    }
-
-private:
     static std::vector<std::string> namesOf(const std::vector<search::ElementRow>& rows) {
         std::vector<std::string> names;
         for (const search::ElementRow& row : rows) names.push_back(row.name);
@@ -309,7 +323,8 @@ int searchFrom(int panel) {
                     limitReached = true;
                     break;
                 }
-                writer.write(batch, i, ++hits);
+                writer.write(batch, i, hits + 1);
+                ++hits;
             }
             // The window is asked after rows were written, and while waiting once
             // it may be up; a cancelled search still takes the rows found until

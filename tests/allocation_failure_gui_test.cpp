@@ -30,6 +30,21 @@ const std::vector<search::ElementRow> kChno{{"Carbon", 4, 12.0, 0, -1},
                                             {"Nitrogen", 3, 14.003074, 0, -1},
                                             {"Oxygen", 2, 15.994915, 0, -1}};
 
+// The results table's rows, each as its cells' text joined by tabs.
+std::vector<std::string> resultsRows(int results) {
+    int rows = 0, columns = 0;
+    GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
+    GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
+    std::vector<std::string> text(static_cast<std::size_t>(rows));
+    for (int r = 1; r <= rows; ++r)
+        for (int c = 1; c <= columns; ++c) {
+            std::string cell;
+            GetTableCellVal(results, ids::RESULTS::TABLE, MakePoint(c, r), &cell);
+            text[static_cast<std::size_t>(r - 1)] += cell + "\t";
+        }
+    return text;
+}
+
 bool saysOutOfMemory(const std::vector<std::string>& messages) {
     return messages.size() == 1 && messages[0].find("not enough memory") != std::string::npos;
 }
@@ -200,8 +215,8 @@ TEST_F(AllocationFailureGui, Search) {
     typeSettings(195.08765, 50, 1);
     pressGo(mainPanel);
     ASSERT_GT(registry::resultsPanel(), 0);
-    int allHits = 0;
-    GetNumTableRows(registry::resultsPanel(), ids::RESULTS::TABLE, &allHits);
+    const std::vector<std::string> allRows = resultsRows(registry::resultsPanel());
+    const int allHits = static_cast<int>(allRows.size());
     ASSERT_GT(allHits, 1);
     Sweep(
         [&] {
@@ -230,6 +245,15 @@ TEST_F(AllocationFailureGui, Search) {
                 // The search runs on other threads: an allocation of theirs may
                 // fail after the last row is already in, so "the first N" may be all.
                 EXPECT_LE(rows, allHits);
+                // Whole rows only, in their places: the first hits of the search,
+                // which are the bottom rows of its full table; the title counts them.
+                EXPECT_NE(title.find("the first " + std::to_string(rows) + (rows == 1 ? " hit " : " hits ")),
+                          std::string::npos)
+                    << title;
+                const std::vector<std::string> shown = resultsRows(results);
+                const std::vector<std::string> bottom(allRows.end() - static_cast<std::ptrdiff_t>(shown.size()),
+                                                      allRows.end());
+                EXPECT_EQ(shown, bottom);
             } else if (resultsVisible && messages.empty()) {
                 EXPECT_EQ(rows, allHits);  // the failure was met and got round
             } else {
