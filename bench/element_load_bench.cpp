@@ -78,9 +78,9 @@ int guiLoad(const std::string& path, double& seconds) {
     tt::SetPopupResponder(responder);
     if (StartMorvex(argv) != 0) return -1;
     nextFile = path;
-    seconds = secondsOf([] { tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::LOAD); });
+    seconds = secondsOf([] { tt::FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::LOAD); });
     int rows = 0;
-    GetNumTableRows(registry::mainPanel(), ids::PANEL::TABLE, &rows);
+    GetNumTableRows(registry::MainPanel(), ids::PANEL::TABLE, &rows);
     ShutDownMorvex();
     tt::ResetPopupResponder();
     tt::ResetToolkit();

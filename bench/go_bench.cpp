@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     if (StartMorvex(args) != 0) return 1;
     // Messages (the hit limit's) are answered at once; the busy window is the real one.
     toolkit_testing::SetPopupResponder({[](const std::string&, const std::string&) {}, nullptr, nullptr});
-    const int panel = registry::mainPanel();
+    const int panel = registry::MainPanel();
     typeElements(panel, q.workload.elements);
     SetCtrlVal(panel, main_ids::MASS, settings.mass);
     SetCtrlVal(panel, main_ids::ERROR, settings.ppm);
@@ -117,7 +117,7 @@ int main(int argc, char** argv) {
         Go(panel, main_ids::GO, EVENT_COMMIT, nullptr, 0, 0);
         const qint64 took = clock.elapsed();
         ticker.stop();
-        const int results = registry::resultsPanel();
+        const int results = registry::ResultsPanel();
         int hits = 0;
         GetCtrlVal(results, ids::RESULTS::TOTAL, &hits);
         // The gaps from the moment the busy window may show to the end of Go.

@@ -35,8 +35,8 @@ struct Workload {
 
 Workload makeWorkload(const std::vector<int>& truth) {
     Workload w;
-    w.spectrum = results::simulateSpectrum(ionOf(truth), +1, {});
-    w.mz = results::compositionMz(ionOf(truth), +1);
+    w.spectrum = results::SimulateSpectrum(ionOf(truth), +1, {});
+    w.mz = results::CompositionMz(ionOf(truth), +1);
     search::SearchSettings settings;
     settings.mass = w.mz;
     settings.ppm = 5.0;
@@ -59,7 +59,7 @@ void scoreEveryCandidate(benchmark::State& state, const std::vector<int>& truth)
 // The search that finds the candidates, for the ratio of scoring to searching.
 void searchOnce(benchmark::State& state, const std::vector<int>& truth) {
     search::SearchSettings settings;
-    settings.mass = results::compositionMz(ionOf(truth), +1);
+    settings.mass = results::CompositionMz(ionOf(truth), +1);
     settings.ppm = 5.0;
     settings.charge = +1;
     for (auto _ : state) benchmark::DoNotOptimize(search::FindHits(kChnops, settings));

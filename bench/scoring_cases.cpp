@@ -59,7 +59,7 @@ std::vector<ScoringCase> MakeScoringCases(int count, std::uint64_t seed, const r
         if (n[H] < 0) continue;
         n[H] += 1;  // the proton
         const auto ion = CompositionOf(n);
-        const double neutral = results::compositionMass(ion) - kElements[H].exactMass;
+        const double neutral = results::CompositionMass(ion) - kElements[H].exactMass;
         if (neutral < 200.0 || neutral > 1000.0) continue;
 
         results::SpectrumSimulation simulation;
@@ -69,8 +69,8 @@ std::vector<ScoringCase> MakeScoringCases(int count, std::uint64_t seed, const r
         simulation.seed = random();
         ScoringCase c;
         c.ionCounts = n;
-        c.ionMz = results::compositionMz(ion, +1);
-        c.spectrum = results::simulateSpectrum(ion, +1, simulation);
+        c.ionMz = results::CompositionMz(ion, +1);
+        c.spectrum = results::SimulateSpectrum(ion, +1, simulation);
         // The monoisotopic peak is the one nearest the ion's m/z.
         double nearest = INFINITY;
         for (const results::MeasuredPeak& p : c.spectrum.peaks)

@@ -12,8 +12,8 @@ namespace cli {
 struct Commands {
     FindOptions findOptions;
     RefOptions refOptions;
-    std::unique_ptr<CommandLine> find = findCommandLine(findOptions);
-    std::unique_ptr<CommandLine> ref = refCommandLine(refOptions);
+    std::unique_ptr<CommandLine> find = FindCommandLine(findOptions);
+    std::unique_ptr<CommandLine> ref = RefCommandLine(refOptions);
 };
 
 CommandSet::CommandSet() : commands_(std::make_unique<Commands>()) {
@@ -102,7 +102,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 
 }  // namespace
 
-std::string manPage(const std::string& templateText, const std::vector<const CommandLine*>& commands,
+std::string ManPage(const std::string& templateText, const std::vector<const CommandLine*>& commands,
                     const std::string& version) {
     std::istringstream lines(templateText);
     std::string page;
@@ -124,7 +124,7 @@ std::string manPage(const std::string& templateText, const std::vector<const Com
     return page;
 }
 
-std::string bashCompletion(const std::vector<const CommandLine*>& commands) {
+std::string BashCompletion(const std::vector<const CommandLine*>& commands) {
     std::vector<std::string> names;
     for (const CommandLine* command : commands) names.push_back(command->command());
     std::ostringstream s;

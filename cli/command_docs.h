@@ -27,13 +27,13 @@ private:
 
 // A bash completion script for morvex-cli: command names, each command's options,
 // the choices of an option that has them, file names where a file is asked for.
-std::string bashCompletion(const std::vector<const CommandLine*>& commands);
+std::string BashCompletion(const std::vector<const CommandLine*>& commands);
 
 // The manual page text (roff) of template with these lines replaced:
 // "@SYNOPSIS@" by each command's synopsis, "@SUMMARY name@" and "@OPTIONS name@"
 // by what command name does and its option list, "@EXIT STATUS@" by the exit statuses of all commands, and
 // "@VERSION@" anywhere by version.
-std::string manPage(const std::string& templateText, const std::vector<const CommandLine*>& commands,
+std::string ManPage(const std::string& templateText, const std::vector<const CommandLine*>& commands,
                     const std::string& version);
 
 }  // namespace cli

@@ -298,7 +298,7 @@ std::string CommandLine::help() const {
     return text;
 }
 
-int printText(std::ostream& out, std::ostream& err, const std::string& who, const std::string& text) {
+int PrintText(std::ostream& out, std::ostream& err, const std::string& who, const std::string& text) {
     out << text;
     out.flush();
     if (out) return 0;
@@ -306,25 +306,25 @@ int printText(std::ostream& out, std::ostream& err, const std::string& who, cons
     return 1;
 }
 
-ValueReader textValue(std::string& target) {
+ValueReader TextValue(std::string& target) {
     return [&target](const std::string&, const std::string& text) { target = text; };
 }
 
-ValueReader realValue(double& target) {
-    return [&target](const std::string& name, const std::string& text) { target = readReal(name, text); };
+ValueReader RealValue(double& target) {
+    return [&target](const std::string& name, const std::string& text) { target = ReadReal(name, text); };
 }
 
-ValueReader realAtLeast(double min, std::string why, double& target) {
+ValueReader RealAtLeast(double min, std::string why, double& target) {
     return [min, why, &target](const std::string& name, const std::string& text) {
-        const double value = readReal(name, text);
+        const double value = ReadReal(name, text);
         if (value < min) throw Problem{name + " " + text + ": " + why, name};
         target = value;
     };
 }
 
-ValueReader wholeNumberIn(int min, int max, int& target) {
+ValueReader WholeNumberIn(int min, int max, int& target) {
     return [min, max, &target](const std::string& name, const std::string& text) {
-        const auto value = readWholeNumber(text);
+        const auto value = ReadWholeNumber(text);
         if (!value || *value < min || *value > max)
             throw Problem{name + " " + text + ": a whole number from " + std::to_string(min) + " to " +
                               std::to_string(max),

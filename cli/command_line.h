@@ -93,15 +93,15 @@ private:
 
 // Writes text (a --help or --version text) on out. A failed write (a full disk, a
 // closed pipe) is said on err under the name who, and the status is 1; else 0.
-int printText(std::ostream& out, std::ostream& err, const std::string& who, const std::string& text);
+int PrintText(std::ostream& out, std::ostream& err, const std::string& who, const std::string& text);
 
 // Value readers for the common kinds of value. Each refuses with the option's name,
 // the text and the reason.
-ValueReader textValue(std::string& target);
-ValueReader realValue(double& target);
+ValueReader TextValue(std::string& target);
+ValueReader RealValue(double& target);
 // A real of at least min; below it the message says why.
-ValueReader realAtLeast(double min, std::string why, double& target);
+ValueReader RealAtLeast(double min, std::string why, double& target);
 // A whole number from min to max ("+1" is how a charge is written, so allowed).
-ValueReader wholeNumberIn(int min, int max, int& target);
+ValueReader WholeNumberIn(int min, int max, int& target);
 
 }  // namespace cli

@@ -70,15 +70,15 @@ bool written(std::ostream& out, const std::string& text, std::ostream& err) {
 
 }  // namespace
 
-int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
-    return runFindCommand(args, out, err, {});
+int RunFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    return RunFindCommand(args, out, err, {});
 }
 
-int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::function<bool()>& interrupted) {
     try {
-        const FindOptions options = cli::parseFindOptions(args);
-        if (options.help) return cli::printText(out, err, "morvex-cli find", cli::findCommandHelp());
+        const FindOptions options = cli::ParseFindOptions(args);
+        if (options.help) return cli::PrintText(out, err, "morvex-cli find", cli::FindCommandHelp());
         const query::FindRequest request = requestOf(options, readElementSet(options.elementFile));
         const query::HitCsvWriter csv(request);
         // The hits are written as they come, so memory stays flat however many

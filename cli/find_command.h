@@ -10,8 +10,8 @@
 
 // args are the words after "find". Prints the CSV on out and returns 0; on bad
 // input prints one line on err, nothing on out, and returns 2.
-int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The same, stoppable: once `interrupted` says so (Ctrl+C), the search ends, the hits
 // found so far are printed and the status is 130.
-int runFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
+int RunFindCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
                    const std::function<bool()>& interrupted);

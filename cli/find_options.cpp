@@ -35,32 +35,32 @@ std::shared_ptr<const results::MeasuredSpectrum> readSpectrum(const std::string&
 
 }  // namespace
 
-std::unique_ptr<CommandLine> findCommandLine(FindOptions& o) {
+std::unique_ptr<CommandLine> FindCommandLine(FindOptions& o) {
     auto line = std::make_unique<CommandLine>("find", kSummary);
     CommandLine& command = *line;
     command.value("-e,--elements", "SET.csv", "element set written by File > Save (name,valence,mass,Min,Max)",
-                  textValue(o.elementFile))
+                  TextValue(o.elementFile))
         .required()
         .files();
     command.repeatable("-m,--mass", "M", "measured mass: the ion's m/z, or the neutral mass at charge 0",
                        [&o](const std::string& name, const std::string& text) {
-                           o.masses.push_back(readMeasuredMass(name, text));
+                           o.masses.push_back(ReadMeasuredMass(name, text));
                        });
     command
         .repeatable("--peaks", "FILE", "more measured masses, the first field of each line",
                     [&o](const std::string&, const std::string& path) {
-                        const std::vector<double> peaks = readPeakList(path);
+                        const std::vector<double> peaks = ReadPeakList(path);
                         o.masses.insert(o.masses.end(), peaks.begin(), peaks.end());
                     })
         .files();
     command.value("-p,--ppm", "P", "tolerance in ppm (default 10)",
-                  realAtLeast(0.0, "a tolerance cannot be negative", o.settings.ppm));
+                  RealAtLeast(0.0, "a tolerance cannot be negative", o.settings.ppm));
     command.value("-z,--charge", "Z", "signed charge, -20 to 20 (default 0: neutral mass)",
-                  [&o, read = wholeNumberIn(-20, 20, o.settings.charge)](const std::string& name, const std::string& text) {
+                  [&o, read = WholeNumberIn(-20, 20, o.settings.charge)](const std::string& name, const std::string& text) {
                       read(name, text);
                       o.chargeGiven = true;
                   });
-    command.value("--max-dbe", "D", "maximum DBE (default 100)", realValue(o.settings.acceptance.maxDbe));
+    command.value("--max-dbe", "D", "maximum DBE (default 100)", RealValue(o.settings.acceptance.maxDbe));
     command.flag("--radicals", "allow radicals (half-integer DBE)", o.settings.acceptance.radicals);
     command.flag("--all", "show all mass combinations (any DBE up to the maximum)", o.settings.acceptance.showAll);
     command.flag("--exact", "print reals in shortest round-trip form", o.exact);
@@ -109,20 +109,20 @@ std::unique_ptr<CommandLine> findCommandLine(FindOptions& o) {
         .choices({"error", "abs-error", "score", "mass"});
     command.value("--top", "N", "keep the first N hits of each mass (after --sort and --only-plausible)",
                   [&o](const std::string& name, const std::string& text) {
-                      const auto n = readWholeNumber(text);
+                      const auto n = ReadWholeNumber(text);
                       if (!n || *n < 1) throw Problem{name + " " + text + ": a whole number of 1 or more", name};
                       o.top = static_cast<std::size_t>(*n);
                   });
     command.value("-j,--jobs", "N", "threads to search with (default: every core); the output is the same for every N",
-                  wholeNumberIn(1, 1024, o.jobs));
+                  WholeNumberIn(1, 1024, o.jobs));
     command.details(kExample);
     command.exitStatus(130, "interrupted (Ctrl+C): the hits found until then are printed");
     return line;
 }
 
-FindOptions parseFindOptions(const std::vector<std::string>& args) {
+FindOptions ParseFindOptions(const std::vector<std::string>& args) {
     FindOptions o;
-    if (!findCommandLine(o)->parse(args)) {
+    if (!FindCommandLine(o)->parse(args)) {
         o.help = true;
         return o;
     }
@@ -140,10 +140,10 @@ FindOptions parseFindOptions(const std::vector<std::string>& args) {
     return o;
 }
 
-const char* findCommandHelp() {
+const char* FindCommandHelp() {
     static const std::string help = [] {
         FindOptions unused;
-        return findCommandLine(unused)->help();
+        return FindCommandLine(unused)->help();
     }();
     return help.c_str();
 }

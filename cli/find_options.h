@@ -1,5 +1,5 @@
 // The command line of `morvex-cli find`: what the words after "find" ask for.
-// A new option of find is declared in findCommandLine (find_options.cpp),
+// A new option of find is declared in FindCommandLine (find_options.cpp),
 // beside the others, and lands in FindOptions; --help, the manual page and the
 // shell completion follow from that declaration.
 #pragma once
@@ -29,7 +29,7 @@ struct FindOptions {
     std::vector<search::Adduct> adducts;  // --adduct, in the order given
     search::RulesMode rules = search::RulesMode::Off;
     bool onlyPlausible = false;
-    bool help = false;           // --help: print findCommandHelp() and do nothing else
+    bool help = false;           // --help: print FindCommandHelp() and do nothing else
     // Isotope scoring and ranking: --spectrum, --mz-tolerance, --sort, --top.
     std::shared_ptr<const results::MeasuredSpectrum> spectrum;
     results::MzTolerance mzTolerance;
@@ -40,13 +40,13 @@ struct FindOptions {
 
 // find's command line, storing what the words say in options: the one declaration
 // of its options, for the parse, --help, the manual page and the completion.
-std::unique_ptr<CommandLine> findCommandLine(FindOptions& options);
+std::unique_ptr<CommandLine> FindCommandLine(FindOptions& options);
 
 // args are the words after "find". A bad option, value or peak list throws
 // fileio::Problem in words for the user; its where names the option or the file's line.
-FindOptions parseFindOptions(const std::vector<std::string>& args);
+FindOptions ParseFindOptions(const std::vector<std::string>& args);
 
 // The usage text of `find`, with an example, for --help.
-const char* findCommandHelp();
+const char* FindCommandHelp();
 
 }  // namespace cli

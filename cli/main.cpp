@@ -22,7 +22,7 @@ extern "C" void onInterrupt(int) { interrupted = 1; }
 
 std::string helpText() {
     return std::string("morvex-cli: Morvex molecular formula calculator, for batch work\n\n") +
-           "morvex-cli --version\n  prints the version\n\n" + cli::findCommandHelp() + '\n' + cli::refCommandHelp() +
+           "morvex-cli --version\n  prints the version\n\n" + cli::FindCommandHelp() + '\n' + cli::RefCommandHelp() +
            '\n' + "Bad input is reported as one line on standard error, with exit status 2.\n";
 }
 
@@ -35,21 +35,21 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (args[0] == "--help" || args[0] == "-h" || args[0] == "help")
-        return cli::printText(std::cout, std::cerr, "morvex-cli", helpText());
+        return cli::PrintText(std::cout, std::cerr, "morvex-cli", helpText());
     if (args[0] == "--version")
-        return cli::printText(std::cout, std::cerr, "morvex-cli", std::string("morvex-cli ") + kMorvexVersion + '\n');
+        return cli::PrintText(std::cout, std::cerr, "morvex-cli", std::string("morvex-cli ") + kMorvexVersion + '\n');
     const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (args[0] == "find") {
         // Ctrl+C ends a long search with the hits found so far instead of losing them.
         std::signal(SIGINT, onInterrupt);
-        return runFindCommand(rest, std::cout, std::cerr, [] { return interrupted != 0; });
+        return RunFindCommand(rest, std::cout, std::cerr, [] { return interrupted != 0; });
     }
     if (args[0] == "ref") {
         // std::cin reads a closed descriptor, a folder or a failed read as an empty
         // input; this stream reports them.
         fileio::FdInputBuffer stdinBuffer(STDIN_FILENO);
         std::istream in(&stdinBuffer);
-        return runRefCommand(rest, in, std::cout, std::cerr);
+        return RunRefCommand(rest, in, std::cout, std::cerr);
     }
     std::cerr << "morvex-cli: unknown command \"" << args[0] << "\" (see morvex-cli --help)\n";
     return 2;

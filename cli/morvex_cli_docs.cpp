@@ -25,7 +25,7 @@ int writeFile(const std::string& path, const std::string& text) {
 int main(int argc, char** argv) {
     const cli::CommandSet set;
     const std::string what = argc > 1 ? argv[1] : "";
-    if (what == "completion" && argc == 3) return writeFile(argv[2], cli::bashCompletion(set.commands()));
+    if (what == "completion" && argc == 3) return writeFile(argv[2], cli::BashCompletion(set.commands()));
     if (what == "man" && argc == 5) {
         std::ifstream in(argv[2], std::ios::binary);
         if (!in) {
@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         const std::string text(std::istreambuf_iterator<char>(in), {});
-        return writeFile(argv[4], cli::manPage(text, set.commands(), argv[3]));
+        return writeFile(argv[4], cli::ManPage(text, set.commands(), argv[3]));
     }
     std::cerr << "usage: morvex-cli-docs completion OUTPUT | man TEMPLATE VERSION OUTPUT\n";
     return 2;

@@ -19,20 +19,20 @@ std::string placeOf(const std::string& where) {
 
 }  // namespace
 
-double readReal(const std::string& where, const std::string& text) {
+double ReadReal(const std::string& where, const std::string& text) {
     double value = 0.0;
     const char* fault = nullptr;
     if (!fileio::ParseFiniteReal(text, value, fault)) throw Problem{where + " " + text + ": " + fault, placeOf(where)};
     return value;
 }
 
-double readMeasuredMass(const std::string& where, const std::string& text) {
-    const double mass = readReal(where, text);
+double ReadMeasuredMass(const std::string& where, const std::string& text) {
+    const double mass = ReadReal(where, text);
     if (!(mass > 0.0)) throw Problem{where + " " + text + ": a measured mass must be above 0", placeOf(where)};
     return mass;
 }
 
-std::optional<int> readWholeNumber(const std::string& text) {
+std::optional<int> ReadWholeNumber(const std::string& text) {
     int value = 0;
     const char* first = text.data() + (text.size() > 1 && text[0] == '+' && text[1] != '-' ? 1 : 0);
     const auto [end, ec] = std::from_chars(first, text.data() + text.size(), value);

@@ -9,12 +9,12 @@ namespace cli {
 
 // text as a finite real, read as peak list fields are; otherwise throws fileio::Problem
 // "<where> <text>: <reason>".
-double readReal(const std::string& where, const std::string& text);
+double ReadReal(const std::string& where, const std::string& text);
 
 // text as a measured mass: a finite real above 0.
-double readMeasuredMass(const std::string& where, const std::string& text);
+double ReadMeasuredMass(const std::string& where, const std::string& text);
 
 // text as a whole decimal number with an optional sign ("+1", "-2"), or nothing.
-std::optional<int> readWholeNumber(const std::string& text);
+std::optional<int> ReadWholeNumber(const std::string& text);
 
 }  // namespace cli

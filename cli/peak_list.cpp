@@ -10,14 +10,14 @@ namespace cli {
 
 using fileio::Problem;
 
-std::vector<double> readPeakList(const std::string& path) {
+std::vector<double> ReadPeakList(const std::string& path) {
     std::ifstream in(path);
     if (!in) throw Problem{"--peaks " + path + ": cannot be opened", path};
     std::vector<double> masses;
     try {
         // The first field is the mass; intensities and other columns may follow.
         fileio::ReadPeakLines(in, path, [&](int number, fileio::PeakLineFields fields) {
-            masses.push_back(readMeasuredMass(fileio::PeakLineWhere(path, number), std::string(fields[0])));
+            masses.push_back(ReadMeasuredMass(fileio::PeakLineWhere(path, number), std::string(fields[0])));
         });
     } catch (const fileio::PeakFileError& e) {
         // A read that failed part-way would search only the first peaks of the list.

@@ -11,6 +11,6 @@ namespace cli {
 // The masses of the list at path, in file order. A file that cannot be opened or read
 // to its end, a line that is too long or a first field that is not a mass above 0
 // throws fileio::Problem naming the file and the line.
-std::vector<double> readPeakList(const std::string& path);
+std::vector<double> ReadPeakList(const std::string& path);
 
 }  // namespace cli

@@ -80,12 +80,12 @@ bool readFileLines(const std::string& path, std::vector<std::string>& lines, std
 int refCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out, std::ostream& err) {
     cli::RefOptions options;
     try {
-        options = cli::parseRefOptions(args);
+        options = cli::ParseRefOptions(args);
     } catch (const fileio::Problem& problem) {
         err << kPrefix << problem.what << '\n';
         return kBadInput;
     }
-    if (options.help) return cli::printText(out, err, "morvex-cli ref", cli::refCommandHelp());
+    if (options.help) return cli::PrintText(out, err, "morvex-cli ref", cli::RefCommandHelp());
     std::string problem;
 
     const bool fromStdin = !options.file || *options.file == "-";
@@ -107,14 +107,14 @@ int refCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
         return kBadInput;
     }
 
-    refbuilder::FormulaListResult result = refbuilder::computeFormulaList(lines, *options.mode);
+    refbuilder::FormulaListResult result = refbuilder::ComputeFormulaList(lines, *options.mode);
     if (!result.ok()) {
         const std::string source = fromStdin ? std::string("standard input") : "\"" + *options.file + "\"";
-        err << kPrefix << refbuilder::formatLineErrors(result.errors, source) << '\n';
+        err << kPrefix << refbuilder::FormatLineErrors(result.errors, source) << '\n';
         return kBadInput;
     }
-    refbuilder::sortReferenceValues(result.values);
-    out << refbuilder::formatReferenceFile(result.values);
+    refbuilder::SortReferenceValues(result.values);
+    out << refbuilder::FormatReferenceFile(result.values);
     out.flush();
     if (!out) {
         err << kPrefix << "cannot write the values to standard output\n";
@@ -125,7 +125,7 @@ int refCommand(const std::vector<std::string>& args, std::istream& in, std::ostr
 
 }  // namespace
 
-int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+int RunRefCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err) {
     try {
         return refCommand(args, in, out, err);

@@ -10,5 +10,5 @@
 // args are the words after "ref". Prints the reference file on out and returns 0;
 // on bad usage, an unreadable file or invalid formula lines prints one report on
 // err, nothing on out, and returns 2.
-int runRefCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
+int RunRefCommand(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                   std::ostream& err);

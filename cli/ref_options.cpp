@@ -15,7 +15,7 @@ namespace {
 std::string modeTable() {
     std::ostringstream text;
     text << "  Modes:\n";
-    for (const refbuilder::IonModeName& option : refbuilder::ionModeNames()) {
+    for (const refbuilder::IonModeName& option : refbuilder::IonModeNames()) {
         text << "    " << option.name << std::string(10 - option.name.size(), ' ') << option.meaning << '\n';
     }
     text << "  Example:\n"
@@ -31,18 +31,18 @@ constexpr const char* kSummary =
 
 }  // namespace
 
-std::unique_ptr<CommandLine> refCommandLine(RefOptions& options) {
+std::unique_ptr<CommandLine> RefCommandLine(RefOptions& options) {
     auto line = std::make_unique<CommandLine>("ref", kSummary);
     CommandLine& command = *line;
     std::vector<std::string> names;
-    for (const refbuilder::IonModeName& option : refbuilder::ionModeNames()) names.emplace_back(option.name);
+    for (const refbuilder::IonModeName& option : refbuilder::IonModeNames()) names.emplace_back(option.name);
     command
-        .value("--mode", refbuilder::ionModeNameList(), "the ion mode of the m/z values (see Modes)",
+        .value("--mode", refbuilder::IonModeNameList(), "the ion mode of the m/z values (see Modes)",
                [&options](const std::string& name, const std::string& text) {
-                   options.mode = refbuilder::ionModeNamed(text);
+                   options.mode = refbuilder::IonModeNamed(text);
                    if (!options.mode)
                        throw Problem{name + ": unknown mode \"" + text + "\"; use one of " +
-                                         refbuilder::ionModeNameList(),
+                                         refbuilder::IonModeNameList(),
                                      name};
                })
         .required()
@@ -54,16 +54,16 @@ std::unique_ptr<CommandLine> refCommandLine(RefOptions& options) {
     return line;
 }
 
-RefOptions parseRefOptions(const std::vector<std::string>& args) {
+RefOptions ParseRefOptions(const std::vector<std::string>& args) {
     RefOptions options;
-    options.help = !refCommandLine(options)->parse(args);
+    options.help = !RefCommandLine(options)->parse(args);
     return options;
 }
 
-const char* refCommandHelp() {
+const char* RefCommandHelp() {
     static const std::string help = [] {
         RefOptions unused;
-        return refCommandLine(unused)->help();
+        return RefCommandLine(unused)->help();
     }();
     return help.c_str();
 }

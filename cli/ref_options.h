@@ -19,13 +19,13 @@ struct RefOptions {
 
 // ref's command line, storing what the words say in options: the one declaration
 // of its options, for the parse, --help, the manual page and the completion.
-std::unique_ptr<CommandLine> refCommandLine(RefOptions& options);
+std::unique_ptr<CommandLine> RefCommandLine(RefOptions& options);
 
 // args are the words after "ref". A bad option or value throws fileio::Problem in
 // words for the user.
-RefOptions parseRefOptions(const std::vector<std::string>& args);
+RefOptions ParseRefOptions(const std::vector<std::string>& args);
 
 // The usage text of `ref`, with an example, for --help.
-const char* refCommandHelp();
+const char* RefCommandHelp();
 
 }  // namespace cli

@@ -5,7 +5,7 @@
 #include "elements/element_files_menu.h"
 #include "elements/presets.h"
 
-void addElementCallbacks(CallbackTable& table) {
+void AddElementCallbacks(CallbackTable& table) {
     table.controls["DATA"] = DATA;
     table.controls["ElemControl"] = ElemControl;
     table.panels["EXIT_ELEM"] = EXIT_ELEM;

@@ -5,4 +5,4 @@
 
 #include "shell/toolkit.h"
 
-void addElementCallbacks(CallbackTable& table);
+void AddElementCallbacks(CallbackTable& table);

@@ -14,7 +14,7 @@ bool PresetMode = false;
 
 namespace elements {
 
-void placeDialogBeside(int dialog, int anchor) {
+void PlaceDialogBeside(int dialog, int anchor) {
     int top = 0, left = 0;
     GetPanelAttribute(anchor, ATTR_TOP, &top);
     GetPanelAttribute(anchor, ATTR_LEFT, &left);
@@ -65,8 +65,8 @@ void enterCatalogueElement(const elements::CatalogueEntry& entry) {
 }
 
 void openInsertElementDialog(int sender) {
-    const int dialog = registry::insertElementPanel();
-    elements::placeDialogBeside(dialog, sender);
+    const int dialog = registry::InsertElementPanel();
+    elements::PlaceDialogBeside(dialog, sender);
     DisplayPanel(dialog);
 }
 
@@ -96,8 +96,8 @@ int DATA(int panel, int control, int event, void*, int, int) {
 }
 
 void ShowElementDialog(const search::ElementRow& record, bool fillOnly) {
-    const int dialog = registry::elementPanel();
-    elements::placeDialogBeside(dialog, registry::mainPanel());
+    const int dialog = registry::ElementPanel();
+    elements::PlaceDialogBeside(dialog, registry::MainPanel());
     if (!fillOnly) DisplayPanel(dialog);
     SetPanelAttribute(dialog, ATTR_TITLE, record.name);
     SetCtrlVal(dialog, element_ids::TEXTMSG, record.name);

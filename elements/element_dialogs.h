@@ -51,6 +51,6 @@ inline constexpr std::size_t kMassTextLength = 61;
 
 // Places `dialog` 100 pixels below and 150 pixels right of `anchor`'s top-left
 // corner.
-void placeDialogBeside(int dialog, int anchor);
+void PlaceDialogBeside(int dialog, int anchor);
 
 }  // namespace elements

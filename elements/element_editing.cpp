@@ -39,7 +39,7 @@ void copyCellValue(int from, int to, Point cell) {
 void copyName(int from, int to, Point cell) {
     std::string name;
     GetTableCellVal(from, kTable, cell, &name);
-    const std::string fitted = elements::fitElementName(name);
+    const std::string fitted = elements::FitElementName(name);
     if (fitted != name) SetTableCellVal(from, kTable, cell, fitted);
     SetTableCellVal(to, kTable, cell, fitted);
 }
@@ -74,17 +74,17 @@ int DeleteElement(int panel, int, int event, void*, int, int) {
     std::string name;
     GetTableCellVal(panel, kTable, MakePoint(columns::element_table::kName, row), &name);
     elements::RemoveElementOfRow(row, name);
-    DeleteTableRows(registry::mainPanel(), kTable, row, 1);
-    DeleteTableRows(registry::miniPanel(), kTable, row, 1);
+    DeleteTableRows(registry::MainPanel(), kTable, row, 1);
+    DeleteTableRows(registry::MiniPanel(), kTable, row, 1);
     return 0;
 }
 
 int TableEditBig(int panel, int, int event, void*, int, int) {
-    if (event == EVENT_VAL_CHANGED) copyEditedCell(panel, registry::miniPanel());
+    if (event == EVENT_VAL_CHANGED) copyEditedCell(panel, registry::MiniPanel());
     return 0;
 }
 
 int TableEditMini(int panel, int, int event, void*, int, int) {
-    if (event == EVENT_VAL_CHANGED) copyEditedCell(panel, registry::mainPanel());
+    if (event == EVENT_VAL_CHANGED) copyEditedCell(panel, registry::MainPanel());
     return 0;
 }

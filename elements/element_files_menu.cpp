@@ -12,7 +12,7 @@
 
 namespace elements {
 
-FileSelectRequest saveDialogRequest() {
+FileSelectRequest SaveDialogRequest() {
     FileSelectRequest request;
     request.defaultDirectory = UserDesktopFolder();
     request.defaultFileSpec = kElementFileSpec;
@@ -24,8 +24,8 @@ FileSelectRequest saveDialogRequest() {
     return request;
 }
 
-FileSelectRequest loadDialogRequest() {
-    FileSelectRequest request = saveDialogRequest();
+FileSelectRequest LoadDialogRequest() {
+    FileSelectRequest request = SaveDialogRequest();
     request.title = kLoadDialogTitle;
     request.buttonLabel = VAL_LOAD_BUTTON;
     request.allowMakeDirectory = false;
@@ -47,7 +47,7 @@ std::optional<std::string> askForFile(const FileSelectRequest& request) {
 namespace {
 
 void saveElementFile(std::string& chosen) {
-    const std::optional<std::string> path = askForFile(elements::saveDialogRequest());
+    const std::optional<std::string> path = askForFile(elements::SaveDialogRequest());
     RebuildElementList();
     if (!path) return;
     chosen = *path;
@@ -63,7 +63,7 @@ void saveElementFile(std::string& chosen) {
 }
 
 void loadElementFile(std::string& chosen) {
-    const std::optional<std::string> path = askForFile(elements::loadDialogRequest());
+    const std::optional<std::string> path = askForFile(elements::LoadDialogRequest());
     if (!path) return;
     chosen = *path;
     if (const std::string problem = fileio::RegularFileProblem(*path); !problem.empty()) {

@@ -25,7 +25,7 @@ inline constexpr const char* kElementFileSpec = "*.csv";
 inline constexpr const char* kFileErrorTitle = "Error";
 
 // The two file dialogs' settings.
-FileSelectRequest saveDialogRequest();
-FileSelectRequest loadDialogRequest();
+FileSelectRequest SaveDialogRequest();
+FileSelectRequest LoadDialogRequest();
 
 }  // namespace elements

@@ -42,9 +42,9 @@ constexpr std::array<ElementSymbol, 83> kSymbols{{
 
 }  // namespace
 
-std::span<const ElementSymbol> elementSymbolTable() { return kSymbols; }
+std::span<const ElementSymbol> ElementSymbolTable() { return kSymbols; }
 
-std::optional<std::string_view> symbolForName(std::string_view name) {
+std::optional<std::string_view> SymbolForName(std::string_view name) {
     const auto* it = std::find_if(kSymbols.begin(), kSymbols.end(),
                                   [name](const ElementSymbol& e) { return e.name == name; });
     if (it == kSymbols.end()) return std::nullopt;
@@ -69,9 +69,9 @@ constexpr std::array<HeavyIsotope, 9> kHeavyIsotopes{{
 
 }  // namespace
 
-std::span<const HeavyIsotope> heavyIsotopeTable() { return kHeavyIsotopes; }
+std::span<const HeavyIsotope> HeavyIsotopeTable() { return kHeavyIsotopes; }
 
-const HeavyIsotope* findHeavyIsotope(std::string_view name) {
+const HeavyIsotope* FindHeavyIsotope(std::string_view name) {
     const auto* it = std::find_if(kHeavyIsotopes.begin(), kHeavyIsotopes.end(),
                                   [name](const HeavyIsotope& h) { return h.name == name; });
     return it == kHeavyIsotopes.end() ? nullptr : it;

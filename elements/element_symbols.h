@@ -16,11 +16,11 @@ struct ElementSymbol {
 };
 
 // Every element name with its symbol, in order of atomic number.
-std::span<const ElementSymbol> elementSymbolTable();
+std::span<const ElementSymbol> ElementSymbolTable();
 
 // The symbol of an element name, compared exactly (letter case included, as the
 // element table compares names); nullopt when the name is no element's name.
-std::optional<std::string_view> symbolForName(std::string_view name);
+std::optional<std::string_view> SymbolForName(std::string_view name);
 
 // A heavy-isotope row name ("13C", "C13", "37Cl") with the element it belongs to.
 struct HeavyIsotope {
@@ -30,9 +30,9 @@ struct HeavyIsotope {
 };
 
 // The isotope row names the program recognises, with their elements.
-std::span<const HeavyIsotope> heavyIsotopeTable();
+std::span<const HeavyIsotope> HeavyIsotopeTable();
 
 // The heavy isotope a row name stands for, or null.
-const HeavyIsotope* findHeavyIsotope(std::string_view name);
+const HeavyIsotope* FindHeavyIsotope(std::string_view name);
 
 }  // namespace elements

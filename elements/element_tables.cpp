@@ -43,7 +43,7 @@ void appendToList(const search::ElementRow& row, bool intoFirstNode) {
 
 }  // namespace
 
-std::string fitElementName(std::string_view name) { return search::fitNameField(name, kElementNodeNameSize); }
+std::string FitElementName(std::string_view name) { return search::FitNameField(name, kElementNodeNameSize); }
 
 int ElementTableRows(int panel) {
     int rows = 0;
@@ -52,21 +52,21 @@ int ElementTableRows(int panel) {
 }
 
 void AppendElement(const search::ElementRow& row, ListPlacement placement) {
-    appendTableRow(registry::mainPanel(), row);
-    const bool firstRow = ElementTableRows(registry::mainPanel()) == 1;
+    appendTableRow(registry::MainPanel(), row);
+    const bool firstRow = ElementTableRows(registry::MainPanel()) == 1;
     appendToList(row, placement == ListPlacement::FirstNodeWhenTableEmpty && firstRow);
-    appendTableRow(registry::miniPanel(), row);
+    appendTableRow(registry::MiniPanel(), row);
 }
 
 bool AddElementIfNew(search::ElementRow row, ListPlacement placement) {
-    row.name = fitElementName(row.name);
+    row.name = FitElementName(row.name);
     if (Find(row.name, L) != nullptr) return false;
     AppendElement(row, placement);
     return true;
 }
 
 std::size_t AddElementsIfNew(const std::vector<search::ElementRow>& rows, ListPlacement placement) {
-    const int mainRows = ElementTableRows(registry::mainPanel()), miniRows = ElementTableRows(registry::miniPanel());
+    const int mainRows = ElementTableRows(registry::MainPanel()), miniRows = ElementTableRows(registry::MiniPanel());
     const Position last = search::LastNode(L);
     const ElementNode first = *L;
     std::size_t added = 0;
@@ -76,7 +76,7 @@ std::size_t AddElementsIfNew(const std::vector<search::ElementRow>& rows, ListPl
         for (Position p = Header(L); p != nullptr; p = Advance(p))
             if (p != L || !search::IsBlankFirstNode(L)) names.emplace(p->name);
         for (search::ElementRow row : rows) {
-            row.name = fitElementName(row.name);
+            row.name = FitElementName(row.name);
             if (!names.insert(row.name).second) continue;
             AppendElement(row, placement);
             ++added;
@@ -85,8 +85,8 @@ std::size_t AddElementsIfNew(const std::vector<search::ElementRow>& rows, ListPl
         // Out of memory part way: the rows added so far go again, from both tables
         // and the list (whose first node gets back what it held), and the caller
         // says so.
-        for (const auto& [panel, rowsBefore] : {std::pair{registry::mainPanel(), mainRows},
-                                                std::pair{registry::miniPanel(), miniRows}})
+        for (const auto& [panel, rowsBefore] : {std::pair{registry::MainPanel(), mainRows},
+                                                std::pair{registry::MiniPanel(), miniRows}})
             if (ElementTableRows(panel) > rowsBefore) DeleteTableRows(panel, kTable, rowsBefore + 1, -1);
         DeleteList(last->next);
         last->next = nullptr;
@@ -112,7 +112,7 @@ Position elementOfRow(int row) {
 }  // namespace
 
 void RemoveElementOfRow(int row, const std::string& cellName) {
-    const std::string name = fitElementName(cellName);
+    const std::string name = FitElementName(cellName);
     const Position element = elementOfRow(row);
     if (element == nullptr) return;
     if (name == element->name && Find(name, L) == element) {

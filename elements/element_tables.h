@@ -14,7 +14,7 @@ namespace elements {
 
 // The name as the element list holds it: cut to the list's name field (on a
 // character boundary), so that a table cell and its list element never differ.
-std::string fitElementName(std::string_view name);
+std::string FitElementName(std::string_view name);
 
 // Where a new element goes in the list. Entries made with the dialogs and presets
 // link a node after Pos, leaving a start-up list's blank first node where it is; a
@@ -26,7 +26,7 @@ enum class ListPlacement { AfterPos, FirstNodeWhenTableEmpty };
 // the compact table. The caller has made sure the name is not in the list.
 void AppendElement(const search::ElementRow& row, ListPlacement placement = ListPlacement::AfterPos);
 
-// Appends the element (its name cut as fitElementName does) unless the list already
+// Appends the element (its name cut as FitElementName does) unless the list already
 // holds that name; true when it was appended.
 bool AddElementIfNew(search::ElementRow row, ListPlacement placement = ListPlacement::AfterPos);
 

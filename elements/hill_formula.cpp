@@ -18,9 +18,9 @@ struct Identity {
 };
 
 Identity identify(std::string_view name) {
-    if (const auto symbol = elements::symbolForName(name)) return {std::string(*symbol), 0, true};
-    if (const elements::HeavyIsotope* heavy = elements::findHeavyIsotope(name))
-        if (const auto symbol = elements::symbolForName(heavy->parent)) return {std::string(*symbol), heavy->massNumber, true};
+    if (const auto symbol = elements::SymbolForName(name)) return {std::string(*symbol), 0, true};
+    if (const elements::HeavyIsotope* heavy = elements::FindHeavyIsotope(name))
+        if (const auto symbol = elements::SymbolForName(heavy->parent)) return {std::string(*symbol), heavy->massNumber, true};
     return {std::string(name), 0, false};
 }
 

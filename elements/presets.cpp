@@ -74,7 +74,7 @@ int CHONS_Callback(int, int, int event, void*, int, int) {
         Current = search::ElementRow{element.name, element.valence, element.exactMass, element.min, element.max};
         ShowElementDialog(Current, true);
         // Exactly as if OK had been pressed: the counts come back from the dialog.
-        ElemControl(registry::elementPanel(), ids::ELEMENT::OK, EVENT_COMMIT, nullptr, 0, 0);
+        ElemControl(registry::ElementPanel(), ids::ELEMENT::OK, EVENT_COMMIT, nullptr, 0, 0);
     }
     PresetMode = false;
     return 0;
@@ -82,9 +82,9 @@ int CHONS_Callback(int, int, int event, void*, int, int) {
 
 int CommonIso(int panel, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    const int isotopes = registry::isotopePanel();
+    const int isotopes = registry::IsotopePanel();
     for (const IsotopeRow& row : kIsotopeRows) SetCtrlVal(isotopes, row.massControl, row.exactMass);
-    elements::placeDialogBeside(isotopes, panel);
+    elements::PlaceDialogBeside(isotopes, panel);
     DisplayPanel(isotopes);
     return 0;
 }

@@ -101,8 +101,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(body);
     std::ostringstream out, err;
     int status = 0;
-    if (command == "find") status = runFindCommand(args, out, err);
-    else if (command == "ref") status = runRefCommand(args, in, out, err);
+    if (command == "find") status = RunFindCommand(args, out, err);
+    else if (command == "ref") status = RunRefCommand(args, in, out, err);
     else return -1;
 
     if (status != 0 && status != 2) fail("an exit status other than 0 or 2");

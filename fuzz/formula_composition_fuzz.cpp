@@ -15,7 +15,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     try {
-        const auto rows = results::compositionFromFormula(text);
+        const auto rows = results::CompositionFromFormula(text);
         std::set<std::string> names;
         for (const results::CompositionRow& row : rows) {
             if (row.count < 0 || !(row.exactMass > 0.0) || !std::isfinite(row.exactMass) ||

@@ -46,11 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const refbuilder::IonMode mode = kModes[data[0] % 5];
     const std::vector<std::string> lines = splitLines(std::string(reinterpret_cast<const char*>(data) + 1, size - 1));
 
-    const refbuilder::FormulaListResult result = refbuilder::computeFormulaList(lines, mode);
+    const refbuilder::FormulaListResult result = refbuilder::ComputeFormulaList(lines, mode);
     std::size_t checkedBad = 0;
     const std::size_t molecules = !lines.empty() && lines.back().empty() ? lines.size() - 1 : lines.size();
     for (std::size_t i = 0; i < molecules; ++i)
-        if (refbuilder::checkFormulaLine(lines[i], i + 1)) ++checkedBad;
+        if (refbuilder::CheckFormulaLine(lines[i], i + 1)) ++checkedBad;
     if (checkedBad != result.errors.size()) fail("the list result and the line check disagree");
 
     if (result.ok()) {
@@ -58,20 +58,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (double value : result.values)
             if (!std::isfinite(value)) fail("a valid line gave a value that is not finite");
         std::vector<double> sorted = result.values;
-        refbuilder::sortReferenceValues(sorted);
-        (void)refbuilder::formatReferenceFile(sorted);
+        refbuilder::SortReferenceValues(sorted);
+        (void)refbuilder::FormatReferenceFile(sorted);
     } else {
         if (!result.values.empty()) fail("values were kept from a list with faults");
         for (const refbuilder::LineError& error : result.errors)
             if (error.lineNumber < 1 || error.lineNumber > molecules) fail("a fault names a line outside the list");
-        (void)refbuilder::formatLineErrors(result.errors, "fuzz", 20);
+        (void)refbuilder::FormatLineErrors(result.errors, "fuzz", 20);
     }
 
     // The raw computation takes any tokens without a check; it must still stay
     // within its inputs.
     for (const std::string& line : lines) {
         double value = 0;
-        MatchElementsandCount(refbuilder::splitFormulaLine(line), value, mode);
+        MatchElementsandCount(refbuilder::SplitFormulaLine(line), value, mode);
     }
     return 0;
 }

@@ -15,15 +15,15 @@ struct ElementSet {
     std::vector<search::ElementRow> rows;
 };
 
-void bindErrors(pybind11::module_& m);
-void bindElementSet(pybind11::module_& m);
-void bindFind(pybind11::module_& m);
-void bindReference(pybind11::module_& m);
-void bindIsotopes(pybind11::module_& m);
+void BindErrors(pybind11::module_& m);
+void BindElementSet(pybind11::module_& m);
+void BindFind(pybind11::module_& m);
+void BindReference(pybind11::module_& m);
+void BindIsotopes(pybind11::module_& m);
 
 // Raises an exception of `type` with the message and the attributes given set on
-// the exception object; the first form takes the name of one bound by bindErrors.
-[[noreturn]] void raise(const char* type, const std::string& message, const pybind11::dict& attributes = {});
-[[noreturn]] void raise(const pybind11::handle& type, const std::string& message, const pybind11::dict& attributes);
+// the exception object; the first form takes the name of one bound by BindErrors.
+[[noreturn]] void Raise(const char* type, const std::string& message, const pybind11::dict& attributes = {});
+[[noreturn]] void Raise(const pybind11::handle& type, const std::string& message, const pybind11::dict& attributes);
 
 }  // namespace morvex_python

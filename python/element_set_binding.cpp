@@ -38,7 +38,7 @@ search::ElementRow fromTuple(const Row& t) {
 
 // Names as the element list holds them (cut to its name field), so a set gives the
 // same search whether it comes from a file or from Python.
-std::string listName(const std::string& name) { return search::fitNameField(name, kElementNodeNameSize); }
+std::string listName(const std::string& name) { return search::FitNameField(name, kElementNodeNameSize); }
 
 // Rows typed by the caller: a duplicate or an impossible row is a mistake to show,
 // as the element dialogs show them, not one to pass over.
@@ -64,7 +64,7 @@ ElementSet fromFile(const std::filesystem::path& path) {
     if (contents.problem) {
         py::dict attributes;
         attributes["filename"] = contents.problem->where;
-        raise("ElementFileError", contents.problem->what, attributes);
+        Raise("ElementFileError", contents.problem->what, attributes);
     }
     if (!contents.refused.empty()) {
         const elements::RefusedLine& first = contents.refused.front();
@@ -72,7 +72,7 @@ ElementSet fromFile(const std::filesystem::path& path) {
         attributes["filename"] = path.string();
         attributes["line"] = first.lineNumber;
         attributes["reason"] = first.reason;
-        raise("ElementFileError", path.string() + " line " + std::to_string(first.lineNumber) + ": " + first.reason,
+        Raise("ElementFileError", path.string() + " line " + std::to_string(first.lineNumber) + ": " + first.reason,
               attributes);
     }
     ElementSet set;
@@ -80,7 +80,7 @@ ElementSet fromFile(const std::filesystem::path& path) {
     if (set.rows.empty()) {
         py::dict attributes;
         attributes["filename"] = path.string();
-        raise("ElementFileError", path.string() + ": holds no elements", attributes);
+        Raise("ElementFileError", path.string() + ": holds no elements", attributes);
     }
     return set;
 }
@@ -93,18 +93,18 @@ std::vector<Row> tuplesOf(const ElementSet& set) {
 
 }  // namespace
 
-void raise(const char* type, const std::string& message, const py::dict& attributes) {
-    raise(errorType(type), message, attributes);
+void Raise(const char* type, const std::string& message, const py::dict& attributes) {
+    Raise(errorType(type), message, attributes);
 }
 
-void raise(const py::handle& type, const std::string& message, const py::dict& attributes) {
+void Raise(const py::handle& type, const std::string& message, const py::dict& attributes) {
     py::object exception = type(message);
     for (const auto& [key, value] : attributes) py::setattr(exception, key, value);
     PyErr_SetObject(exception.get_type().ptr(), exception.ptr());
     throw py::error_already_set();
 }
 
-void bindErrors(py::module_& m) {
+void BindErrors(py::module_& m) {
     addError(m, "ElementFileError", PyExc_ValueError,
              "An element table file that cannot be read: it cannot be opened, holds no\n"
              "elements, or has a line that is not an element. `filename` names the file;\n"
@@ -114,7 +114,7 @@ void bindErrors(py::module_& m) {
              "refused line as (line number from 1, reason).");
 }
 
-void bindElementSet(py::module_& m) {
+void BindElementSet(py::module_& m) {
     py::class_<ElementSet>(m, "ElementSet", R"doc(
 The elements of a search, in table order: each with its name, valence, exact mass
 (u) and the least and greatest number of atoms (a negative Max is derived from the

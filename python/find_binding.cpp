@@ -76,7 +76,7 @@ void validate(const query::FindRequest& request) {
             // `index` lets a caller name the mass in its own terms (a peak's row key).
             py::dict attributes;
             attributes["index"] = i;
-            raise(PyExc_ValueError,
+            Raise(PyExc_ValueError,
                   "masses[" + std::to_string(i) + "] = " + std::string(py::repr(py::float_(masses[i]))) +
                       ": a measured mass must be a finite number above 0",
                   attributes);
@@ -119,7 +119,7 @@ public:
                 put(out, scratch.data(), formula_.write(batch.countsOf(hit), scratch.data()));
             }
             if (rules_) {
-                const std::string failed = search::describeFailedRules(batch.failedRules[hit]);
+                const std::string failed = search::DescribeFailedRules(batch.failedRules[hit]);
                 put(out, failed.data(), failed.data() + failed.size());
             }
         }
@@ -410,7 +410,7 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
 
 }  // namespace
 
-void bindFind(py::module_& m) {
+void BindFind(py::module_& m) {
     // morvex.find (in Python, for its help text) calls this with every option;
     // morvex.dask with those a caller gave. with_query adds the "query" column,
     // the index of each hit's measured mass, which morvex.dask maps to the peaks'

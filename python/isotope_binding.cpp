@@ -20,18 +20,18 @@ py::dict isotopePattern(const std::string& formula, int charge) {
     if (charge < -20 || charge > 20) throw py::value_error("charge must be a whole number from -20 to 20");
     std::vector<results::CompositionRow> rows;
     try {
-        rows = results::compositionFromFormula(formula);
+        rows = results::CompositionFromFormula(formula);
     } catch (const results::FormulaTextError& error) {
         py::dict attributes;
         py::list errors;
         errors.append(py::make_tuple(1, error.what()));
         attributes["errors"] = errors;
-        raise("FormulaError", error.what(), attributes);
+        Raise("FormulaError", error.what(), attributes);
     }
     std::vector<results::IsotopePeak> peaks;
     {
         py::gil_scoped_release release;
-        peaks = results::isotopePattern(rows, charge);
+        peaks = results::IsotopePattern(rows, charge);
     }
     const auto n = static_cast<py::ssize_t>(peaks.size());
     py::array_t<double> mz(n), mass(n), abundance(n);
@@ -56,7 +56,7 @@ py::dict isotopePattern(const std::string& formula, int charge) {
 
 }  // namespace
 
-void bindIsotopes(py::module_& m) {
+void BindIsotopes(py::module_& m) {
     m.def("isotope_pattern", &isotopePattern, py::arg("formula"), py::arg("charge") = 0, R"doc(
 The natural isotope pattern of a formula, as the isotope view shows it for a hit:
 a dict of NumPy arrays, one entry per isotopologue with at least 0.1 % of the

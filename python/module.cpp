@@ -4,9 +4,9 @@
 
 PYBIND11_MODULE(_core, m) {
     m.doc() = "The Morvex formula search core. Import the `morvex` package rather than this module.";
-    morvex_python::bindErrors(m);
-    morvex_python::bindElementSet(m);
-    morvex_python::bindFind(m);
-    morvex_python::bindReference(m);
-    morvex_python::bindIsotopes(m);
+    morvex_python::BindErrors(m);
+    morvex_python::BindElementSet(m);
+    morvex_python::BindFind(m);
+    morvex_python::BindReference(m);
+    morvex_python::BindIsotopes(m);
 }

@@ -46,28 +46,28 @@ std::vector<std::string> linesOf(const py::handle& lines) {
 }
 
 refbuilder::IonMode modeNamed(const std::string& name) {
-    if (const auto mode = refbuilder::ionModeNamed(name)) return *mode;
-    throw py::value_error("unknown ion mode \"" + name + "\"; use one of " + refbuilder::ionModeNameList());
+    if (const auto mode = refbuilder::IonModeNamed(name)) return *mode;
+    throw py::value_error("unknown ion mode \"" + name + "\"; use one of " + refbuilder::IonModeNameList());
 }
 
 py::array_t<double> referenceMasses(const py::object& lines, const std::string& mode, bool sort) {
     const refbuilder::IonMode ionMode = modeNamed(mode);
-    refbuilder::FormulaListResult result = refbuilder::computeFormulaList(linesOf(lines), ionMode);
+    refbuilder::FormulaListResult result = refbuilder::ComputeFormulaList(linesOf(lines), ionMode);
     if (!result.ok()) {
         py::list errors;
         for (const refbuilder::LineError& error : result.errors)
-            errors.append(py::make_tuple(error.lineNumber, refbuilder::describeLineError(error)));
+            errors.append(py::make_tuple(error.lineNumber, refbuilder::DescribeLineError(error)));
         py::dict attributes;
         attributes["errors"] = errors;
-        raise("FormulaError", refbuilder::formatLineErrors(result.errors), attributes);
+        Raise("FormulaError", refbuilder::FormatLineErrors(result.errors), attributes);
     }
-    if (sort) refbuilder::sortReferenceValues(result.values);
+    if (sort) refbuilder::SortReferenceValues(result.values);
     return py::array_t<double>(static_cast<py::ssize_t>(result.values.size()), result.values.data());
 }
 
 }  // namespace
 
-void bindReference(py::module_& m) {
+void BindReference(py::module_& m) {
     m.def("reference_masses", &referenceMasses, py::arg("lines"), py::arg("mode"), py::arg("sort") = true,
           R"doc(
 The m/z values a reference file holds for formula lines, as the reference builder

@@ -127,7 +127,7 @@ void HitCsvWriter::writeNeutralColumns(const HitBatch& batch, std::size_t hit, c
     }
     if (rules_) {
         out += sep_;
-        out += search::describeFailedRules(batch.failedRules[hit]);
+        out += search::DescribeFailedRules(batch.failedRules[hit]);
     }
 }
 

@@ -124,7 +124,7 @@ std::optional<LineError> checkToken(std::string_view token, std::size_t lineNumb
 
 }  // namespace
 
-std::span<const MassTableEntry> massTable() { return kMassTable; }
+std::span<const MassTableEntry> MassTable() { return kMassTable; }
 
 }  // namespace refbuilder
 
@@ -167,7 +167,7 @@ int MatchElementsandCount(std::span<const std::string> tokens, double& mass, ref
 
 namespace refbuilder {
 
-std::vector<std::string> splitFormulaLine(std::string_view line) {
+std::vector<std::string> SplitFormulaLine(std::string_view line) {
     std::vector<std::string> tokens;
     std::size_t start = 0;
     for (;;) {
@@ -179,15 +179,15 @@ std::vector<std::string> splitFormulaLine(std::string_view line) {
     }
 }
 
-std::optional<LineError> checkFormulaLine(std::string_view line, std::size_t lineNumber) {
+std::optional<LineError> CheckFormulaLine(std::string_view line, std::size_t lineNumber) {
     if (line.empty()) return makeError(lineNumber, LineProblem::EmptyLine);
     if (line.size() > kMaxLineLength) return makeError(lineNumber, LineProblem::LineTooLong);
-    for (const std::string& token : splitFormulaLine(line))
+    for (const std::string& token : SplitFormulaLine(line))
         if (std::optional<LineError> error = checkToken(token, lineNumber)) return error;
     return std::nullopt;
 }
 
-FormulaListResult computeFormulaList(const std::vector<std::string>& lines, IonMode ionMode) {
+FormulaListResult ComputeFormulaList(const std::vector<std::string>& lines, IonMode ionMode) {
     std::size_t count = lines.size();
     // A list typed in a text box often ends with an empty line; it names no molecule.
     if (count > 0 && lines[count - 1].empty()) --count;
@@ -195,12 +195,12 @@ FormulaListResult computeFormulaList(const std::vector<std::string>& lines, IonM
     FormulaListResult result;
     result.values.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
-        if (std::optional<LineError> error = checkFormulaLine(lines[i], i + 1)) {
+        if (std::optional<LineError> error = CheckFormulaLine(lines[i], i + 1)) {
             result.errors.push_back(std::move(*error));
             continue;
         }
         if (!result.errors.empty()) continue;  // no values are used once a line is bad
-        const std::vector<std::string> tokens = splitFormulaLine(lines[i]);
+        const std::vector<std::string> tokens = SplitFormulaLine(lines[i]);
         double value = 0;
         MatchElementsandCount(tokens, value, ionMode);
         result.values.push_back(value);
@@ -239,7 +239,7 @@ std::string problemText(const LineError& error) {
 std::string knownSymbolsText() {
     std::string text = "Known symbols (letter case free):";
     const char* separator = " ";
-    for (const MassTableEntry& entry : massTable()) {
+    for (const MassTableEntry& entry : MassTable()) {
         text += separator;
         text += entry.symbol;
         separator = ", ";
@@ -250,12 +250,12 @@ std::string knownSymbolsText() {
 
 }  // namespace
 
-std::string describeLineError(const LineError& error) {
+std::string DescribeLineError(const LineError& error) {
     if (error.token.empty()) return problemText(error);
     return quoted(error.token) + ": " + problemText(error);
 }
 
-std::string formatLineErrors(const std::vector<LineError>& errors, std::string_view source,
+std::string FormatLineErrors(const std::vector<LineError>& errors, std::string_view source,
                              std::size_t maxListed) {
     std::ostringstream out;
     const std::string where = source.empty() ? std::string("the list") : std::string(source);
@@ -269,7 +269,7 @@ std::string formatLineErrors(const std::vector<LineError>& errors, std::string_v
     std::size_t listed = 0;
     for (const LineError& error : errors) {
         if (listed == maxListed) break;
-        out << "\nLine " << error.lineNumber << (error.token.empty() ? ": " : ", ") << describeLineError(error)
+        out << "\nLine " << error.lineNumber << (error.token.empty() ? ": " : ", ") << DescribeLineError(error)
             << '.';
         unknownSymbol = unknownSymbol || error.problem == LineProblem::UnknownSymbol;
         ++listed;

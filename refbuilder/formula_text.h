@@ -31,7 +31,7 @@ struct MassTableEntry {
     double mass;
 };
 // The symbols a formula line may use, in the order they are compared.
-std::span<const MassTableEntry> massTable();
+std::span<const MassTableEntry> MassTable();
 
 // The keyword token that sets the ion's charge, e.g. "CHARGE2".
 inline constexpr std::string_view kChargeKeyword = "CHARGE";
@@ -50,7 +50,7 @@ double FindMassfromName(std::string_view symbol, int count, int& charge);
 // The value of one formula line from its tokens: the masses summed in token order,
 // then the ion term, then the division by the charge (1 when there is no CHARGE
 // token or it says 0). Writes it to mass and returns 0. The tokens are taken as
-// they are; check them first with refbuilder::checkFormulaLine.
+// they are; check them first with refbuilder::CheckFormulaLine.
 int MatchElementsandCount(std::span<const std::string> tokens, double& mass,
                           refbuilder::IonMode ionMode);
 
@@ -58,7 +58,7 @@ namespace refbuilder {
 
 // The tokens of a line: split at every comma, so a line with k commas gives k + 1
 // tokens, empty ones included.
-std::vector<std::string> splitFormulaLine(std::string_view line);
+std::vector<std::string> SplitFormulaLine(std::string_view line);
 
 enum class LineProblem {
     EmptyLine,
@@ -83,7 +83,7 @@ struct LineError {
 
 // The first fault of one line (line number lineNumber), or nothing when every token
 // is a valid item.
-std::optional<LineError> checkFormulaLine(std::string_view line, std::size_t lineNumber);
+std::optional<LineError> CheckFormulaLine(std::string_view line, std::size_t lineNumber);
 
 // The values of a whole formula list, one per line in list order, or the faults of
 // every invalid line (then values is empty). A last line that is empty is not a
@@ -93,15 +93,15 @@ struct FormulaListResult {
     std::vector<LineError> errors;
     bool ok() const { return errors.empty(); }
 };
-FormulaListResult computeFormulaList(const std::vector<std::string>& lines, IonMode ionMode);
+FormulaListResult ComputeFormulaList(const std::vector<std::string>& lines, IonMode ionMode);
 
 // A fault described in words, without the line number: "\"C6H12O6\": ...".
-std::string describeLineError(const LineError& error);
+std::string DescribeLineError(const LineError& error);
 
 // One report naming every invalid line, for a message box or standard error.
 // source, when given, names where the lines came from (a file name). At most
 // maxListed lines are listed; the rest are counted.
-std::string formatLineErrors(const std::vector<LineError>& errors, std::string_view source = {},
+std::string FormatLineErrors(const std::vector<LineError>& errors, std::string_view source = {},
                              std::size_t maxListed = std::numeric_limits<std::size_t>::max());
 
 }  // namespace refbuilder

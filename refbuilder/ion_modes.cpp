@@ -16,15 +16,15 @@ constexpr std::array<IonModeName, 5> kModes{{
 
 }  // namespace
 
-std::span<const IonModeName> ionModeNames() { return kModes; }
+std::span<const IonModeName> IonModeNames() { return kModes; }
 
-std::optional<IonMode> ionModeNamed(std::string_view name) {
+std::optional<IonMode> IonModeNamed(std::string_view name) {
     for (const IonModeName& mode : kModes)
         if (mode.name == name) return mode.mode;
     return std::nullopt;
 }
 
-std::string ionModeNameList() {
+std::string IonModeNameList() {
     std::string names;
     for (const IonModeName& mode : kModes) {
         if (!names.empty()) names += '|';

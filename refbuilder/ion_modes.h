@@ -18,12 +18,12 @@ struct IonModeName {
 };
 
 // The builder's five buttons, in the order a help text lists them.
-std::span<const IonModeName> ionModeNames();
+std::span<const IonModeName> IonModeNames();
 
 // The mode of a name (exact match), or nothing.
-std::optional<IonMode> ionModeNamed(std::string_view name);
+std::optional<IonMode> IonModeNamed(std::string_view name);
 
 // "neutral|esi+|esi-|rad+|rad-".
-std::string ionModeNameList();
+std::string IonModeNameList();
 
 }  // namespace refbuilder

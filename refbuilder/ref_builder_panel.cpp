@@ -61,8 +61,8 @@ std::optional<std::string> askForReferenceFile() {
 
 void SwitchToRefBuild(int /*menuBar*/, int /*menuItem*/, void* /*callbackData*/, int panel) {
     HidePanel(panel);
-    DeleteTextBoxLines(registry::refBuilderPanel(), ref::FORMULAE, 0, -1);
-    DisplayPanel(registry::refBuilderPanel());
+    DeleteTextBoxLines(registry::RefBuilderPanel(), ref::FORMULAE, 0, -1);
+    DisplayPanel(registry::RefBuilderPanel());
 }
 
 int AddRef_callback(int panel, int /*control*/, int event, void* /*callbackData*/, int /*eventData1*/,
@@ -86,7 +86,7 @@ int ExitRef_callback(int panel, int /*control*/, int event, void* /*callbackData
                      int /*eventData2*/) {
     if (event != EVENT_COMMIT) return 0;
     HidePanel(panel);
-    DisplayPanel(registry::mainPanel());
+    DisplayPanel(registry::MainPanel());
     return 0;
 }
 
@@ -99,15 +99,15 @@ int buildReferenceFile(int panel, int control) {
     GetNumTextBoxLines(panel, ref::FORMULAE, &lineCount);
     if (lineCount <= 0) return -1;
 
-    refbuilder::FormulaListResult result = refbuilder::computeFormulaList(readFormulaLines(panel, lineCount), mode);
+    refbuilder::FormulaListResult result = refbuilder::ComputeFormulaList(readFormulaLines(panel, lineCount), mode);
     if (!result.ok()) {
         // Checked before the dialog: the user corrects the list rather than choosing
         // a file for nothing.
         MessagePopup(refbuilder::kInvalidFormulasTitle,
-                     refbuilder::formatLineErrors(result.errors, {}, kMaxListedLines));
+                     refbuilder::FormatLineErrors(result.errors, {}, kMaxListedLines));
         return 0;
     }
-    refbuilder::sortReferenceValues(result.values);
+    refbuilder::SortReferenceValues(result.values);
 
     const std::optional<std::string> path = askForReferenceFile();
     if (!path) return 0;
@@ -133,7 +133,7 @@ int Neutral_callback(int panel, int control, int event, void* /*callbackData*/, 
 
 namespace refbuilder {
 
-void addRefBuilderCallbacks(CallbackTable& table) {
+void AddRefBuilderCallbacks(CallbackTable& table) {
     table.menus["SwitchToRefBuild"] = SwitchToRefBuild;
     table.controls["AddRef_callback"] = AddRef_callback;
     table.controls["ClearList_callback"] = ClearList_callback;

@@ -34,6 +34,6 @@ inline constexpr const char* kInvalidFormulasTitle = "Invalid Formulas";
 inline constexpr const char* kWriteErrorTitle = "Error";
 
 // Binds the builder's callbacks by the names the resource uses.
-void addRefBuilderCallbacks(CallbackTable& table);
+void AddRefBuilderCallbacks(CallbackTable& table);
 
 }  // namespace refbuilder

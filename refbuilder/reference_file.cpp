@@ -8,9 +8,9 @@
 
 namespace refbuilder {
 
-void sortReferenceValues(std::vector<double>& values) { std::stable_sort(values.begin(), values.end()); }
+void SortReferenceValues(std::vector<double>& values) { std::stable_sort(values.begin(), values.end()); }
 
-std::string formatReferenceValue(double value) {
+std::string FormatReferenceValue(double value) {
     // to_chars with six fixed decimals gives the digits printf's "%f" gives, but
     // never a locale's decimal comma.
     char buffer[400];  // enough for any finite double in fixed notation
@@ -19,10 +19,10 @@ std::string formatReferenceValue(double value) {
     return std::string(buffer, result.ptr);
 }
 
-std::string formatReferenceFile(std::span<const double> values) {
+std::string FormatReferenceFile(std::span<const double> values) {
     std::string text;
     for (double value : values) {
-        text += formatReferenceValue(value);
+        text += FormatReferenceValue(value);
         text += '\n';
     }
     return text;
@@ -36,7 +36,7 @@ std::string ReferenceFileError::message() const {
 
 std::optional<refbuilder::ReferenceFileError> WriteReferenceFile(const std::filesystem::path& path,
                                                                  std::span<const double> values) {
-    const int error = fileio::ReplaceFileWhole(path, refbuilder::formatReferenceFile(values));
+    const int error = fileio::ReplaceFileWhole(path, refbuilder::FormatReferenceFile(values));
     if (error == 0) return std::nullopt;
     return refbuilder::ReferenceFileError{path.string(), fileio::DescribeSaveError(error)};
 }

@@ -11,15 +11,15 @@
 namespace refbuilder {
 
 // Ascending order; equal values stay as separate entries.
-void sortReferenceValues(std::vector<double>& values);
+void SortReferenceValues(std::vector<double>& values);
 
 // One value as a reference file line holds it, without the line end: "181.070667".
 // Independent of the C locale, so a desktop set to a decimal comma still writes
 // points.
-std::string formatReferenceValue(double value);
+std::string FormatReferenceValue(double value);
 
 // The whole file text for values, in the order given.
-std::string formatReferenceFile(std::span<const double> values);
+std::string FormatReferenceFile(std::span<const double> values);
 
 // Why a reference file could not be written.
 struct ReferenceFileError {

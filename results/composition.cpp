@@ -4,10 +4,10 @@
 
 namespace results {
 
-std::vector<CompositionRow> withCounts(std::span<const CompositionRow> rows,
+std::vector<CompositionRow> WithCounts(std::span<const CompositionRow> rows,
                                        std::span<const int> counts) {
     if (rows.size() != counts.size())
-        throw std::invalid_argument("withCounts: " + std::to_string(counts.size()) +
+        throw std::invalid_argument("WithCounts: " + std::to_string(counts.size()) +
                                     " counts for " + std::to_string(rows.size()) + " rows");
     std::vector<CompositionRow> out(rows.begin(), rows.end());
     for (std::size_t i = 0; i < out.size(); ++i) out[i].count = counts[i];

@@ -17,7 +17,7 @@ struct CompositionRow {
 
 // The same rows with the given counts, one per row in row order. Throws
 // std::invalid_argument when the number of counts differs from the number of rows.
-std::vector<CompositionRow> withCounts(std::span<const CompositionRow> rows,
+std::vector<CompositionRow> WithCounts(std::span<const CompositionRow> rows,
                                        std::span<const int> counts);
 
 }  // namespace results

@@ -119,6 +119,6 @@ private:
 
 }  // namespace
 
-std::vector<CompositionRow> compositionFromFormula(std::string_view text) { return Reader(text).rows(); }
+std::vector<CompositionRow> CompositionFromFormula(std::string_view text) { return Reader(text).rows(); }
 
 }  // namespace results

@@ -28,6 +28,6 @@ inline constexpr std::size_t kMaxFormulaTextLength = 1000;
 // in the order their symbols first appear, a repeated symbol adding to its row.
 // Throws FormulaTextError for an empty text, an unknown symbol or isotope, a
 // count that is not a whole number of atoms, or anything else in the text.
-std::vector<CompositionRow> compositionFromFormula(std::string_view text);
+std::vector<CompositionRow> CompositionFromFormula(std::string_view text);
 
 }  // namespace results

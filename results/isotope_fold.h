@@ -13,6 +13,6 @@ namespace results {
 // The counts per row (in row order) after moving the atoms of every heavy-isotope
 // row onto its element's row; a folded row keeps 0. A heavy row whose element is not
 // a row of the table keeps its atoms, so no atom is lost.
-std::vector<int> foldHeavyIsotopes(std::span<const CompositionRow> rows);
+std::vector<int> FoldHeavyIsotopes(std::span<const CompositionRow> rows);
 
 }  // namespace results

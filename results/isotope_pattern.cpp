@@ -44,7 +44,7 @@ const std::map<std::string_view, NaturalIsotopes>& naturalIsotopes() {
 // The isotopes behind a row's name, or nullptr when the row stands for one isotope
 // only as far as we know (no element name, or an element without stable isotopes).
 const NaturalIsotopes* isotopesOf(std::string_view rowName) {
-    const std::optional<std::string_view> symbol = elements::symbolForName(rowName);
+    const std::optional<std::string_view> symbol = elements::SymbolForName(rowName);
     if (!symbol) return nullptr;
     const auto& table = naturalIsotopes();
     const auto it = table.find(*symbol);
@@ -106,7 +106,7 @@ SplitComposition splitComposition(std::span<const CompositionRow> rows) {
             split.massOffset += row.exactMass * row.count;
             continue;
         }
-        const std::string_view symbol = *elements::symbolForName(row.name);
+        const std::string_view symbol = *elements::SymbolForName(row.name);
         split.atomsBySymbol[symbol] += row.count;
         split.isotopesBySymbol[symbol] = isotopes;
         const std::size_t nearest = nearestIsotope(*isotopes, row.exactMass);
@@ -179,24 +179,24 @@ std::vector<RawPeak> isotopologues(const SplitComposition& split, bool named) {
 
 }  // namespace
 
-double compositionMass(std::span<const CompositionRow> rows) {
+double CompositionMass(std::span<const CompositionRow> rows) {
     double total = 0.0;
     for (const CompositionRow& row : rows) total += row.exactMass * row.count;
     return total;
 }
 
-double compositionMz(std::span<const CompositionRow> rows, int charge) {
-    return search::MassToCharge(compositionMass(rows), charge);
+double CompositionMz(std::span<const CompositionRow> rows, int charge) {
+    return search::MassToCharge(CompositionMass(rows), charge);
 }
 
-double compositionDbe(std::span<const CompositionRow> rows, int charge) {
+double CompositionDbe(std::span<const CompositionRow> rows, int charge) {
     std::int64_t sum = 0;
     for (const CompositionRow& row : rows)
         sum += static_cast<std::int64_t>(row.count) * (row.valence - 2);
     return search::DoubleBondEquivalent(static_cast<double>(sum), charge);
 }
 
-std::string peakLabel(int nominalOffset, double abundancePercent) {
+std::string PeakLabel(int nominalOffset, double abundancePercent) {
     char text[64];
     std::snprintf(text, sizeof text, "M%+d  %.2f %%", nominalOffset, abundancePercent);
     return text;
@@ -229,7 +229,7 @@ SortedPeaks sortedPeaks(std::span<const CompositionRow> rows, bool named) {
 
 }  // namespace
 
-std::vector<PatternPoint> isotopePatternPoints(std::span<const CompositionRow> rows, int charge) {
+std::vector<PatternPoint> IsotopePatternPoints(std::span<const CompositionRow> rows, int charge) {
     const SortedPeaks sorted = sortedPeaks(rows, false);
     std::vector<PatternPoint> points;
     points.reserve(sorted.raw.size());
@@ -238,19 +238,19 @@ std::vector<PatternPoint> isotopePatternPoints(std::span<const CompositionRow> r
     return points;
 }
 
-std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, int charge) {
+std::vector<IsotopePeak> IsotopePattern(std::span<const CompositionRow> rows, int charge) {
     SortedPeaks sorted = sortedPeaks(rows, true);
     if (sorted.raw.empty()) return {};
     std::vector<RawPeak>& raw = sorted.raw;
     const double top = sorted.top;
 
-    const double monoMass = compositionMass(rows);
+    const double monoMass = CompositionMass(rows);
     std::vector<IsotopePeak> peaks;
     peaks.reserve(raw.size());
     for (const RawPeak& p : raw) {
         const double abundance = 100.0 * p.probability / top;
         const int offset = static_cast<int>(std::lround(p.mass - monoMass));
-        peaks.push_back({p.mass, search::MassToCharge(p.mass, charge), abundance, offset, peakLabel(offset, abundance),
+        peaks.push_back({p.mass, search::MassToCharge(p.mass, charge), abundance, offset, PeakLabel(offset, abundance),
                          p.isotopologue});
     }
     return peaks;

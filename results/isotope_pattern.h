@@ -15,11 +15,11 @@ namespace results {
 inline constexpr double kPeakThreshold = 0.001;
 
 // The sum of exact mass times count over the rows, in row order.
-double compositionMass(std::span<const CompositionRow> rows);
+double CompositionMass(std::span<const CompositionRow> rows);
 // Its m/z at the signed charge, converted as the search converts (MassToCharge).
-double compositionMz(std::span<const CompositionRow> rows, int charge);
+double CompositionMz(std::span<const CompositionRow> rows, int charge);
 // (2 + sum of count * (valence - 2)) / 2 + charge / 2.
-double compositionDbe(std::span<const CompositionRow> rows, int charge);
+double CompositionDbe(std::span<const CompositionRow> rows, int charge);
 
 struct IsotopePeak {
     double mass;       // u, of the isotopologue
@@ -44,20 +44,20 @@ public:
 // one's abundance, in ascending m/z, from natural (IUPAC) abundances. Rows whose
 // name is no element of the periodic table (user-defined names, unfolded isotope
 // rows such as "13C") count as one isotope at their exact mass. The peak made of
-// the isotopes the rows' exact masses stand for has exactly compositionMass(rows);
+// the isotopes the rows' exact masses stand for has exactly CompositionMass(rows);
 // the spacings to the others are the isotopes' true mass differences. Empty for a
 // composition without atoms. Throws IsotopePatternError for a negative count.
-std::vector<IsotopePeak> isotopePattern(std::span<const CompositionRow> rows, int charge);
+std::vector<IsotopePeak> IsotopePattern(std::span<const CompositionRow> rows, int charge);
 
-// The m/z and abundance of each peak of isotopePattern, in the same order, without
+// The m/z and abundance of each peak of IsotopePattern, in the same order, without
 // the labels and isotopologue names: what scoring many candidates needs.
 struct PatternPoint {
     double mz;
     double abundance;  // percent of the most abundant isotopologue
 };
-std::vector<PatternPoint> isotopePatternPoints(std::span<const CompositionRow> rows, int charge);
+std::vector<PatternPoint> IsotopePatternPoints(std::span<const CompositionRow> rows, int charge);
 
 // "M+k  nn.nn %" ("M-2  ..." below the monoisotopic mass), abundance in percent.
-std::string peakLabel(int nominalOffset, double abundancePercent);
+std::string PeakLabel(int nominalOffset, double abundancePercent);
 
 }  // namespace results

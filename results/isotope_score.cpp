@@ -72,7 +72,7 @@ std::optional<MzTolerance> ParseMzTolerance(std::string_view text) {
     return tolerance;
 }
 
-std::vector<PatternPeak> mergeUnresolved(std::span<const PatternPeak> peaks, const MzTolerance& tolerance) {
+std::vector<PatternPeak> MergeUnresolved(std::span<const PatternPeak> peaks, const MzTolerance& tolerance) {
     std::vector<PatternPeak> merged;
     double weightedMz = 0.0;
     double total = 0.0;
@@ -94,18 +94,18 @@ std::vector<PatternPeak> mergeUnresolved(std::span<const PatternPeak> peaks, con
     return merged;
 }
 
-std::vector<PatternPeak> theoreticalPattern(std::span<const CompositionRow> ion, int charge,
+std::vector<PatternPeak> TheoreticalPattern(std::span<const CompositionRow> ion, int charge,
                                             const MzTolerance& tolerance) {
-    const std::vector<PatternPoint> points = isotopePatternPoints(ion, charge);
+    const std::vector<PatternPoint> points = IsotopePatternPoints(ion, charge);
     std::vector<PatternPeak> pattern;
     pattern.reserve(points.size());
     for (const PatternPoint& p : points) pattern.push_back({p.mz, p.abundance});
-    pattern = mergeUnresolved(pattern, tolerance);
+    pattern = MergeUnresolved(pattern, tolerance);
     normaliseToHighest(pattern);
     return pattern;
 }
 
-MeasuredEnvelope measuredEnvelope(const MeasuredSpectrum& spectrum, double mz, int charge,
+MeasuredEnvelope MeasuredEnvelopeAt(const MeasuredSpectrum& spectrum, double mz, int charge,
                                   const MzTolerance& tolerance) {
     const std::vector<MeasuredPeak>& all = spectrum.peaks;
     const double step = 1.0 / (charge == 0 ? 1 : std::abs(charge));
@@ -129,7 +129,7 @@ MeasuredEnvelope measuredEnvelope(const MeasuredSpectrum& spectrum, double mz, i
     }
 
     MeasuredEnvelope envelope;
-    envelope.peaks = mergeUnresolved(peaks, tolerance);
+    envelope.peaks = MergeUnresolved(peaks, tolerance);
     double top = 0.0;
     for (const PatternPeak& p : envelope.peaks) top = std::max(top, p.intensity);
     double weakest = std::numeric_limits<double>::infinity();
@@ -158,7 +158,7 @@ MeasuredEnvelope measuredEnvelope(const MeasuredSpectrum& spectrum, double mz, i
 // over 0 to 1 for the true formula when the deviations are as large as the model
 // assumes, near 0 for a pattern the formula cannot explain. Ranking by it ranks as
 // the likelihood does among candidates with the same number of peaks.
-IsotopeScore scorePattern(std::span<const PatternPeak> theoretical, const MeasuredEnvelope& measured,
+IsotopeScore ScorePattern(std::span<const PatternPeak> theoretical, const MeasuredEnvelope& measured,
                           const MzTolerance& tolerance, const ScoreModel& model) {
     const std::span<const PatternPeak> found = measured.peaks;
     if (theoretical.empty() || found.empty()) return {};
@@ -232,12 +232,12 @@ IsotopeScore scorePattern(std::span<const PatternPeak> theoretical, const Measur
 
 IsotopeScorer::IsotopeScorer(const MeasuredSpectrum& spectrum, double measuredMz, int charge,
                              const MzTolerance& tolerance)
-    : envelope_(measuredEnvelope(spectrum, measuredMz, charge, tolerance)), charge_(charge), tolerance_(tolerance) {}
+    : envelope_(MeasuredEnvelopeAt(spectrum, measuredMz, charge, tolerance)), charge_(charge), tolerance_(tolerance) {}
 
 IsotopeScore IsotopeScorer::score(std::span<const CompositionRow> ion) const {
     if (envelope_.peaks.empty()) return {};
     try {
-        return scorePattern(theoreticalPattern(ion, charge_, tolerance_), envelope_, tolerance_);
+        return ScorePattern(TheoreticalPattern(ion, charge_, tolerance_), envelope_, tolerance_);
     } catch (const IsotopePatternError&) {
         return {};
     }

@@ -36,12 +36,12 @@ struct PatternPeak {
 // Peaks (ascending m/z) closer than the tolerance to the peak they join merged into
 // one, at the intensity-weighted m/z, with the summed intensity: what an
 // instrument of that resolution shows.
-std::vector<PatternPeak> mergeUnresolved(std::span<const PatternPeak> peaks, const MzTolerance& tolerance);
+std::vector<PatternPeak> MergeUnresolved(std::span<const PatternPeak> peaks, const MzTolerance& tolerance);
 
 // The ion's isotope pattern at the signed charge (m/z spacing 1.00336/|z| for 13C),
 // merged at the tolerance, highest peak 1. Throws IsotopePatternError as
-// isotopePattern does.
-std::vector<PatternPeak> theoreticalPattern(std::span<const CompositionRow> ion, int charge,
+// IsotopePattern does.
+std::vector<PatternPeak> TheoreticalPattern(std::span<const CompositionRow> ion, int charge,
                                             const MzTolerance& tolerance);
 
 // The measured envelope of an ion, and the weakest peak the spectrum shows relative
@@ -55,7 +55,7 @@ struct MeasuredEnvelope {
 // spectrum within the tolerance of mz, then those of each following isotope step
 // (1/|z| apart; 1 for a neutral mass) until a step has no peak, merged at the
 // tolerance. Peaks of intensity 0 count as absent.
-MeasuredEnvelope measuredEnvelope(const MeasuredSpectrum& spectrum, double mz, int charge,
+MeasuredEnvelope MeasuredEnvelopeAt(const MeasuredSpectrum& spectrum, double mz, int charge,
                                   const MzTolerance& tolerance);
 
 // The spreads the score assumes for the deviations it weighs.
@@ -71,7 +71,7 @@ struct IsotopeScore {
 };
 
 // The agreement of the two patterns (both as the functions above give them).
-IsotopeScore scorePattern(std::span<const PatternPeak> theoretical, const MeasuredEnvelope& measured,
+IsotopeScore ScorePattern(std::span<const PatternPeak> theoretical, const MeasuredEnvelope& measured,
                           const MzTolerance& tolerance, const ScoreModel& model = {});
 
 // Scores many candidates for one measured mass: the envelope is cut out once.

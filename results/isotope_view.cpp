@@ -39,7 +39,7 @@ void setUpColumns(int view, const std::vector<search::ElementRow>& elements) {
     SetTableColumnAttribute(view, view_ids::TABLE, view_column::kLabel, ATTR_COLUMN_WIDTH, kLabelColumnWidth);
     const int n = static_cast<int>(elements.size());
     InsertTableColumns(view, view_ids::TABLE, -1, n, VAL_CELL_NUMERIC);
-    for (int r = 1; r <= n; ++r) SetUpCountColumn(view, view_ids::TABLE, view_column::countColumn(r), elements[static_cast<std::size_t>(r - 1)].name);
+    for (int r = 1; r <= n; ++r) SetUpCountColumn(view, view_ids::TABLE, view_column::CountColumn(r), elements[static_cast<std::size_t>(r - 1)].name);
 }
 
 // The hit in row `row` of the results table, with the element table's rows.
@@ -47,7 +47,7 @@ std::vector<results::CompositionRow> hitComposition(int results, int row, const 
     std::vector<results::CompositionRow> hit;
     for (std::size_t i = 0; i < elements.size(); ++i) {
         int count = 0;
-        GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::countColumn(static_cast<int>(i) + 1), row), &count);
+        GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::CountColumn(static_cast<int>(i) + 1), row), &count);
         hit.push_back({elements[i].name, elements[i].valence, elements[i].exactMass, count});
     }
     return hit;
@@ -57,7 +57,7 @@ results::IsotopeViewRows rowsForHit(int results, int row, const std::vector<sear
     double formulaMass = 0.0, dbe = 0.0;
     GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::kFormulaMass, row), &formulaMass);
     GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::kDbe, row), &dbe);
-    return results::isotopeViewRows(hitComposition(results, row, elements), formulaMass, dbe,
+    return results::IsotopeViewRowsFor(hitComposition(results, row, elements), formulaMass, dbe,
                                     ReadSearchSettings().charge);
 }
 
@@ -70,7 +70,7 @@ void writeRows(int view, const std::vector<results::IsotopeViewRow>& rows) {
         SetTableCellVal(view, view_ids::TABLE, MakePoint(view_column::kFormulaMass, y), row.formulaMass);
         SetTableCellVal(view, view_ids::TABLE, MakePoint(view_column::kDbe, y), row.dbe);
         for (std::size_t c = 0; c < row.counts.size(); ++c)
-            SetTableCellVal(view, view_ids::TABLE, MakePoint(view_column::countColumn(static_cast<int>(c) + 1), y), row.counts[c]);
+            SetTableCellVal(view, view_ids::TABLE, MakePoint(view_column::CountColumn(static_cast<int>(c) + 1), y), row.counts[c]);
     }
 }
 
@@ -91,7 +91,7 @@ void drawPattern(int view, const results::IsotopeViewRows& content) {
 // With a measured spectrum loaded, its peaks over the pattern's range beside the
 // sticks, the highest of them at 100 % as the pattern's highest is.
 void drawMeasured(int view, const results::IsotopeViewRows& content) {
-    const auto& spectrum = loadedSpectrum().spectrum;
+    const auto& spectrum = CurrentLoadedSpectrum().spectrum;
     if (!spectrum || content.sticks.empty()) return;
     const auto [first, last] = std::minmax_element(content.sticks.begin(), content.sticks.end(),
                                                    [](const auto& a, const auto& b) { return a.mz < b.mz; });
@@ -99,7 +99,7 @@ void drawMeasured(int view, const results::IsotopeViewRows& content) {
     const int charge = ReadSearchSettings().charge;
     const double margin = 0.5 / (charge == 0 ? 1 : std::abs(charge));
     std::vector<PlotStick> sticks;
-    for (const results::MeasuredPeak& p : results::peaksInPercent(*spectrum, first->mz - margin, last->mz + margin))
+    for (const results::MeasuredPeak& p : results::PeaksInPercent(*spectrum, first->mz - margin, last->mz + margin))
         sticks.push_back({p.mz, p.intensity});
     SetPlotSticks(view, view_ids::PLOT, PLOT_MEASURED, sticks);
 }
@@ -118,9 +118,9 @@ int Deisotope_Callback(int panel, int, int event, void*, int, int) {
         return 0;
     }
     HidePanel(panel);
-    registry::setIsotopeViewPanel(view);
+    registry::SetIsotopeViewPanel(view);
 
-    const std::vector<search::ElementRow> elements = ReadElementTable(registry::mainPanel());
+    const std::vector<search::ElementRow> elements = ReadElementTable(registry::MainPanel());
     setUpColumns(view, elements);
     const results::IsotopeViewRows content = rowsForHit(panel, active.y, elements);
     writeRows(view, content.rows);
@@ -133,12 +133,12 @@ int Deisotope_Callback(int panel, int, int event, void*, int, int) {
 
 int Return_Callback(int panel, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    SwitchPanels(panel, registry::resultsPanel());
-    discardViewPanel(panel);
+    SwitchPanels(panel, registry::ResultsPanel());
+    DiscardViewPanel(panel);
     return 0;
 }
 
-void addIsotopeViewCallbacks(CallbackTable& table) {
+void AddIsotopeViewCallbacks(CallbackTable& table) {
     table.controls["Deisotope_Callback"] = Deisotope_Callback;
     table.controls["Return_Callback"] = Return_Callback;
 }

@@ -8,4 +8,4 @@ int Deisotope_Callback(int panel, int control, int event, void* callbackData, in
 int Return_Callback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 // Binds Return; Exit is CloseCallback of the results panel.
-void addIsotopeViewCallbacks(CallbackTable& table);
+void AddIsotopeViewCallbacks(CallbackTable& table);

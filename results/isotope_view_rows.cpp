@@ -36,27 +36,27 @@ std::vector<GroupSpan> nominalGroups(const std::vector<IsotopePeak>& peaks) {
 
 }  // namespace
 
-std::string groupLabel(const PatternGroup& group) { return peakLabel(group.nominalOffset, group.percent); }
+std::string GroupLabel(const PatternGroup& group) { return PeakLabel(group.nominalOffset, group.percent); }
 
-std::string isotopologueLabel(const std::string& isotopologue, double percent) {
+std::string IsotopologueLabel(const std::string& isotopologue, double percent) {
     char text[32];
     std::snprintf(text, sizeof text, "  %.2f %%", percent);
     return "    " + (isotopologue.empty() ? std::string("main isotopes") : isotopologue) + text;
 }
 
-IsotopeViewRows isotopeViewRows(std::span<const CompositionRow> hit, double hitFormulaMass,
+IsotopeViewRows IsotopeViewRowsFor(std::span<const CompositionRow> hit, double hitFormulaMass,
                                 double hitDbe, int charge) {
     IsotopeViewRows view;
     view.rows.push_back({kSelectedHitLabel, hitFormulaMass, hitDbe, countsOf(hit)});
 
-    const std::vector<int> folded = foldHeavyIsotopes(hit);
-    const std::vector<CompositionRow> parent = withCounts(hit, folded);
-    const double parentDbe = compositionDbe(parent, charge);
-    view.rows.push_back({kMonoisotopicLabel, compositionMz(parent, charge), parentDbe, folded});
+    const std::vector<int> folded = FoldHeavyIsotopes(hit);
+    const std::vector<CompositionRow> parent = WithCounts(hit, folded);
+    const double parentDbe = CompositionDbe(parent, charge);
+    view.rows.push_back({kMonoisotopicLabel, CompositionMz(parent, charge), parentDbe, folded});
 
     std::vector<IsotopePeak> peaks;
     try {
-        peaks = isotopePattern(parent, charge);
+        peaks = IsotopePattern(parent, charge);
     } catch (const IsotopePatternError& error) {
         view.patternError = error.what();
         return view;
@@ -71,10 +71,10 @@ IsotopeViewRows isotopeViewRows(std::span<const CompositionRow> hit, double hitF
         }
         group.mz = weightedMz / group.percent;
         view.groups.push_back(group);
-        view.rows.push_back({groupLabel(group), group.mz, parentDbe, folded});
+        view.rows.push_back({GroupLabel(group), group.mz, parentDbe, folded});
         const bool onlyMonoisotopic = span.last - span.first == 1 && peaks[span.first].isotopologue.empty();
         for (std::size_t i = span.first; i < span.last && !onlyMonoisotopic; ++i)
-            view.rows.push_back({isotopologueLabel(peaks[i].isotopologue, peaks[i].abundance), peaks[i].mz, parentDbe, folded});
+            view.rows.push_back({IsotopologueLabel(peaks[i].isotopologue, peaks[i].abundance), peaks[i].mz, parentDbe, folded});
     }
     for (const IsotopePeak& peak : peaks) view.sticks.push_back({peak.mz, peak.abundance});
     return view;

@@ -49,8 +49,8 @@ struct IsotopeViewRows {
 // The label of a group's row, "M+1  10.23 %", and of an isotopologue's row under
 // it, indented: "    13C1  8.72 %" ("main isotopes" for the one of the isotopes the
 // element rows stand for).
-std::string groupLabel(const PatternGroup& group);
-std::string isotopologueLabel(const std::string& isotopologue, double percent);
+std::string GroupLabel(const PatternGroup& group);
+std::string IsotopologueLabel(const std::string& isotopologue, double percent);
 
 // `hit` holds the element rows with the hit's counts; `hitFormulaMass` and `hitDbe`
 // are the hit's numbers as the results table shows them, so the first row reads
@@ -60,7 +60,7 @@ std::string isotopologueLabel(const std::string& isotopologue, double percent);
 // since every isotopologue is the same elemental composition. A group of just the
 // monoisotopic isotopologue has no row beneath its total. When the pattern cannot
 // be computed only the first two rows are given, with the reason.
-IsotopeViewRows isotopeViewRows(std::span<const CompositionRow> hit, double hitFormulaMass,
+IsotopeViewRows IsotopeViewRowsFor(std::span<const CompositionRow> hit, double hitFormulaMass,
                                 double hitDbe, int charge);
 
 }  // namespace results

@@ -6,6 +6,6 @@ namespace {
 LoadedSpectrum current;
 }  // namespace
 
-const LoadedSpectrum& loadedSpectrum() { return current; }
-void setLoadedSpectrum(LoadedSpectrum loaded) { current = std::move(loaded); }
-void clearLoadedSpectrum() { current = {}; }
+const LoadedSpectrum& CurrentLoadedSpectrum() { return current; }
+void SetLoadedSpectrum(LoadedSpectrum loaded) { current = std::move(loaded); }
+void ClearLoadedSpectrum() { current = {}; }

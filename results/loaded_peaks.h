@@ -14,6 +14,6 @@ struct LoadedSpectrum {
 };
 
 // The spectrum of the run, or an empty one.
-const LoadedSpectrum& loadedSpectrum();
-void setLoadedSpectrum(LoadedSpectrum loaded);
-void clearLoadedSpectrum();
+const LoadedSpectrum& CurrentLoadedSpectrum();
+void SetLoadedSpectrum(LoadedSpectrum loaded);
+void ClearLoadedSpectrum();

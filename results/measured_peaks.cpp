@@ -46,7 +46,7 @@ MeasuredSpectrum ReadSpectrum(std::istream& in, const std::string& name) {
     return spectrum;
 }
 
-std::vector<MeasuredPeak> peaksInPercent(const MeasuredSpectrum& spectrum, double low, double high) {
+std::vector<MeasuredPeak> PeaksInPercent(const MeasuredSpectrum& spectrum, double low, double high) {
     std::vector<MeasuredPeak> peaks;
     auto it = std::lower_bound(spectrum.peaks.begin(), spectrum.peaks.end(), low,
                                [](const MeasuredPeak& p, double mz) { return p.mz < mz; });

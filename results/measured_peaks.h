@@ -23,7 +23,7 @@ struct MeasuredSpectrum {
 
 // The peaks with an m/z from low to high and an intensity above 0, ascending, each
 // in percent of the highest of them: what a plot of that range shows.
-std::vector<MeasuredPeak> peaksInPercent(const MeasuredSpectrum& spectrum, double low, double high);
+std::vector<MeasuredPeak> PeaksInPercent(const MeasuredSpectrum& spectrum, double low, double high);
 
 // A file that is no measured spectrum; the message names the file and the line.
 class SpectrumFileError : public std::runtime_error {

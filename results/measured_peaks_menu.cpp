@@ -13,7 +13,7 @@
 namespace {
 
 void showSpectrumName(const std::string& text) {
-    const int panel = registry::mainPanel();
+    const int panel = registry::MainPanel();
     SetCtrlVal(panel, ids::PANEL::SPECTRUM, text);
     SetCtrlAttribute(panel, ids::PANEL::SPECTRUM, ATTR_VISIBLE, text.empty() ? 0 : 1);
 }
@@ -46,7 +46,7 @@ void loadSpectrum() {
         // Shown first: taking the spectrum on cannot fail, so the panel and the
         // searches never disagree on which one is loaded.
         showSpectrumName(spectrumText(loaded));
-        setLoadedSpectrum(std::move(loaded));
+        SetLoadedSpectrum(std::move(loaded));
     } catch (const results::SpectrumFileError& e) {
         // The spectrum loaded before, if any, stays.
         MessagePopup("Error", std::string("The measured spectrum could not be loaded: ") + e.what());
@@ -60,17 +60,17 @@ void LoadSpectrum_callback(int, int, void*, int) {
         loadSpectrum();
     } catch (const std::bad_alloc&) {
         // The spectrum is replaced only once read whole; the panel names the one loaded.
-        showSpectrumName(spectrumText(loadedSpectrum()));
+        showSpectrumName(spectrumText(CurrentLoadedSpectrum()));
         MessagePopup("Error", "The measured spectrum could not be loaded: there is not enough memory to read it.");
     }
 }
 
 void UnloadSpectrum_callback(int, int, void*, int) {
-    clearLoadedSpectrum();
+    ClearLoadedSpectrum();
     showSpectrumName("");
 }
 
-void addSpectrumCallbacks(CallbackTable& table) {
+void AddSpectrumCallbacks(CallbackTable& table) {
     table.menus["LoadSpectrum_callback"] = LoadSpectrum_callback;
     table.menus["UnloadSpectrum_callback"] = UnloadSpectrum_callback;
 }

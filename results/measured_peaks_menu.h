@@ -8,4 +8,4 @@ struct CallbackTable;
 void LoadSpectrum_callback(int menuBar, int menuItem, void* callbackData, int panel);
 void UnloadSpectrum_callback(int menuBar, int menuItem, void* callbackData, int panel);
 
-void addSpectrumCallbacks(CallbackTable& table);
+void AddSpectrumCallbacks(CallbackTable& table);

@@ -42,7 +42,7 @@ FileSelectRequest exportDialogRequest() {
 
 }  // namespace
 
-bool tabSeparated(const std::string& path) {
+bool TabSeparated(const std::string& path) {
     if (path.size() < 4) return false;
     std::string suffix = path.substr(path.size() - 4);
     for (char& c : suffix) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -81,7 +81,7 @@ std::string ResultsTableText(int results, char separator) {
             batch.reset(0, measured, names->size());
         }
         for (std::size_t e = 0; e < counts.size(); ++e)
-            GetTableCellVal(results, results_ids::TABLE, MakePoint(cols::countColumn(static_cast<int>(e) + 1), r), &counts[e]);
+            GetTableCellVal(results, results_ids::TABLE, MakePoint(cols::CountColumn(static_cast<int>(e) + 1), r), &counts[e]);
         batch.append(search::HitView{measured, realCell(results, cols::kErrorPpm, r), realCell(results, cols::kDbe, r),
                                      realCell(results, cols::kFormulaMass, r), counts});
         if (adducts || rules) {
@@ -118,7 +118,7 @@ void ExportResults(int, int, void*, int panel) {
     try {
         std::string path;
         if (FileSelectPopup(exportDialogRequest(), &path) <= 0 || path.empty()) return;
-        const std::string text = ResultsTableText(panel, tabSeparated(path) ? '\t' : ',');
+        const std::string text = ResultsTableText(panel, TabSeparated(path) ? '\t' : ',');
         if (text.empty()) {
             MessagePopup(kExportTitle, "These results cannot be exported: they are not the latest search's.");
             return;
@@ -132,4 +132,4 @@ void ExportResults(int, int, void*, int panel) {
     }
 }
 
-void addExportCallbacks(CallbackTable& table) { table.menus["ExportResults"] = ExportResults; }
+void AddExportCallbacks(CallbackTable& table) { table.menus["ExportResults"] = ExportResults; }

@@ -14,8 +14,8 @@ struct CallbackTable;
 std::string ResultsTableText(int results, char separator);
 std::string ResultsTableCsv(int results);
 // Whether the export writes `path` tab-separated: its name ends in .tsv.
-bool tabSeparated(const std::string& path);
+bool TabSeparated(const std::string& path);
 
 void ExportResults(int menuBar, int menuItem, void* callbackData, int panel);
 
-void addExportCallbacks(CallbackTable& table);
+void AddExportCallbacks(CallbackTable& table);

@@ -36,7 +36,7 @@ void setLabelBold(int panel, int table, int column, bool bold) {
 
 // A results panel left by Back or Mini keeps its hit count and mass but no rows;
 // it is never shown again, since the next search makes a new one.
-void emptyResultsTable() { DeleteTableRows(registry::resultsPanel(), results_ids::TABLE, 1, -1); }
+void emptyResultsTable() { DeleteTableRows(registry::ResultsPanel(), results_ids::TABLE, 1, -1); }
 
 bool isVisible(int panel) {
     int visible = 0;
@@ -51,23 +51,23 @@ void recalculate(int results) {
     SetCtrlAttribute(results, results_ids::RECAL, ATTR_DIMMED, 1);
     double mass = 0.0;
     GetCtrlVal(results, results_ids::NEWMASS, &mass);
-    const int mini = registry::miniPanel();
+    const int mini = registry::MiniPanel();
     SetCtrlVal(mini, ids::MINI_PANEL::MASS, mass);
-    MirrorSetting(mini, registry::mainPanel(), ids::MINI_PANEL::MASS);
+    MirrorSetting(mini, registry::MainPanel(), ids::MINI_PANEL::MASS);
 
     HidePanel(results);
     Go(mini, ids::MINI_PANEL::GO, EVENT_COMMIT, nullptr, 0, 0);
     // A search that ran has released this panel already (Go lets go of the hidden
     // panel it replaces); one that did not run leaves it to be shown again.
-    if (registry::resultsPanel() == results && !isVisible(mini)) DisplayPanel(results);
+    if (registry::ResultsPanel() == results && !isVisible(mini)) DisplayPanel(results);
 }
 
 }  // namespace
 
-void discardViewPanel(int panel) {
+void DiscardViewPanel(int panel) {
     DiscardPanel(panel);
-    if (panel == registry::resultsPanel()) registry::setResultsPanel(0);
-    if (panel == registry::isotopeViewPanel()) registry::setIsotopeViewPanel(0);
+    if (panel == registry::ResultsPanel()) registry::SetResultsPanel(0);
+    if (panel == registry::IsotopeViewPanel()) registry::SetIsotopeViewPanel(0);
 }
 
 int GetClickedColumnLabel(int panel, int table, int x, int y) {
@@ -125,31 +125,31 @@ int NewMass_Callback(int panel, int, int event, void*, int, int) {
 int CloseCallback(int panel, int, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     // Behind the isotope view's Exit stands the hidden results panel: it goes first.
-    if (panel == registry::isotopeViewPanel()) discardViewPanel(registry::resultsPanel());
-    discardViewPanel(panel);
+    if (panel == registry::IsotopeViewPanel()) DiscardViewPanel(registry::ResultsPanel());
+    DiscardViewPanel(panel);
     QuitUserInterface(0);
     return 0;
 }
 
 int Results_Callback(int panel, int event, void*, int, int) {
     if (event != EVENT_CLOSE) return 0;
-    discardViewPanel(panel);
+    DiscardViewPanel(panel);
     QuitUserInterface(0);
     return 0;
 }
 
 void BackCallback(int, int, void*, int) {
-    HidePanel(registry::resultsPanel());
+    HidePanel(registry::ResultsPanel());
     emptyResultsTable();
-    DisplayPanel(registry::mainPanel());
+    DisplayPanel(registry::MainPanel());
 }
 
 void GoMini(int, int, void*, int) {
     emptyResultsTable();
-    SwitchPanels(registry::resultsPanel(), registry::miniPanel());
+    SwitchPanels(registry::ResultsPanel(), registry::MiniPanel());
 }
 
-void addResultsCallbacks(CallbackTable& table) {
+void AddResultsCallbacks(CallbackTable& table) {
     table.controls["ResultsTable"] = ResultsTable;
     table.controls["ResultsCallback"] = ResultsCallback;
     table.controls["NewMass_Callback"] = NewMass_Callback;
@@ -157,6 +157,6 @@ void addResultsCallbacks(CallbackTable& table) {
     table.panels["Results_Callback"] = Results_Callback;
     table.menus["BackCallback"] = BackCallback;
     table.menus["GoMini"] = GoMini;
-    addIsotopeViewCallbacks(table);
-    addExportCallbacks(table);
+    AddIsotopeViewCallbacks(table);
+    AddExportCallbacks(table);
 }

@@ -22,7 +22,7 @@ void BackCallback(int menuBar, int menuItem, void* callbackData, int panel);
 void GoMini(int menuBar, int menuItem, void* callbackData, int panel);
 
 // Discards the results panel or the isotope view and forgets its handle.
-void discardViewPanel(int panel);
+void DiscardViewPanel(int panel);
 
 // Binds the results panel's and the isotope manipulation view's callbacks.
-void addResultsCallbacks(CallbackTable& table);
+void AddResultsCallbacks(CallbackTable& table);

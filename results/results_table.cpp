@@ -38,7 +38,7 @@ void SetUpResultsColumns(int results, const std::vector<std::string>& elementNam
     const int n = static_cast<int>(elementNames.size());
     InsertTableColumns(results, results_ids::TABLE, -1, n, VAL_CELL_NUMERIC);
     for (std::size_t i = 0; i < elementNames.size(); ++i)
-        SetUpCountColumn(results, results_ids::TABLE, cols::countColumn(static_cast<int>(i) + 1), elementNames[i]);
+        SetUpCountColumn(results, results_ids::TABLE, cols::CountColumn(static_cast<int>(i) + 1), elementNames[i]);
 
     const int formula = FormulaColumn(n);
     InsertTableColumns(results, results_ids::TABLE, -1, 1, VAL_CELL_STRING);
@@ -61,7 +61,7 @@ void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
     // The fixed columns and the counts side by side, in one call: a search writes
     // millions of rows.
     static_assert(cols::kMeasuredMass == 1 && cols::kErrorPpm == 2 && cols::kDbe == 3 && cols::kFormulaMass == 4 &&
-                  cols::countColumn(1) == 5);
+                  cols::CountColumn(1) == 5);
     std::vector<double>& row = formulas.row;
     row.assign({hit.measuredMass, hit.errorPpm, hit.dbe, hit.formulaMass});
     row.insert(row.end(), hit.counts.begin(), hit.counts.end());

@@ -5,12 +5,12 @@
 
 namespace results {
 
-MeasuredSpectrum simulateSpectrum(std::span<const CompositionRow> ion, int charge,
+MeasuredSpectrum SimulateSpectrum(std::span<const CompositionRow> ion, int charge,
                                   const SpectrumSimulation& simulation) {
     std::mt19937_64 random(simulation.seed);
     std::normal_distribution<double> unit(0.0, 1.0);
     MeasuredSpectrum spectrum;
-    for (const PatternPeak& p : theoreticalPattern(ion, charge, simulation.resolution)) {
+    for (const PatternPeak& p : TheoreticalPattern(ion, charge, simulation.resolution)) {
         if (p.intensity < simulation.detectionLimit) continue;
         const double mz = p.mz * (1.0 + simulation.mzNoisePpm * 1e-6 * unit(random));
         const double height = p.intensity * std::max(0.0, 1.0 + simulation.intensityNoise * unit(random));

@@ -23,8 +23,8 @@ struct SpectrumSimulation {
 };
 
 // The ion's spectrum at the signed charge; throws IsotopePatternError as
-// isotopePattern does.
-MeasuredSpectrum simulateSpectrum(std::span<const CompositionRow> ion, int charge,
+// IsotopePattern does.
+MeasuredSpectrum SimulateSpectrum(std::span<const CompositionRow> ion, int charge,
                                   const SpectrumSimulation& simulation);
 
 }  // namespace results

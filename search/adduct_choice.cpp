@@ -106,4 +106,4 @@ int Adducts_Callback(int, int, int event, void*, int, int) {
     return 0;
 }
 
-void addAdductChoiceCallbacks(CallbackTable& table) { table.controls["Adducts_Callback"] = Adducts_Callback; }
+void AddAdductChoiceCallbacks(CallbackTable& table) { table.controls["Adducts_Callback"] = Adducts_Callback; }

@@ -27,4 +27,4 @@ void ResetAdductChoice();
 int Adducts_Callback(int panel, int control, int event, void* callbackData, int eventData1, int eventData2);
 
 struct CallbackTable;
-void addAdductChoiceCallbacks(CallbackTable& table);
+void AddAdductChoiceCallbacks(CallbackTable& table);

@@ -13,7 +13,7 @@ namespace {
 
 bool rowStandsFor(const std::string& name, std::string_view symbol) {
     if (name == symbol) return true;
-    const std::optional<std::string_view> own = elements::symbolForName(name);
+    const std::optional<std::string_view> own = elements::SymbolForName(name);
     return own && *own == symbol;
 }
 

@@ -16,7 +16,7 @@ namespace {
 ElementNode* newNode() { return new ElementNode{}; }
 
 void store(ElementNode* node, std::string_view name, int valence, double exactMass, int min, int max) {
-    search::copyIntoNameField(node->name, sizeof node->name, name);
+    search::CopyIntoNameField(node->name, sizeof node->name, name);
     node->valence = valence;
     node->exactMass = exactMass;
     node->min = min;

@@ -125,7 +125,7 @@ private:
         if (choice_.active())
             WriteNeutralCells(results_, columns_, batch.adduct.empty() ? "" : choice_.adducts[batch.adduct[i]].text,
                               neutralFormula_(hit.counts),
-                              batch.failedRules.empty() ? "" : search::describeFailedRules(batch.failedRules[i]));
+                              batch.failedRules.empty() ? "" : search::DescribeFailedRules(batch.failedRules[i]));
         if (!batch.isotopeScore.empty())
             WriteHitScore(results_, score_, {batch.isotopeScore[i], batch.matchedPeaks[i]});
     }
@@ -174,7 +174,7 @@ query::FindRequest findRequestOf(const std::vector<search::ElementRow>& rows, co
 
 // Whether the spectrum shows the monoisotopic peak of the measured mass.
 bool spectrumHasPeakAt(const results::MeasuredSpectrum& spectrum, double mass) {
-    return !results::measuredEnvelope(spectrum, mass, 1, results::MzTolerance{}).peaks.empty();
+    return !results::MeasuredEnvelopeAt(spectrum, mass, 1, results::MzTolerance{}).peaks.empty();
 }
 
 // Why the choice of adducts and rules cannot be searched, before anything is
@@ -210,10 +210,10 @@ std::vector<search::ElementRow> ReadElementTable(int panel) {
     return rows;
 }
 
-void RebuildElementList() { fillElementList(ReadElementTable(registry::mainPanel())); }
+void RebuildElementList() { fillElementList(ReadElementTable(registry::MainPanel())); }
 
 search::SearchSettings ReadSearchSettings() {
-    const int panel = registry::mainPanel();
+    const int panel = registry::MainPanel();
     search::SearchSettings s;
     int radicals = 0, showAll = 0;
     GetCtrlVal(panel, main_ids::CHARGE, &s.charge);
@@ -236,7 +236,7 @@ int searchFrom(int panel) {
     GetPanelAttribute(panel, ATTR_LEFT, &left);
 
     // The element table is read once: the list L and the search both come from these rows.
-    const std::vector<search::ElementRow> rows = ReadElementTable(registry::mainPanel());
+    const std::vector<search::ElementRow> rows = ReadElementTable(registry::MainPanel());
     if (rows.empty()) {
         MessagePopup("Error", "There are no items in table. Please enter values and try again.");
         return 0;
@@ -267,11 +267,11 @@ int searchFrom(int panel) {
     }
     // The results panel of the previous search is never shown again once Back or
     // Mini has hidden it; release it rather than keep one per search.
-    const int previous = registry::resultsPanel();
+    const int previous = registry::ResultsPanel();
     int previousVisible = 1;
     if (previous > 0 && GetPanelAttribute(previous, ATTR_VISIBLE, &previousVisible) == 0 && previousVisible == 0)
         DiscardPanel(previous);
-    registry::setResultsPanel(results);
+    registry::SetResultsPanel(results);
     SetCtrlVal(results, results_ids::TOTAL, 0);
     SetCtrlVal(results, results_ids::NEWMASS, settings.mass);
     std::vector<std::string> elementNames(plan.elements.size());
@@ -279,7 +279,7 @@ int searchFrom(int panel) {
     SetUpResultsColumns(results, elementNames);
     // With a measured spectrum loaded, every hit's isotope pattern is scored
     // against it, in columns after all others, and the table opens best first.
-    const std::shared_ptr<const results::MeasuredSpectrum> spectrum = loadedSpectrum().spectrum;
+    const std::shared_ptr<const results::MeasuredSpectrum> spectrum = CurrentLoadedSpectrum().spectrum;
     const query::FindRequest request = findRequestOf(rows, settings, choice, spectrum);
     // A plain search scores its hits on the find's threads, batch by batch, as the
     // pipeline's own stage would once the search is done.
@@ -356,7 +356,7 @@ int searchFrom(int panel) {
     SetPanelPos(results, top, left);
     DisplayPanel(results);
     if (spectrum && !spectrumHasPeakAt(*spectrum, settings.mass))
-        MessagePopup("Isotope Score", "The measured spectrum " + loadedSpectrum().fileName +
+        MessagePopup("Isotope Score", "The measured spectrum " + CurrentLoadedSpectrum().fileName +
                                           " has no peak at the measured mass, so every hit scores 0. Is it the "
                                           "spectrum this mass was measured in?");
     if (outOfMemory || limitReached) {
@@ -382,7 +382,7 @@ int Go(int panel, int, int event, void*, int, int) {
         // the results): the element table was only read, and a window stays on
         // screen, the results when they are shown, else the panel Go was pressed on.
         EndBusy();
-        const int results = registry::resultsPanel();
+        const int results = registry::ResultsPanel();
         int shown = 0;
         if (results <= 0 || GetPanelAttribute(results, ATTR_VISIBLE, &shown) != 0 || shown == 0) DisplayPanel(panel);
         MessagePopup("Error", "There is not enough memory to search. The element table is as it was.");
@@ -419,7 +419,7 @@ void HitLimit_callback(int, int, void*, int) {
     }
 }
 
-void addSearchCallbacks(CallbackTable& table) {
+void AddSearchCallbacks(CallbackTable& table) {
     table.controls["Go"] = Go;
     table.menus["HitLimit_callback"] = HitLimit_callback;
 }

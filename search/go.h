@@ -31,4 +31,4 @@ std::vector<search::ElementRow> ReadElementTable(int panel);
 search::SearchSettings ReadSearchSettings();
 
 struct CallbackTable;
-void addSearchCallbacks(CallbackTable& table);
+void AddSearchCallbacks(CallbackTable& table);

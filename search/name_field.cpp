@@ -4,7 +4,7 @@
 
 namespace search {
 
-std::string fitNameField(std::string_view name, std::size_t capacity) {
+std::string FitNameField(std::string_view name, std::size_t capacity) {
     if (capacity == 0) return {};
     std::size_t length = std::min(name.size(), capacity - 1);
     if (length < name.size()) {
@@ -15,9 +15,9 @@ std::string fitNameField(std::string_view name, std::size_t capacity) {
     return std::string(name.substr(0, length));
 }
 
-void copyIntoNameField(char* field, std::size_t capacity, std::string_view name) {
+void CopyIntoNameField(char* field, std::size_t capacity, std::string_view name) {
     if (capacity == 0) return;
-    const std::string fitted = fitNameField(name, capacity);
+    const std::string fitted = FitNameField(name, capacity);
     std::memcpy(field, fitted.data(), fitted.size());
     field[fitted.size()] = '\0';
 }

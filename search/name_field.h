@@ -11,9 +11,9 @@ namespace search {
 
 // The longest prefix of `name` of at most `capacity - 1` bytes (room for the
 // terminator) that ends on a character boundary.
-std::string fitNameField(std::string_view name, std::size_t capacity);
+std::string FitNameField(std::string_view name, std::size_t capacity);
 
 // Copies `name`, cut as above, into a terminated field of `capacity` bytes.
-void copyIntoNameField(char* field, std::size_t capacity, std::string_view name);
+void CopyIntoNameField(char* field, std::size_t capacity, std::string_view name);
 
 }  // namespace search

@@ -64,10 +64,10 @@ std::string ruleName(int bit) {
 
 int ruleElementOf(const std::string& name) {
     std::string_view symbol = name;
-    if (const auto own = elements::symbolForName(name)) {
+    if (const auto own = elements::SymbolForName(name)) {
         symbol = *own;
-    } else if (const elements::HeavyIsotope* heavy = elements::findHeavyIsotope(name)) {
-        if (const auto parent = elements::symbolForName(heavy->parent)) symbol = *parent;
+    } else if (const elements::HeavyIsotope* heavy = elements::FindHeavyIsotope(name)) {
+        if (const auto parent = elements::SymbolForName(heavy->parent)) symbol = *parent;
     }
     const auto it = std::find(kSymbols.begin(), kSymbols.end(), symbol);
     return it == kSymbols.end() ? -1 : static_cast<int>(it - kSymbols.begin());
@@ -75,9 +75,9 @@ int ruleElementOf(const std::string& name) {
 
 }  // namespace
 
-const GoldenRuleNumbers& goldenRuleNumbers() { return kNumbers; }
+const GoldenRuleNumbers& GoldenRuleTable() { return kNumbers; }
 
-std::string describeFailedRules(FailedRules failed) {
+std::string DescribeFailedRules(FailedRules failed) {
     std::string text;
     for (int bit = 0; bit <= kSeniorBit; ++bit) {
         if ((failed & (FailedRules{1} << bit)) == 0) continue;

@@ -46,7 +46,7 @@ struct GoldenRuleNumbers {
     std::span<const RatioRow> ratios;
     std::span<const MultipleCountRow> multipleCounts;
 };
-const GoldenRuleNumbers& goldenRuleNumbers();
+const GoldenRuleNumbers& GoldenRuleTable();
 
 // One failed rule is one bit; the names, in this order, are "Counts", "H/C",
 // "N/C", "O/C", "P/C", "S/C", "F/C", "Cl/C", "Br/C", "Si/C", "NOPS", "NOP", "OPS",
@@ -54,7 +54,7 @@ const GoldenRuleNumbers& goldenRuleNumbers();
 using FailedRules = std::uint32_t;
 
 // ';'-separated names of the failed rules, empty when all pass.
-std::string describeFailedRules(FailedRules failed);
+std::string DescribeFailedRules(FailedRules failed);
 
 // The rules over one element set. Rows are recognised by their catalogue names
 // and symbols ("Carbon" or "C"; "13C" counts as carbon); an element the rules do

@@ -115,7 +115,7 @@ std::vector<ElementRow> FirstOfEachListName(std::vector<ElementRow> rows) {
     std::unordered_set<std::string> seen;
     seen.reserve(rows.size());
     for (ElementRow& row : rows) {
-        row.name = fitNameField(row.name, kElementNodeNameSize);
+        row.name = FitNameField(row.name, kElementNodeNameSize);
         if (seen.insert(row.name).second) kept.push_back(std::move(row));
     }
     return kept;
@@ -152,7 +152,7 @@ SearchPlan PlanSearch(List list, const std::vector<ElementRow>& rows, const Sear
     }
     for (std::size_t r = 0; r < rows.size(); ++r) {
         SearchElement element{};
-        search::copyIntoNameField(element.name, sizeof element.name, rows[r].name);
+        search::CopyIntoNameField(element.name, sizeof element.name, rows[r].name);
         element.valence = rows[r].valence;
         element.exactMass = rows[r].exactMass;
         element.count = rows[r].min;

@@ -10,12 +10,12 @@
 
 CallbackTable MorvexCallbacks() {
     CallbackTable table;
-    addSearchCallbacks(table);
-    addAdductChoiceCallbacks(table);
-    addNavigationCallbacks(table);
-    addResultsCallbacks(table);
-    addSpectrumCallbacks(table);
-    addElementCallbacks(table);
-    refbuilder::addRefBuilderCallbacks(table);
+    AddSearchCallbacks(table);
+    AddAdductChoiceCallbacks(table);
+    AddNavigationCallbacks(table);
+    AddResultsCallbacks(table);
+    AddSpectrumCallbacks(table);
+    AddElementCallbacks(table);
+    refbuilder::AddRefBuilderCallbacks(table);
     return table;
 }

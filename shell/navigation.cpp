@@ -19,7 +19,7 @@ constexpr IonMode kIonModes[] = {{main_ids::NEG, -1}, {main_ids::NEU, 0}, {main_
 void applyIonMode(int committed) {
     for (const IonMode& mode : kIonModes) {
         if (mode.button != committed) continue;
-        for (int panel : {registry::mainPanel(), registry::miniPanel()}) {
+        for (int panel : {registry::MainPanel(), registry::MiniPanel()}) {
             for (const IonMode& other : kIonModes) SetCtrlVal(panel, other.button, other.button == committed ? 1 : 0);
             SetCtrlVal(panel, main_ids::CHARGE, mode.charge);
         }
@@ -33,13 +33,13 @@ int Mode_Callback(int, int control, int event, void*, int, int) {
     if (control == main_ids::NEG || control == main_ids::NEU || control == main_ids::POS)
         applyIonMode(control);
     else
-        MirrorSetting(registry::mainPanel(), registry::miniPanel(), control);
+        MirrorSetting(registry::MainPanel(), registry::MiniPanel(), control);
     return 0;
 }
 
 int Mini_Mode_Callback(int, int control, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
-    MirrorSetting(registry::miniPanel(), registry::mainPanel(), control);
+    MirrorSetting(registry::MiniPanel(), registry::MainPanel(), control);
     return 0;
 }
 
@@ -47,8 +47,8 @@ int Charge_callback(int panel, int control, int event, void*, int, int) {
     if (event != EVENT_COMMIT) return 0;
     int charge = 0;
     GetCtrlVal(panel, control, &charge);
-    SetCtrlVal(registry::mainPanel(), main_ids::CHARGE, charge);
-    SetCtrlVal(registry::miniPanel(), main_ids::CHARGE, charge);
+    SetCtrlVal(registry::MainPanel(), main_ids::CHARGE, charge);
+    SetCtrlVal(registry::MiniPanel(), main_ids::CHARGE, charge);
     return 0;
 }
 
@@ -57,19 +57,19 @@ int Exit_callback(int, int event, void*, int, int) {
     return 0;
 }
 
-void SwitchToMini(int, int, void*, int) { SwitchPanels(registry::mainPanel(), registry::miniPanel()); }
-void SwitchToNorm(int, int, void*, int) { SwitchPanels(registry::miniPanel(), registry::mainPanel()); }
+void SwitchToMini(int, int, void*, int) { SwitchPanels(registry::MainPanel(), registry::MiniPanel()); }
+void SwitchToNorm(int, int, void*, int) { SwitchPanels(registry::MiniPanel(), registry::MainPanel()); }
 
 void CloseProg(int, int, void*, int panel) {
     DiscardPanel(panel);
-    if (panel == registry::resultsPanel()) registry::setResultsPanel(0);
+    if (panel == registry::ResultsPanel()) registry::SetResultsPanel(0);
     QuitUserInterface(0);
 }
 
 void Peaklist_callback(int, int, void*, int panel) { SetCtrlAttribute(panel, main_ids::PEAKLIST, ATTR_VISIBLE, 1); }
 void UnloadPeaklist_callback(int, int, void*, int panel) { SetCtrlAttribute(panel, main_ids::PEAKLIST, ATTR_VISIBLE, 0); }
 
-void addNavigationCallbacks(CallbackTable& table) {
+void AddNavigationCallbacks(CallbackTable& table) {
     table.controls["Mode_Callback"] = Mode_Callback;
     table.controls["Mini_Mode_Callback"] = Mini_Mode_Callback;
     table.controls["Charge_callback"] = Charge_callback;

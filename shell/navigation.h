@@ -14,4 +14,4 @@ void CloseProg(int menuBar, int menuItem, void* callbackData, int panel);
 void Peaklist_callback(int menuBar, int menuItem, void* callbackData, int panel);
 void UnloadPeaklist_callback(int menuBar, int menuItem, void* callbackData, int panel);
 
-void addNavigationCallbacks(CallbackTable& table);
+void AddNavigationCallbacks(CallbackTable& table);

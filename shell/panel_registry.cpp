@@ -18,26 +18,26 @@ Handles handles;
 
 }  // namespace
 
-int mainPanel() { return handles.mainPanel; }
-int miniPanel() { return handles.miniPanel; }
-int elementPanel() { return handles.elementPanel; }
-int insertElementPanel() { return handles.insertElementPanel; }
-int isotopePanel() { return handles.isotopePanel; }
-int refBuilderPanel() { return handles.refBuilderPanel; }
-int resultsPanel() { return handles.resultsPanel; }
-int isotopeViewPanel() { return handles.isotopeViewPanel; }
-int mainMenuBar() { return handles.mainMenuBar; }
+int MainPanel() { return handles.mainPanel; }
+int MiniPanel() { return handles.miniPanel; }
+int ElementPanel() { return handles.elementPanel; }
+int InsertElementPanel() { return handles.insertElementPanel; }
+int IsotopePanel() { return handles.isotopePanel; }
+int RefBuilderPanel() { return handles.refBuilderPanel; }
+int ResultsPanel() { return handles.resultsPanel; }
+int IsotopeViewPanel() { return handles.isotopeViewPanel; }
+int MainMenuBar() { return handles.mainMenuBar; }
 
-void setMainPanel(int handle) { handles.mainPanel = handle; }
-void setMiniPanel(int handle) { handles.miniPanel = handle; }
-void setElementPanel(int handle) { handles.elementPanel = handle; }
-void setInsertElementPanel(int handle) { handles.insertElementPanel = handle; }
-void setIsotopePanel(int handle) { handles.isotopePanel = handle; }
-void setRefBuilderPanel(int handle) { handles.refBuilderPanel = handle; }
-void setResultsPanel(int handle) { handles.resultsPanel = handle; }
-void setIsotopeViewPanel(int handle) { handles.isotopeViewPanel = handle; }
-void setMainMenuBar(int handle) { handles.mainMenuBar = handle; }
+void SetMainPanel(int handle) { handles.mainPanel = handle; }
+void SetMiniPanel(int handle) { handles.miniPanel = handle; }
+void SetElementPanel(int handle) { handles.elementPanel = handle; }
+void SetInsertElementPanel(int handle) { handles.insertElementPanel = handle; }
+void SetIsotopePanel(int handle) { handles.isotopePanel = handle; }
+void SetRefBuilderPanel(int handle) { handles.refBuilderPanel = handle; }
+void SetResultsPanel(int handle) { handles.resultsPanel = handle; }
+void SetIsotopeViewPanel(int handle) { handles.isotopeViewPanel = handle; }
+void SetMainMenuBar(int handle) { handles.mainMenuBar = handle; }
 
-void clear() { handles = Handles{}; }
+void Clear() { handles = Handles{}; }
 
 }  // namespace registry

@@ -5,27 +5,27 @@
 
 namespace registry {
 
-int mainPanel();
-int miniPanel();
-int elementPanel();
-int insertElementPanel();
-int isotopePanel();
-int refBuilderPanel();
-int resultsPanel();
-int isotopeViewPanel();
-int mainMenuBar();
+int MainPanel();
+int MiniPanel();
+int ElementPanel();
+int InsertElementPanel();
+int IsotopePanel();
+int RefBuilderPanel();
+int ResultsPanel();
+int IsotopeViewPanel();
+int MainMenuBar();
 
-void setMainPanel(int handle);
-void setMiniPanel(int handle);
-void setElementPanel(int handle);
-void setInsertElementPanel(int handle);
-void setIsotopePanel(int handle);
-void setRefBuilderPanel(int handle);
-void setResultsPanel(int handle);
-void setIsotopeViewPanel(int handle);
-void setMainMenuBar(int handle);
+void SetMainPanel(int handle);
+void SetMiniPanel(int handle);
+void SetElementPanel(int handle);
+void SetInsertElementPanel(int handle);
+void SetIsotopePanel(int handle);
+void SetRefBuilderPanel(int handle);
+void SetResultsPanel(int handle);
+void SetIsotopeViewPanel(int handle);
+void SetMainMenuBar(int handle);
 
 // Forgets every handle (back to 0), so that each test starts from nothing.
-void clear();
+void Clear();
 
 }  // namespace registry

@@ -11,10 +11,10 @@
 int StartMorvex(char** argv) {
     if (InitCVIRTE(nullptr, argv, 0) == 0) return -1;
     SetCallbackTable(MorvexCallbacks());
-    registry::clear();
+    registry::Clear();
     const int main = LoadPanel(0, kResourceFile, PANEL);
     if (main < 0) return -1;
-    registry::setMainPanel(main);
+    registry::SetMainPanel(main);
 
     // Without the list's first node nothing can follow: start-up fails.
     try {
@@ -24,23 +24,23 @@ int StartMorvex(char** argv) {
     }
     Pos = Header(L);
 
-    registry::setElementPanel(LoadPanel(0, kResourceFile, ELEMENT));
-    registry::setInsertElementPanel(LoadPanel(0, kResourceFile, INSRTELEM));
-    registry::setIsotopePanel(LoadPanel(0, kResourceFile, ISOTOPE));
-    registry::setMiniPanel(LoadPanel(0, kResourceFile, MINI_PANEL));
-    registry::setRefBuilderPanel(LoadPanelEx(0, kResourceFile, REFBUILDER, nullptr));
+    registry::SetElementPanel(LoadPanel(0, kResourceFile, ELEMENT));
+    registry::SetInsertElementPanel(LoadPanel(0, kResourceFile, INSRTELEM));
+    registry::SetIsotopePanel(LoadPanel(0, kResourceFile, ISOTOPE));
+    registry::SetMiniPanel(LoadPanel(0, kResourceFile, MINI_PANEL));
+    registry::SetRefBuilderPanel(LoadPanelEx(0, kResourceFile, REFBUILDER, nullptr));
 
-    registry::setMainMenuBar(GetPanelMenuBar(main));
+    registry::SetMainMenuBar(GetPanelMenuBar(main));
     // The peak-list commands have nothing behind them: the Input menu goes.
-    DiscardSubMenu(registry::mainMenuBar(), ids::MENUBAR::INPUT);
+    DiscardSubMenu(registry::MainMenuBar(), ids::MENUBAR::INPUT);
 
     DisplayPanel(main);
     return 0;
 }
 
 void ShutDownMorvex() {
-    for (int panel : {registry::mainPanel(), registry::elementPanel(), registry::miniPanel(),
-                      registry::insertElementPanel(), registry::isotopePanel()})
+    for (int panel : {registry::MainPanel(), registry::ElementPanel(), registry::MiniPanel(),
+                      registry::InsertElementPanel(), registry::IsotopePanel()})
         if (panel > 0) DiscardPanel(panel);
 }
 

@@ -71,7 +71,7 @@ TEST_F(AdductChoiceApp, CaffeineAsProtonatedIonGivesTheNeutralMolecule) {
     choose({"[M+H]+", "[M+Na]+"}, "", false, false, false);
     openChoice(mainPanel);
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     EXPECT_TRUE(messages.empty()) << messages.front();
     ASSERT_EQ(rows(results), 1);
@@ -131,7 +131,7 @@ TEST_F(AdductChoiceApp, RulesColumnAndOnlyPlausibleFormulas) {
     choose({}, "", true, false, false);
     openChoice(mainPanel);
     pressGo(mainPanel);
-    int results = registry::resultsPanel();
+    int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     EXPECT_EQ(label(results, 10), "Rules") << "after Formula";
     std::vector<std::string> passing;
@@ -149,7 +149,7 @@ TEST_F(AdductChoiceApp, RulesColumnAndOnlyPlausibleFormulas) {
     choose({}, "", true, false, true);
     openChoice(mainPanel);
     pressGo(mainPanel);
-    results = registry::resultsPanel();
+    results = registry::ResultsPanel();
     EXPECT_EQ(rows(results), static_cast<int>(passing.size()));
     for (int r = 1; r <= rows(results); ++r) EXPECT_EQ(text(results, 10, r), "");
 }
@@ -164,7 +164,7 @@ TEST_F(AdductChoiceApp, RulesForAChargedSearchWithoutAdductAskForTheAdduct) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("Choose the adduct it was measured as"), std::string::npos) << messages[0];
     EXPECT_TRUE(IsPanelVisible(mainPanel));
-    EXPECT_EQ(registry::resultsPanel(), 0);
+    EXPECT_EQ(registry::ResultsPanel(), 0);
 }
 
 TEST_F(AdductChoiceApp, WithNothingChosenGoSearchesAsBefore) {
@@ -173,7 +173,7 @@ TEST_F(AdductChoiceApp, WithNothingChosenGoSearchesAsBefore) {
     choose({}, "", false, false, false);
     openChoice(mainPanel);
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     int columns = 0;
     GetNumTableColumns(results, ids::RESULTS::TABLE, &columns);
     EXPECT_EQ(columns, 9) << "the four fixed columns, C, H, N, O and Formula";
@@ -206,7 +206,7 @@ TEST_F(AdductChoiceApp, TheBusyWindowCountsTheHitsOfAnAdductSearch) {
              return false;
          }});
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     const int hits = rows(results);
     ASSERT_GT(hits, 10 * 4096) << "rows that come in many batches";

@@ -53,10 +53,10 @@ class AllocationFailureGui : public MorvexApp, protected test_helpers::ScratchDi
 protected:
     void SetUp() override {
         MorvexApp::SetUp();
-        clearLoadedSpectrum();
+        ClearLoadedSpectrum();
     }
     void TearDown() override {
-        clearLoadedSpectrum();
+        ClearLoadedSpectrum();
         MorvexApp::TearDown();
     }
 
@@ -107,7 +107,7 @@ TEST_F(AllocationFailureGui, ElementFileLoadAndSave) {
             messages.clear();
             nextFile = file;
         },
-        [&] { command(registry::mainMenuBar(), ids::MENUBAR::LOAD); },
+        [&] { command(registry::MainMenuBar(), ids::MENUBAR::LOAD); },
           [&](bool failed) {
               if (saysOutOfMemory(messages)) {
                   EXPECT_TRUE(failed);
@@ -126,7 +126,7 @@ TEST_F(AllocationFailureGui, ElementFileLoadAndSave) {
               write("saved.csv", "old\n");
               nextFile = target;
           },
-          [&] { command(registry::mainMenuBar(), ids::MENUBAR::SAVE); },
+          [&] { command(registry::MainMenuBar(), ids::MENUBAR::SAVE); },
           [&](bool failed) {
               expectSavedOrKept(target, elements::FormatElementFile(kChno), failed);
               expectElements(kChno);
@@ -135,7 +135,7 @@ TEST_F(AllocationFailureGui, ElementFileLoadAndSave) {
 
 // The reference builder writes its file whole or leaves the old one.
 TEST_F(AllocationFailureGui, ReferenceFileSave) {
-    const int builder = registry::refBuilderPanel();
+    const int builder = registry::RefBuilderPanel();
     for (const char* formula : {"C8,H10,N4,O2", "C6,H12,O6"}) InsertTextBoxLine(builder, ids::REFBUILDER::FORMULAE, -1, formula);
     const std::string target = path("masses.ref");
     nextFile = target;
@@ -165,25 +165,25 @@ TEST_F(AllocationFailureGui, MeasuredSpectrumLoad) {
     std::string firstText;
     Sweep(
         [&] {
-            clearLoadedSpectrum();
+            ClearLoadedSpectrum();
             nextFile = first;
-            command(registry::mainMenuBar(), ids::MENUBAR::LOADSPEC);
+            command(registry::MainMenuBar(), ids::MENUBAR::LOADSPEC);
             GetCtrlVal(mainPanel, ids::PANEL::SPECTRUM, &firstText);
             messages.clear();
             nextFile = second;
         },
-        [&] { command(registry::mainMenuBar(), ids::MENUBAR::LOADSPEC); },
+        [&] { command(registry::MainMenuBar(), ids::MENUBAR::LOADSPEC); },
         [&](bool failed) {
-            ASSERT_NE(loadedSpectrum().spectrum, nullptr);
+            ASSERT_NE(CurrentLoadedSpectrum().spectrum, nullptr);
             std::string shown;
             GetCtrlVal(mainPanel, ids::PANEL::SPECTRUM, &shown);
             if (saysOutOfMemory(messages)) {
                 EXPECT_TRUE(failed);
-                EXPECT_EQ(loadedSpectrum().fileName, "first.txt");
+                EXPECT_EQ(CurrentLoadedSpectrum().fileName, "first.txt");
                 EXPECT_EQ(shown, firstText);
             } else {
                 EXPECT_TRUE(messages.empty()) << messages[0];
-                EXPECT_EQ(loadedSpectrum().fileName, "second.txt");
+                EXPECT_EQ(CurrentLoadedSpectrum().fileName, "second.txt");
                 EXPECT_NE(shown.find("second.txt (3 peaks)"), std::string::npos) << shown;
             }
         });
@@ -194,7 +194,7 @@ TEST_F(AllocationFailureGui, ResultsExport) {
     setElements(kChno);
     typeSettings(195.08765, 50, 1);
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     const std::string target = path("hits.csv");
     const std::string written = ResultsTableCsv(results);
@@ -214,20 +214,20 @@ TEST_F(AllocationFailureGui, Search) {
     setElements(kChno);
     typeSettings(195.08765, 50, 1);
     pressGo(mainPanel);
-    ASSERT_GT(registry::resultsPanel(), 0);
-    const std::vector<std::string> allRows = resultsRows(registry::resultsPanel());
+    ASSERT_GT(registry::ResultsPanel(), 0);
+    const std::vector<std::string> allRows = resultsRows(registry::ResultsPanel());
     const int allHits = static_cast<int>(allRows.size());
     ASSERT_GT(allHits, 1);
     Sweep(
         [&] {
-            if (registry::resultsPanel() > 0) HidePanel(registry::resultsPanel());
+            if (registry::ResultsPanel() > 0) HidePanel(registry::ResultsPanel());
             DisplayPanel(mainPanel);
             messages.clear();
         },
         [&] { pressGo(mainPanel); },
         [&](bool failed) {
             expectElements(kChno);
-            const int results = registry::resultsPanel();
+            const int results = registry::ResultsPanel();
             int mainVisible = 0, resultsVisible = 0;
             GetPanelAttribute(mainPanel, ATTR_VISIBLE, &mainVisible);
             if (results > 0) GetPanelAttribute(results, ATTR_VISIBLE, &resultsVisible);

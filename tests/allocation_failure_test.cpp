@@ -50,7 +50,7 @@ TEST_F(AllocationFailure, ASaveEndsWholeOrLeavesTheOldFile) {
              const auto error = WriteReferenceFile(p, masses);
              return error ? error->message() : std::string();
          },
-         refbuilder::formatReferenceFile(masses)},
+         refbuilder::FormatReferenceFile(masses)},
     };
     for (const Saver& saver : savers) {
         SCOPED_TRACE(saver.what);
@@ -129,7 +129,7 @@ TEST_F(AllocationFailure, ACommandPrintsItsWholeOutputOrSaysMemoryRanOut) {
     for (const Command& command : commands) {
         SCOPED_TRACE(command.what);
         const auto run = [&] {
-            return command.ref ? runRefCommand(command.args, in, out, err) : runFindCommand(command.args, out, err);
+            return command.ref ? RunRefCommand(command.args, in, out, err) : RunFindCommand(command.args, out, err);
         };
         outBuffer.clear();
         errBuffer.clear();

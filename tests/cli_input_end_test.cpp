@@ -94,7 +94,7 @@ TEST(CliInputEnd, EndlessStandardInputIsRefusedAtTheLineLimit) {
     EndlessLines source;
     std::istream in(&source);
     std::ostringstream out, err;
-    EXPECT_EQ(runRefCommand({"--mode", "neutral"}, in, out, err), 2);
+    EXPECT_EQ(RunRefCommand({"--mode", "neutral"}, in, out, err), 2);
     EXPECT_EQ(out.str(), "");
     EXPECT_EQ(err.str(),
               "morvex-cli ref: standard input has more than 1000000 lines; a reference list takes at most that many "
@@ -107,7 +107,7 @@ TEST(CliInputEnd, APeakListCutByAReadErrorIsReported) {
     const std::string folder = std::filesystem::temp_directory_path().string();
     const std::string set = folder + "/morvex-input-end-" + std::to_string(::getpid()) + ".csv";
     { std::ofstream(set) << "Carbon,4,12.0,0,-1\nHydrogen,1,1.00782504,0,-1\n"; }
-    EXPECT_EQ(runFindCommand({"--elements", set, "--peaks", folder}, out, err), 2);
+    EXPECT_EQ(RunFindCommand({"--elements", set, "--peaks", folder}, out, err), 2);
     std::filesystem::remove(set);
     EXPECT_EQ(out.str(), "");
     EXPECT_NE(err.str().find("could not be read to its end"), std::string::npos) << err.str();

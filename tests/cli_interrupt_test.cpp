@@ -30,7 +30,7 @@ TEST(CliInterrupt, StopsWithTheHitsSoFar) {
     const test_helpers::ScratchDir scratch;
     std::ostringstream out, err;
     int asked = 0;
-    const int status = runFindCommand({"--elements", wideElementSet(scratch), "--mass", "3000", "--ppm", "5", "--all"}, out, err,
+    const int status = RunFindCommand({"--elements", wideElementSet(scratch), "--mass", "3000", "--ppm", "5", "--all"}, out, err,
                                       [&asked] { return ++asked == 5; });
     EXPECT_EQ(status, 130);
     EXPECT_GT(lines(out.str()), 1u);  // the header and the hits so far

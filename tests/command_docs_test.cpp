@@ -26,7 +26,7 @@ std::string roffName(const std::string& name) {
 
 TEST(CliManualPage, ListsEveryOptionOfEveryCommandAndEveryExitStatus) {
     const cli::CommandSet set;
-    const std::string page = cli::manPage(ReadFile(MORVEX_SOURCE_DIR "/packaging/morvex-cli.1.in"), set.commands(), "9.99");
+    const std::string page = cli::ManPage(ReadFile(MORVEX_SOURCE_DIR "/packaging/morvex-cli.1.in"), set.commands(), "9.99");
     EXPECT_EQ(page.find('@'), std::string::npos) << "a marker left in the page";
     EXPECT_NE(page.find("\"Morvex 9.99\""), std::string::npos);
     for (const cli::CommandLine* command : set.commands()) {
@@ -51,7 +51,7 @@ protected:
     // What the completion offers for the words typed so far (the last one being
     // completed), sorted, as bash would list them.
     std::set<std::string> offered(const std::string& typed) {
-        const std::string script = write("morvex-cli.bash", cli::bashCompletion(set.commands()));
+        const std::string script = write("morvex-cli.bash", cli::BashCompletion(set.commands()));
         const std::string driver = write("drive.sh", "source " + script +
                                                          "\nread -r -a COMP_WORDS <<<\"$1\"\n"
                                                          "[[ $1 == *' ' ]] && COMP_WORDS+=('')\n"

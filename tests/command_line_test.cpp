@@ -26,7 +26,7 @@ using test_helpers::CliRun;
 enum class Command { Find, Ref };
 
 CliRun run(Command command, const std::vector<std::string>& args, const std::string& input = "") {
-    return command == Command::Find ? test_helpers::find(args) : test_helpers::ref(args, input);
+    return command == Command::Find ? test_helpers::Find(args) : test_helpers::Ref(args, input);
 }
 
 using test_helpers::ReadFile;
@@ -149,8 +149,8 @@ TEST_F(CliRefusalPlace, NamesTheOptionOrTheLineAtFault) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         try {
-            if (c.command == Command::Find) cli::parseFindOptions(c.args);
-            else cli::parseRefOptions(c.args);
+            if (c.command == Command::Find) cli::ParseFindOptions(c.args);
+            else cli::ParseRefOptions(c.args);
             ADD_FAILURE() << "not refused";
         } catch (const fileio::Problem& problem) {
             EXPECT_EQ(problem.where, c.where) << problem.what;
@@ -165,9 +165,9 @@ TEST(CliCommandLine, HelpGoesToStandardOutputWhereverItStands) {
         std::vector<std::string> args;
         std::string help;
     } cases[] = {
-        {Command::Find, {"--help"}, cli::findCommandHelp()},
-        {Command::Find, {"-e", kChno, "-h"}, cli::findCommandHelp()},
-        {Command::Ref, {"--mode", "neutral", "--help"}, cli::refCommandHelp()},
+        {Command::Find, {"--help"}, cli::FindCommandHelp()},
+        {Command::Find, {"-e", kChno, "-h"}, cli::FindCommandHelp()},
+        {Command::Ref, {"--mode", "neutral", "--help"}, cli::RefCommandHelp()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.args));
@@ -178,7 +178,7 @@ TEST(CliCommandLine, HelpGoesToStandardOutputWhereverItStands) {
     }
     // The exit statuses a script tests for.
     for (const char* status : {"\n    0 ", "\n    1 ", "\n    2 ", "\n    130 "})
-        EXPECT_NE(std::string(cli::findCommandHelp()).find(status), std::string::npos) << status;
+        EXPECT_NE(std::string(cli::FindCommandHelp()).find(status), std::string::npos) << status;
 }
 
 TEST(CliCommandLine, HelpThatCannotBeWrittenIsStatusOne) {
@@ -186,8 +186,8 @@ TEST(CliCommandLine, HelpThatCannotBeWrittenIsStatusOne) {
         std::istringstream in;
         std::ostringstream out, err;
         out.setstate(std::ios::badbit);  // a full disk or a closed pipe
-        const int status = command == Command::Find ? runFindCommand({"--help"}, out, err)
-                                                    : runRefCommand({"--help"}, in, out, err);
+        const int status = command == Command::Find ? RunFindCommand({"--help"}, out, err)
+                                                    : RunRefCommand({"--help"}, in, out, err);
         EXPECT_EQ(status, 1);
         EXPECT_NE(err.str().find("could not write"), std::string::npos) << err.str();
     }

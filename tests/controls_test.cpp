@@ -40,7 +40,7 @@ TEST_F(ControlsTest, ValuesWrittenByTheProgramRaiseNoEvents) {
     SetActiveTableCell(main, ids::PANEL::TABLE, MakePoint(2, 2));
     SortTableCells(main, ids::PANEL::TABLE, VAL_TABLE_ENTIRE_RANGE, VAL_ROW_MAJOR, 1, 0);
     QApplication::processEvents();
-    EXPECT_TRUE(recordedEvents().empty());
+    EXPECT_TRUE(RecordedEvents().empty());
 }
 
 struct UserInputCase {
@@ -67,7 +67,7 @@ TEST_F(ControlsTest, UserInputCommitsToTheBoundCallback) {
     };
     for (const UserInputCase& c : cases) {
         SCOPED_TRACE(c.what);
-        recordedEvents().clear();
+        RecordedEvents().clear();
         const int main = load(PANEL);
         QWidget* w = CtrlWidget(main, c.control);
         toolkit_testing::PanelWidget(main)->show();
@@ -92,10 +92,10 @@ TEST_F(ControlsTest, TypingWithoutEnterIsNoCommitAndNeitherIsLeavingAnUnchangedF
     auto* spin = static_cast<QAbstractSpinBox*>(CtrlWidget(main, ids::PANEL::ERROR));
     spin->selectAll();
     QTest::keyClicks(spin, "20");
-    EXPECT_TRUE(recordedEvents().empty());
+    EXPECT_TRUE(RecordedEvents().empty());
     // Each Enter also presses Go; only the field's own commits are counted here.
     auto errorCommits = [&] {
-        return std::count_if(recordedEvents().begin(), recordedEvents().end(),
+        return std::count_if(RecordedEvents().begin(), RecordedEvents().end(),
                              [](const RecordedEvent& e) { return e.id == ids::PANEL::ERROR; });
     };
     QTest::keyClick(spin, Qt::Key_Return);
@@ -162,7 +162,7 @@ TEST_F(ControlsTest, DisplayOnlyAndDimmedControlsRaiseNothing) {
     QTest::mouseClick(CtrlWidget(results, ids::RESULTS::RECAL), Qt::LeftButton);
     EXPECT_EQ(toolkit_testing::FireCtrlEvent(results, ids::RESULTS::RECAL, EVENT_COMMIT), 0);
     toolkit_testing::UserCommitCtrlVal(results, ids::RESULTS::TOTAL, 5);
-    EXPECT_TRUE(recordedEvents().empty());
+    EXPECT_TRUE(RecordedEvents().empty());
     int total = -1;
     GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
     EXPECT_EQ(total, 0) << "the user cannot type into an indicator";
@@ -294,20 +294,20 @@ TEST_F(ControlsTest, TheCloseBoxAsksThePanelCallbackAndLeavesTheWindow) {
     DisplayPanel(main);
     toolkit_testing::PanelWidget(main)->close();
     const std::vector<RecordedEvent> expected = {{RecordedEvent::Panel, main, 0, EVENT_CLOSE, 0, 0}};
-    EXPECT_EQ(recordedEvents(), expected);
+    EXPECT_EQ(RecordedEvents(), expected);
     EXPECT_TRUE(toolkit_testing::IsPanelVisible(main)) << "the callback decides";
     // A panel without a panel callback ignores the close box.
     const int builder = load(REFBUILDER);
     DisplayPanel(builder);
     toolkit_testing::PanelWidget(builder)->close();
-    EXPECT_EQ(recordedEvents().size(), 1u);
+    EXPECT_EQ(RecordedEvents().size(), 1u);
     EXPECT_TRUE(toolkit_testing::IsPanelVisible(builder));
 }
 
 TEST_F(ControlsTest, ACallbackMayDiscardItsOwnPanel) {
     const int results = load(RESULTS);
     DisplayPanel(results);
-    duringControlCallback() = [](int panel, int, int) { DiscardPanel(panel); };
+    DuringControlCallback() = [](int panel, int, int) { DiscardPanel(panel); };
     QTest::mouseClick(CtrlWidget(results, ids::RESULTS::CLOSE), Qt::LeftButton);
     EXPECT_FALSE(toolkit_testing::IsPanelLoaded(results));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -320,7 +320,7 @@ TEST_F(ControlsTest, AnEventDuringACallbackWaitsUntilItHasReturned) {
     const int main = load(PANEL);
     DisplayPanel(main);
     std::vector<std::string> order;
-    duringControlCallback() = [&](int panel, int control, int) {
+    DuringControlCallback() = [&](int panel, int control, int) {
         order.push_back("start " + std::to_string(control));
         if (control == ids::PANEL::GO) {
             // A nested loop (as a modal popup runs) in which the user clicks Delete.
@@ -344,7 +344,7 @@ TEST_F(ControlsTest, RunUserInterfaceReturnsTheQuitCodeOnceTheCallbackHasReturne
     const int main = load(PANEL);
     DisplayPanel(main);
     bool finished = false;
-    duringControlCallback() = [&](int, int, int) {
+    DuringControlCallback() = [&](int, int, int) {
         QuitUserInterface(7);
         finished = true;  // the callback still runs to its end
     };

@@ -116,7 +116,7 @@ TEST_F(ElementsApp, EmptyNameIsPresentWhileTheListsFirstNodeIsBlank) {
     expectElementSet({{"Carbon", 4, 12.0, 0, -1}});
     // A rebuild (File > Save rebuilds even when cancelled) puts Carbon into the
     // first node; from then on an empty name is a name like any other.
-    tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::SAVE);
+    tt::FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::SAVE);
     enterUserElement("", "5", "1", 0, -1);
     expectElementSet({{"Carbon", 4, 12.0, 0, -1}, {"", 1, 5.0, 0, -1}});
 }

@@ -23,7 +23,7 @@ protected:
         tt::UserCommitCtrlVal(mainPanel, ids::PANEL::MASS, mass);
         press(mainPanel, ids::PANEL::GO);
     }
-    int hits() const { return intValue(registry::resultsPanel(), ids::RESULTS::TOTAL); }
+    int hits() const { return intValue(registry::ResultsPanel(), ids::RESULTS::TOTAL); }
 };
 
 TEST_F(ElementEditing, DeleteRemovesTheActiveRowFromBothTablesAndTheList) {
@@ -135,7 +135,7 @@ TEST_F(ElementEditing, CellEditsAreCopiedToTheOtherTableInTheirOwnType) {
         }
     }
     // The list learns of edits at the next rebuild only.
-    expectSameRow(listElements()[1], kHydrogen);
+    ExpectSameRow(listElements()[1], kHydrogen);
 }
 
 TEST_F(ElementEditing, EditedNameCountsForDuplicatesFromTheNextRebuild) {
@@ -143,7 +143,7 @@ TEST_F(ElementEditing, EditedNameCountsForDuplicatesFromTheNextRebuild) {
     enterElement(ids::PANEL::C, 0, -1);
     EXPECT_EQ(ReadElementTable(mainPanel).size(), 3u) << "Carbon is still in the list";
 
-    tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::SAVE);  // cancelled, but rebuilds
+    tt::FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::SAVE);  // cancelled, but rebuilds
     enterElement(ids::PANEL::C, 0, -1);
     enterUserElement("Graphite", "12", "4", 0, -1);
     expectElementSet({{"Graphite", 4, 12.0, 0, -1}, kHydrogen, kOxygen, kCarbon});

@@ -25,11 +25,11 @@ protected:
     // File > Save or Load on the main panel's menu bar, answering the dialog with `file`.
     void save(const std::string& file) {
         nextFile = file.empty() ? "" : path(file);
-        tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::SAVE);
+        tt::FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::SAVE);
     }
     void load(const std::string& file) {
         nextFile = file.empty() ? "" : path(file);
-        tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::LOAD);
+        tt::FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::LOAD);
     }
     void deleteAll() {
         while (!ReadElementTable(mainPanel).empty()) deleteRow(mainPanel, 1);
@@ -47,8 +47,8 @@ TEST_F(ElementFiles, BothMenuBarsAskWithTheDialogsSettings) {
         bool newDirectories;
     };
     const Case cases[] = {
-        {"main Save", registry::mainMenuBar(), ids::MENUBAR::SAVE, "Save data table", VAL_SAVE_BUTTON, true},
-        {"main Load", registry::mainMenuBar(), ids::MENUBAR::LOAD, "Load data table", VAL_LOAD_BUTTON, false},
+        {"main Save", registry::MainMenuBar(), ids::MENUBAR::SAVE, "Save data table", VAL_SAVE_BUTTON, true},
+        {"main Load", registry::MainMenuBar(), ids::MENUBAR::LOAD, "Load data table", VAL_LOAD_BUTTON, false},
         {"compact Save", compactBar, ids::MENUBAR_2::ITEM1, "Save data table", VAL_SAVE_BUTTON, true},
         {"compact Load", compactBar, ids::MENUBAR_2::ITEM2, "Load data table", VAL_LOAD_BUTTON, false},
     };

@@ -126,7 +126,7 @@ TEST_F(ElementListTest, LongNamesAreCutOnACharacterBoundary) {
     append(name.c_str());
     const std::string stored = Pos->name;
     EXPECT_EQ(stored, std::string(50, 'a'));
-    EXPECT_EQ(search::fitNameField("Carbon", 20), "Carbon");
+    EXPECT_EQ(search::FitNameField("Carbon", 20), "Carbon");
 }
 
 TEST(Comparators, EqualMassesGiveOneEitherWay) {

@@ -12,7 +12,7 @@
 namespace {
 
 TEST(ElementSymbols, TableHoldsEachCatalogueNameOnce) {
-    const auto table = elements::elementSymbolTable();
+    const auto table = elements::ElementSymbolTable();
     EXPECT_EQ(table.size(), 83u);  // the periodic-table buttons
     std::set<std::string_view> names, symbols;
     for (const auto& e : table) {
@@ -36,7 +36,7 @@ TEST(ElementSymbols, LookupIsExact) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto symbol = elements::symbolForName(c.name);
+        const auto symbol = elements::SymbolForName(c.name);
         if (c.symbol == nullptr) {
             EXPECT_FALSE(symbol.has_value());
         } else {
@@ -58,7 +58,7 @@ TEST(ElementSymbols, AgreeWithIsoSpecsElementNames) {
     const std::set<std::string> unstable = {"Tc", "Po", "At", "Rn", "Fr", "Ra", "Ac", "Rf",
                                             "Db", "Sg", "Bh", "Hs", "Mt", "Ds", "Rg"};
 
-    for (const auto& e : elements::elementSymbolTable()) {
+    for (const auto& e : elements::ElementSymbolTable()) {
         const std::string name(e.name), symbol(e.symbol);
         SCOPED_TRACE(name);
         const auto known = isoSpecName.find(symbol);

@@ -28,10 +28,10 @@ const std::string kData = MORVEX_TEST_DATA;
 using test_helpers::ReadFile;
 
 using test_helpers::CliRun;
-using test_helpers::find;
+using test_helpers::Find;
 
 TEST(CliFind, CaffeineExampleMatchesGolden) {
-    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge", "1"});
+    const CliRun run = Find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge", "1"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out, ReadFile(kData + "/find_195_08765.golden.csv"));
     EXPECT_EQ(run.err, "");
@@ -40,7 +40,7 @@ TEST(CliFind, CaffeineExampleMatchesGolden) {
 TEST(CliFind, QueriesInInputOrderNewestHitFirst) {
     const test_helpers::ScratchDir scratch;
     const std::string peaks = scratch.write("morvex-peaks.txt", "# mass intensity\n195.08765 1000\n\n194.08038\t20\n");
-    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "20", "--charge",
+    const CliRun run = Find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "20", "--charge",
                           "1", "--peaks", peaks});
     ASSERT_EQ(run.status, 0) << run.err;
     std::istringstream lines(run.out);
@@ -54,7 +54,7 @@ TEST(CliFind, QueriesInInputOrderNewestHitFirst) {
 }
 
 TEST(CliFind, ExactPrintsShortestRoundTrip) {
-    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge", "1", "--exact"});
+    const CliRun run = Find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge", "1", "--exact"});
     ASSERT_EQ(run.status, 0);
     const std::string row = run.out.substr(run.out.find('\n') + 1);
     EXPECT_EQ(row.substr(0, row.find(',')), "195.08765");
@@ -64,10 +64,10 @@ TEST(CliFind, ExactPrintsShortestRoundTrip) {
 TEST(CliFind, PlusSignedChargeAndFailedOutput) {
     const std::vector<std::string> args{"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5",
                                         "--charge", "+1"};
-    EXPECT_EQ(find(args).out, ReadFile(kData + "/find_195_08765.golden.csv"));
+    EXPECT_EQ(Find(args).out, ReadFile(kData + "/find_195_08765.golden.csv"));
     std::ostringstream out, err;
     out.setstate(std::ios::badbit);  // a full disk or a closed pipe
-    EXPECT_EQ(runFindCommand(args, out, err), 1);
+    EXPECT_EQ(RunFindCommand(args, out, err), 1);
     EXPECT_NE(err.str().find("could not be written"), std::string::npos);
 }
 
@@ -99,7 +99,7 @@ TEST(CliFind, BadInputIsOneLineOnStderrAndStatusTwo) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CliRun run = find(c.args);
+        const CliRun run = Find(c.args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.mentions), std::string::npos) << run.err;
@@ -110,7 +110,7 @@ TEST(CliFind, BadInputIsOneLineOnStderrAndStatusTwo) {
 // --adduct, --rules and --only-plausible: the columns they add, and the
 // combinations refused with exit status 2 and nothing on standard output.
 TEST(CliFindAdducts, CaffeineAsTheProtonatedIon) {
-    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--adduct", "[M+H]+", "--adduct", "[M+Na]+"});
+    const CliRun run = Find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--adduct", "[M+H]+", "--adduct", "[M+Na]+"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula,Adduct,Neutral Formula,"
@@ -119,7 +119,7 @@ TEST(CliFindAdducts, CaffeineAsTheProtonatedIon) {
 }
 
 TEST(CliFindAdducts, RulesColumnOnTheNeutralMolecule) {
-    const CliRun run = find({"--elements", kData + "/chno_exact.csv", "--mass", "194.08038", "--ppm", "5", "--rules", "golden-extended"});
+    const CliRun run = Find({"--elements", kData + "/chno_exact.csv", "--mass", "194.08038", "--ppm", "5", "--rules", "golden-extended"});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.out,
               "Measured Mass,Error (ppm),DBE,Formula Mass,Carbon,Hydrogen,Nitrogen,Oxygen,Formula,Rules\n"
@@ -143,7 +143,7 @@ TEST(CliFindAdducts, RefusedCombinationsSayWhy) {
         std::vector<std::string> args{"--elements", kData + "/chno_exact.csv", "--mass", "195.08765"};
         args.insert(args.end(), c.extra.begin(), c.extra.end());
         SCOPED_TRACE(c.extra.back());
-        const CliRun run = find(args);
+        const CliRun run = Find(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_NE(run.err.find(c.says), std::string::npos) << run.err;
@@ -151,7 +151,7 @@ TEST(CliFindAdducts, RefusedCombinationsSayWhy) {
 }
 
 TEST(CliFindAdducts, HelpShowsBothOptionsWithExamples) {
-    const CliRun run = find({"--help"});
+    const CliRun run = Find({"--help"});
     EXPECT_EQ(run.status, 0);
     for (const char* part : {"--adduct ION", "--rules MODE", "--only-plausible",
                              "--adduct '[M+H]+' --adduct '[M+Na]+'", "--adduct '[M+H]+' --rules golden"})
@@ -179,7 +179,7 @@ protected:
         const std::vector<results::CompositionRow> ion = {
             {"Carbon", 4, 12.0, 8}, {"Hydrogen", 1, 1.00782504, 11}, {"Nitrogen", 3, 14.003074, 4}, {"Oxygen", 2, 15.994915, 2}};
         std::string text = "# m/z\tintensity\n";
-        for (const auto& p : results::simulateSpectrum(ion, +1, {}).peaks) {
+        for (const auto& p : results::SimulateSpectrum(ion, +1, {}).peaks) {
             char line[64];
             std::snprintf(line, sizeof line, "%.6f\t%.1f\n", p.mz, p.intensity);
             text += line;
@@ -194,7 +194,7 @@ protected:
 TEST_F(CliSpectrum, ScoreColumnsLastSortedByScoreAndCutToTheTop) {
     std::vector<std::string> args = base();
     args.insert(args.end(), {"--spectrum", caffeineSpectrum(), "--sort", "score", "--top", "3"});
-    const CliRun run = find(args);
+    const CliRun run = Find(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = Lines(run.out);
     ASSERT_EQ(rows.size(), 4u);
@@ -206,10 +206,10 @@ TEST_F(CliSpectrum, ScoreColumnsLastSortedByScoreAndCutToTheTop) {
 }
 
 TEST_F(CliSpectrum, SortWithoutASpectrumAndTheSameHitsAsWithout) {
-    const CliRun plain = find(base());
+    const CliRun plain = Find(base());
     std::vector<std::string> args = base();
     args.insert(args.end(), {"--sort", "abs-error"});
-    const CliRun sorted = find(args);
+    const CliRun sorted = Find(args);
     ASSERT_EQ(sorted.status, 0) << sorted.err;
     auto plainRows = Lines(plain.out), sortedRows = Lines(sorted.out);
     ASSERT_EQ(sortedRows.size(), plainRows.size());
@@ -245,7 +245,7 @@ TEST_F(CliSpectrum, BadOptionsAndSpectraAreRefused) {
         SCOPED_TRACE(c.message);
         std::vector<std::string> args = base();
         args.insert(args.end(), c.extra.begin(), c.extra.end());
-        const CliRun run = find(args);
+        const CliRun run = Find(args);
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(run.err, "morvex-cli find: " + c.message + "\n");

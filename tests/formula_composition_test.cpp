@@ -10,7 +10,7 @@
 namespace {
 
 using results::CompositionRow;
-using results::compositionFromFormula;
+using results::CompositionFromFormula;
 
 std::string describe(const std::vector<CompositionRow>& rows) {
     std::string text;
@@ -33,17 +33,17 @@ TEST(FormulaComposition, ReadsWhatTheFormulaColumnWrites) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        EXPECT_EQ(describe(compositionFromFormula(c.text)), c.rows);
+        EXPECT_EQ(describe(CompositionFromFormula(c.text)), c.rows);
     }
 }
 
 TEST(FormulaComposition, MassesAreTheCatalogueAndIsotopeMasses) {
-    const auto rows = compositionFromFormula("C7[13C]H11N4O2");
+    const auto rows = CompositionFromFormula("C7[13C]H11N4O2");
     EXPECT_EQ(rows[0].exactMass, 12.0);
     EXPECT_NEAR(rows[1].exactMass, 13.0033548352, 1e-9);
     EXPECT_EQ(rows[2].exactMass, 1.00782504);
     // the light peak of the pattern is the formula's own mass
-    const auto peaks = results::isotopePattern(compositionFromFormula("C8H11N4O2"), 1);
+    const auto peaks = results::IsotopePattern(CompositionFromFormula("C8H11N4O2"), 1);
     ASSERT_FALSE(peaks.empty());
     EXPECT_NEAR(peaks.front().mz, 195.087653, 5e-7);
 }
@@ -69,7 +69,7 @@ TEST(FormulaComposition, RefusesWhatIsNoFormula) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         try {
-            compositionFromFormula(c.text);
+            CompositionFromFormula(c.text);
             ADD_FAILURE() << "accepted";
         } catch (const results::FormulaTextError& error) {
             EXPECT_NE(std::string(error.what()).find(c.quoted), std::string::npos) << error.what();

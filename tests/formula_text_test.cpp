@@ -19,7 +19,7 @@ constexpr double kElectron = 0.00054858;
 using test_helpers::PrintfFixed;
 
 double lineValue(const std::string& line, IonMode mode) {
-    const refbuilder::FormulaListResult result = refbuilder::computeFormulaList({line}, mode);
+    const refbuilder::FormulaListResult result = refbuilder::ComputeFormulaList({line}, mode);
     EXPECT_TRUE(result.ok()) << line;
     return result.values.empty() ? -1.0 : result.values.front();
 }
@@ -52,7 +52,7 @@ TEST(MassTable, CarriesEverySymbolAndMassInLookupOrder) {
         {"BR", 78.918334961},
         {"35BR", 80.916290283},
     };
-    const auto table = refbuilder::massTable();
+    const auto table = refbuilder::MassTable();
     ASSERT_EQ(table.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         SCOPED_TRACE(std::string(expected[i].symbol));
@@ -121,7 +121,7 @@ TEST(MatchElementsandCount, WorkedExamplesGiveTheValuesWritten) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.line) + " mode " + std::to_string(static_cast<int>(c.mode)));
         double value = -1;
-        EXPECT_EQ(MatchElementsandCount(refbuilder::splitFormulaLine(c.line), value, c.mode), 0);
+        EXPECT_EQ(MatchElementsandCount(refbuilder::SplitFormulaLine(c.line), value, c.mode), 0);
         EXPECT_EQ(PrintfFixed(value, 6), c.text);
         EXPECT_EQ(value, c.bits);
         EXPECT_EQ(lineValue(c.line, c.mode), value) << "the list path must give the same bits";
@@ -169,9 +169,9 @@ TEST(MatchElementsandCount, ChargeTokenPositionZeroAndRepetition) {
 }
 
 TEST(SplitFormulaLine, EveryCommaSplitsAndEmptyTokensCount) {
-    EXPECT_EQ(refbuilder::splitFormulaLine("C6,H12,O6"), (std::vector<std::string>{"C6", "H12", "O6"}));
-    EXPECT_EQ(refbuilder::splitFormulaLine(",C6,,"), (std::vector<std::string>{"", "C6", "", ""}));
-    EXPECT_EQ(refbuilder::splitFormulaLine(""), (std::vector<std::string>{""}));
+    EXPECT_EQ(refbuilder::SplitFormulaLine("C6,H12,O6"), (std::vector<std::string>{"C6", "H12", "O6"}));
+    EXPECT_EQ(refbuilder::SplitFormulaLine(",C6,,"), (std::vector<std::string>{"", "C6", "", ""}));
+    EXPECT_EQ(refbuilder::SplitFormulaLine(""), (std::vector<std::string>{""}));
 }
 
 std::string repeated(const std::string& text, int times) {
@@ -221,7 +221,7 @@ TEST(CheckFormulaLine, InvalidFormsNameTheTokenAndTheFault) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
-        const std::optional<LineError> error = refbuilder::checkFormulaLine(c.line, 4);
+        const std::optional<LineError> error = refbuilder::CheckFormulaLine(c.line, 4);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->lineNumber, 4u);
         EXPECT_EQ(error->problem, c.problem);
@@ -234,12 +234,12 @@ TEST(CheckFormulaLine, InvalidFormsNameTheTokenAndTheFault) {
 
 TEST(CheckFormulaLine, LimitsAreInclusive) {
     const std::string token49 = "C" + std::string(47, '0') + "1";
-    EXPECT_FALSE(refbuilder::checkFormulaLine(token49 + ",H2", 1));
+    EXPECT_FALSE(refbuilder::CheckFormulaLine(token49 + ",H2", 1));
     EXPECT_EQ(lineValue(token49 + ",H2", IonMode::Neutral), 12.0 + 2 * 1.00782504);
 
     const std::string line271 = lineOfLength(271);
     ASSERT_EQ(line271.size(), 271u);
-    EXPECT_FALSE(refbuilder::checkFormulaLine(line271, 1));
+    EXPECT_FALSE(refbuilder::CheckFormulaLine(line271, 1));
     EXPECT_EQ(lineValue(line271, IonMode::Neutral), 90 * 12.0);
 
     EXPECT_EQ(lineValue("C2147483647", IonMode::Neutral), 2147483647.0 * 12);
@@ -264,7 +264,7 @@ TEST(ComputeFormulaList, OnlyTheLastEmptyLineIsLeftOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const refbuilder::FormulaListResult result = refbuilder::computeFormulaList(c.lines, IonMode::Neutral);
+        const refbuilder::FormulaListResult result = refbuilder::ComputeFormulaList(c.lines, IonMode::Neutral);
         EXPECT_EQ(result.values.size(), c.values);
         std::vector<std::size_t> badLines;
         for (const LineError& error : result.errors) badLines.push_back(error.lineNumber);
@@ -274,7 +274,7 @@ TEST(ComputeFormulaList, OnlyTheLastEmptyLineIsLeftOut) {
 
 TEST(ComputeFormulaList, ReportsEveryBadLineAndGivesNoValues) {
     const std::vector<std::string> lines{"C6,H12,O6", "CH4", "Na1,Cl1", "", "C6H12O6", "13C1,C5", ""};
-    const refbuilder::FormulaListResult result = refbuilder::computeFormulaList(lines, IonMode::EsiPositive);
+    const refbuilder::FormulaListResult result = refbuilder::ComputeFormulaList(lines, IonMode::EsiPositive);
     EXPECT_FALSE(result.ok());
     EXPECT_TRUE(result.values.empty()) << "no value may be used from a list with bad lines";
     ASSERT_EQ(result.errors.size(), 3u);
@@ -288,7 +288,7 @@ TEST(ComputeFormulaList, ReportsEveryBadLineAndGivesNoValues) {
 
 TEST(ComputeFormulaList, ValuesFollowTheListOrder) {
     const refbuilder::FormulaListResult result =
-        refbuilder::computeFormulaList({"C6,H12,O6", "C2,H6,O1", "Na1,Cl1"}, IonMode::Neutral);
+        refbuilder::ComputeFormulaList({"C6,H12,O6", "C2,H6,O1", "Na1,Cl1"}, IonMode::Neutral);
     ASSERT_TRUE(result.ok());
     ASSERT_EQ(result.values.size(), 3u);
     EXPECT_EQ(PrintfFixed(result.values[0], 6), "180.063390");
@@ -298,8 +298,8 @@ TEST(ComputeFormulaList, ValuesFollowTheListOrder) {
 
 TEST(FormatLineErrors, NamesEachLineItsTokenAndTheFault) {
     const refbuilder::FormulaListResult result =
-        refbuilder::computeFormulaList({"C6,H12,O6", "CH4", "", "C6H12O6", "Na1,Cl1"}, IonMode::Neutral);
-    const std::string report = refbuilder::formatLineErrors(result.errors);
+        refbuilder::ComputeFormulaList({"C6,H12,O6", "CH4", "", "C6H12O6", "Na1,Cl1"}, IonMode::Neutral);
+    const std::string report = refbuilder::FormatLineErrors(result.errors);
     EXPECT_NE(report.find("3 lines of the list are not valid formulas, so nothing was written"), std::string::npos)
         << report;
     EXPECT_NE(report.find("Line 2, \"CH4\": \"CH\" is not a symbol of the mass table."), std::string::npos)
@@ -316,14 +316,14 @@ TEST(FormatLineErrors, NamesEachLineItsTokenAndTheFault) {
 
 TEST(FormatLineErrors, SingularSourceAndTruncation) {
     const std::vector<LineError> one{{7, LineProblem::MissingCount, "Na", "Na"}};
-    const std::string single = refbuilder::formatLineErrors(one, "\"salts.txt\"");
+    const std::string single = refbuilder::FormatLineErrors(one, "\"salts.txt\"");
     EXPECT_NE(single.find("1 line of \"salts.txt\" is not a valid formula"), std::string::npos) << single;
     EXPECT_NE(single.find("Line 7, \"Na\": there is no count after \"Na\""), std::string::npos) << single;
     EXPECT_EQ(single.find("Known symbols"), std::string::npos) << "the symbol list helps only unknown symbols";
 
     std::vector<LineError> many;
     for (std::size_t line = 1; line <= 5; ++line) many.push_back({line, LineProblem::EmptyLine, "", ""});
-    const std::string capped = refbuilder::formatLineErrors(many, {}, 3);
+    const std::string capped = refbuilder::FormatLineErrors(many, {}, 3);
     EXPECT_NE(capped.find("5 lines of the list"), std::string::npos) << capped;
     EXPECT_NE(capped.find("Line 3:"), std::string::npos) << capped;
     EXPECT_EQ(capped.find("Line 4:"), std::string::npos) << capped;

@@ -30,7 +30,7 @@ TEST_F(MorvexApp, GoOnAnEmptyTableSaysSoAndStays) {
         pressGo(panel);
         EXPECT_EQ(messages, std::vector<std::string>{"Error: There are no items in table. Please enter values and try again."});
         EXPECT_TRUE(IsPanelVisible(panel));
-        EXPECT_EQ(registry::resultsPanel(), 0);
+        EXPECT_EQ(registry::ResultsPanel(), 0);
     }
 }
 
@@ -39,7 +39,7 @@ TEST_F(MorvexApp, TwentyPpmExampleFillsTheResultsPanel) {
     typeSettings(195.08765, 20, 1);
     SetPanelPos(mainPanel, 120, 160);
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     EXPECT_TRUE(IsPanelVisible(results));
     EXPECT_FALSE(IsPanelVisible(mainPanel));
@@ -100,10 +100,10 @@ TEST_F(MorvexApp, GoOnTheCompactPanelSearchesWithTheMainPanelsSettings) {
     UserCommitCtrlVal(miniPanel, ids::PANEL::MASS, 195.08765);
     UserCommitCtrlVal(miniPanel, ids::PANEL::ERROR, 5.0);
     UserCommitCtrlVal(miniPanel, ids::PANEL::POS, 1);
-    toolkit_testing::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::MINI);
+    toolkit_testing::FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::MINI);
     SetPanelPos(miniPanel, 77, 88);
     pressGo(miniPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     EXPECT_FALSE(IsPanelVisible(miniPanel));
     int total = 0, top = 0, left = 0;
@@ -119,7 +119,7 @@ TEST_F(MorvexApp, SearchWithoutHitsShowsAnEmptyResultsPanel) {
     addChno();
     typeSettings(195.5, 1, 1);
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     int total = -1, rows = -1, columns = 0;
     double newMass = 0;
@@ -140,7 +140,7 @@ TEST_F(MorvexApp, ElementWithoutPositiveMassIsRefusedByName) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("\"Ghost\""), std::string::npos);
     EXPECT_TRUE(IsPanelVisible(mainPanel));
-    EXPECT_EQ(registry::resultsPanel(), 0);
+    EXPECT_EQ(registry::ResultsPanel(), 0);
 }
 
 // A mass of 1 followed by 307 zeros at charge 20 used to abort the program and
@@ -157,7 +157,7 @@ TEST_F(MorvexApp, AWindowBeyondTheNumbersIsRefusedAndTheTableKept) {
               std::string::npos)
         << messages[0];
     EXPECT_TRUE(IsPanelVisible(mainPanel));
-    EXPECT_EQ(registry::resultsPanel(), 0);
+    EXPECT_EQ(registry::ResultsPanel(), 0);
     int rows = 0;
     GetNumTableRows(mainPanel, ids::PANEL::TABLE, &rows);
     EXPECT_EQ(rows, 5);
@@ -169,7 +169,7 @@ TEST_F(MorvexApp, EditedMaxReachesTheNextSearch) {
     SetTableCellVal(mainPanel, ids::PANEL::TABLE, MakePoint(5, 3), 3);  // at most 3 nitrogens
     pressGo(mainPanel);
     int total = 0;
-    GetCtrlVal(registry::resultsPanel(), ids::RESULTS::TOTAL, &total);
+    GetCtrlVal(registry::ResultsPanel(), ids::RESULTS::TOTAL, &total);
     EXPECT_EQ(total, 1);  // only C7H15O6 is left
 }
 
@@ -192,7 +192,7 @@ TEST_F(MorvexApp, CancelledSearchShowsTheHitsFoundSoFar) {
                                             return progress.size() == 2;  // the user presses Cancel
                                         }});
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     EXPECT_TRUE(IsPanelVisible(results));
     ASSERT_EQ(progress.size(), 2u);
@@ -237,7 +237,7 @@ TEST_F(MorvexApp, TheHitLimitStopsTheSearchAndSaysHowToGetEveryHit) {
         SetSearchHitLimit(c.limit);
         DisplayPanel(mainPanel);
         pressGo(mainPanel);
-        const int results = registry::resultsPanel();
+        const int results = registry::ResultsPanel();
         int rows = 0, total = 0;
         GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
         GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
@@ -282,7 +282,7 @@ TEST_F(MorvexApp, SearchThatRunsToItsEndKeepsTheTitle) {
     typeSettings(195.08765, 5, 1);
     pressGo(mainPanel);
     std::string title;
-    GetPanelAttribute(registry::resultsPanel(), ATTR_TITLE, &title);
+    GetPanelAttribute(registry::ResultsPanel(), ATTR_TITLE, &title);
     EXPECT_EQ(title, "Results");
 }
 
@@ -294,12 +294,12 @@ TEST_F(MorvexApp, ANewSearchReleasesTheResultsPanelThatBackLeftHidden) {
     addChno();
     typeSettings(195.08765, 5, 1);
     pressGo(mainPanel);
-    const int first = registry::resultsPanel();
+    const int first = registry::ResultsPanel();
     toolkit_testing::FireCtrlEvent(first, ids::RESULTS::BACK, EVENT_COMMIT);
     ASSERT_TRUE(toolkit_testing::IsPanelLoaded(first));
     pressGo(mainPanel);
     EXPECT_FALSE(toolkit_testing::IsPanelLoaded(first));
-    EXPECT_TRUE(toolkit_testing::IsPanelVisible(registry::resultsPanel()));
+    EXPECT_TRUE(toolkit_testing::IsPanelVisible(registry::ResultsPanel()));
     EXPECT_EQ(toolkit_testing::LoadedPanels(RESULTS).size(), 1u);
 }
 
@@ -374,7 +374,7 @@ TEST_P(GoOnEveryCore, TheTableHoldsTheSingleThreadWalksRowsInItsOrder) {
     UserCommitCtrlVal(mainPanel, ids::PANEL::RADICALS, c.radicals ? 1 : 0);
     UserCommitCtrlVal(mainPanel, ids::PANEL::MAXDBE, c.maxDbe);
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
 
     const search::SearchResult walk = search::FindHits(ReadElementTable(mainPanel), ReadSearchSettings());
@@ -431,7 +431,7 @@ TEST_F(MorvexApp, CancelOnEveryCoreKeepsTheFirstRowsOfTheWalk) {
              return counts.size() == 3;  // the user presses Cancel
          }});
     pressGo(mainPanel);
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     ASSERT_EQ(counts.size(), 3u) << "the window is not asked again once cancelled";
     EXPECT_TRUE(std::is_sorted(counts.begin(), counts.end())) << "the count only rises";
@@ -466,7 +466,7 @@ TEST_F(MorvexApp, TheHitLimitOnEveryCoreKeepsTheFirstHitsOfTheWalk) {
         SetSearchHitLimit(limit);
         DisplayPanel(mainPanel);
         pressGo(mainPanel);
-        const int results = registry::resultsPanel();
+        const int results = registry::ResultsPanel();
         EXPECT_TRUE(sameHits(tableHits(results, kWideSet.size()),
                              std::vector<search::Hit>(walk.hits.end() - limit, walk.hits.end())));
         std::string title;

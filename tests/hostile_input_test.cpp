@@ -21,8 +21,8 @@
 namespace {
 
 using test_helpers::CliRun;
-using test_helpers::find;
-using test_helpers::ref;
+using test_helpers::Find;
+using test_helpers::Ref;
 
 // A refusal is a message on stderr, status 2 and nothing on stdout; a success
 // prints nothing on stderr.
@@ -110,7 +110,7 @@ TEST_F(HostileElementFile, EachFileIsReadAsTheFormatSaysOrRefusedByLine) {
 
         std::vector<std::string> args{"--elements", file};
         args.insert(args.end(), kQuery.begin(), kQuery.end());
-        const CliRun run = find(args);
+        const CliRun run = Find(args);
         expectOutcome(run, c.status, c.outHas, c.errHas);
         if (c.refusedLine != 0) {
             EXPECT_NE(run.err.find(file + " line "), std::string::npos) << "the file is named with the line";
@@ -152,7 +152,7 @@ TEST_F(HostileFormulaList, HundredThousandLinesAreAllWrittenSorted) {
         text += "C" + std::to_string(1 + i % 60) + ",H" + std::to_string(1 + i % 121) + ",O" + std::to_string(i % 9) +
                 "\n";
     text += "C6,H12,O6\n";
-    const CliRun run = ref({"--mode", "neutral", write("big.txt", text)});
+    const CliRun run = Ref({"--mode", "neutral", write("big.txt", text)});
     ASSERT_EQ(run.status, 0) << run.err.substr(0, 500);
     const std::vector<double> values = parseValues(run.out);
     EXPECT_EQ(values.size(), 100001u);
@@ -180,7 +180,7 @@ TEST_F(HostileFormulaList, FaultyListsAreRefusedNamingTheLine) {
     for (const FormulaListCase& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = write("list.txt", c.text);
-        expectOutcome(ref({"--mode", "esi+", file}), c.status, "", c.errHas);
+        expectOutcome(Ref({"--mode", "esi+", file}), c.status, "", c.errHas);
     }
 }
 
@@ -217,7 +217,7 @@ TEST_F(LineEnds, EveryReaderTakesEachLineEndAndSkipsAByteOrderMark) {
             std::replace(args.begin(), args.end(), std::string("SET"), set);
             const std::string command = args.front();
             args.erase(args.begin());
-            return command == "find" ? find(args) : (ref)(args);  // (ref): not std::ref
+            return command == "find" ? Find(args) : Ref(args);
         };
         const CliRun reference = runWith(c.lf);
         ASSERT_EQ(reference.status, 0) << c.reader << ": " << reference.err;
@@ -265,7 +265,7 @@ TEST_F(HostileElementFile, AFileBeyondTheElementLimitIsRefusedWhole) {
         EXPECT_NE(refused.problem->what.find("an element set holds at most 4096 elements"), std::string::npos)
             << refused.problem->what;
         EXPECT_EQ(refused.problem->where, file);
-        expectOutcome(find({"--elements", file, "--mass", "100"}), 2, "", "has more than 4096 lines");
+        expectOutcome(Find({"--elements", file, "--mass", "100"}), 2, "", "has more than 4096 lines");
     }
 }
 
@@ -290,13 +290,13 @@ TEST_F(HostileMass, EveryMassThatIsNotPositiveAndFiniteIsRefused) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mass);
         // A good mass before it changes nothing: the command refuses as a whole.
-        const CliRun run = find({"--elements", set, "--mass", "195.08765", "--mass", c.mass});
+        const CliRun run = Find({"--elements", set, "--mass", "195.08765", "--mass", c.mass});
         expectOutcome(run, 2, "", c.errHas);
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << "one line";
 
         const std::string peaks = write("peaks.txt", std::string("195.08765 100\n") + c.mass + " 20\n");
         const std::string inList = peaks + " line 2: " + c.mass + ":";
-        expectOutcome(find({"--elements", set, "--peaks", peaks}), 2, "", inList);
+        expectOutcome(Find({"--elements", set, "--peaks", peaks}), 2, "", inList);
     }
 }
 
@@ -320,7 +320,7 @@ TEST_F(HostileMass, AWindowWithoutFiniteEdgesIsRefusedBeforeTheSearch) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.mass) + " at " + c.charge);
-        const CliRun run = find({"--elements", set, "--mass", c.mass, "--ppm", c.ppm, "--charge", c.charge});
+        const CliRun run = Find({"--elements", set, "--mass", c.mass, "--ppm", c.ppm, "--charge", c.charge});
         expectOutcome(run, 2, "", "is too large to search: its tolerance window lies beyond the numbers");
 
         const search::SearchSettings settings{std::stod(c.mass), std::stod(c.ppm), std::stoi(c.charge), {}};
@@ -361,7 +361,7 @@ TEST(FuzzFindings, EachInputRunsCleanAndBothSearchesAgree) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const CliRun run = find({"--elements", c.elementFile, "--mass", std::to_string(c.settings.mass), "--ppm",
+        const CliRun run = Find({"--elements", c.elementFile, "--mass", std::to_string(c.settings.mass), "--ppm",
                                  std::to_string(c.settings.ppm), "--charge", std::to_string(c.settings.charge)});
         EXPECT_EQ(run.status, 0) << run.err;
 

@@ -60,14 +60,14 @@ TEST(FoldHeavyIsotopes, MovesHeavyAtomsOntoTheirElementOnlyWhenItIsARow) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(results::foldHeavyIsotopes(rowsOf(c.rows)), c.folded);
+        EXPECT_EQ(results::FoldHeavyIsotopes(rowsOf(c.rows)), c.folded);
     }
 }
 
 TEST(FoldHeavyIsotopes, FoldedCountsBecomeTheMonoisotopicComposition) {
     const std::vector<CompositionRow> hit = {
         {"Carbon", 4, 12.0, 7}, {"Hydrogen", 1, 1.00782504, 11}, {"13C", 4, 13.003350258, 1}};
-    const auto mono = results::withCounts(hit, results::foldHeavyIsotopes(hit));
+    const auto mono = results::WithCounts(hit, results::FoldHeavyIsotopes(hit));
     ASSERT_EQ(mono.size(), 3u);
     EXPECT_EQ(mono[0].name, "Carbon");
     EXPECT_EQ(mono[0].count, 8);
@@ -75,7 +75,7 @@ TEST(FoldHeavyIsotopes, FoldedCountsBecomeTheMonoisotopicComposition) {
     EXPECT_EQ(mono[2].count, 0);
 
     const int tooFew[] = {1, 2};
-    EXPECT_THROW(results::withCounts(hit, tooFew), std::invalid_argument);
+    EXPECT_THROW(results::WithCounts(hit, tooFew), std::invalid_argument);
 }
 
 }  // namespace

@@ -52,23 +52,23 @@ TEST(CompositionMzAndDbe, MatchTheSearchForEachCharge) {
     for (const auto& c : cases) {
         SCOPED_TRACE("charge " + std::to_string(c.charge));
         const auto rows = caffeineWith(c.hydrogens);
-        EXPECT_NEAR(results::compositionMz(rows, c.charge), c.mz, 5e-7);
-        EXPECT_DOUBLE_EQ(results::compositionDbe(rows, c.charge), 6.0);
+        EXPECT_NEAR(results::CompositionMz(rows, c.charge), c.mz, 5e-7);
+        EXPECT_DOUBLE_EQ(results::CompositionDbe(rows, c.charge), 6.0);
     }
 }
 
 TEST(CompositionMzAndDbe, DbeHalvesAndKeepsTheChargeTerm) {
     const std::vector<CompositionRow> ch5 = {carbon(1), hydrogen(5)};
-    EXPECT_DOUBLE_EQ(results::compositionDbe(ch5, 0), -0.5);
-    EXPECT_DOUBLE_EQ(results::compositionDbe(ch5, +1), 0.0);
-    EXPECT_DOUBLE_EQ(results::compositionDbe(ch5, -3), -2.0);
+    EXPECT_DOUBLE_EQ(results::CompositionDbe(ch5, 0), -0.5);
+    EXPECT_DOUBLE_EQ(results::CompositionDbe(ch5, +1), 0.0);
+    EXPECT_DOUBLE_EQ(results::CompositionDbe(ch5, -3), -2.0);
 }
 
 class CaffeineProtonated : public ::testing::Test {
 protected:
     const std::vector<CompositionRow> rows = caffeineWith(11);
-    const std::vector<IsotopePeak> peaks = results::isotopePattern(rows, +1);
-    const double mono = results::compositionMass(rows);
+    const std::vector<IsotopePeak> peaks = results::IsotopePattern(rows, +1);
+    const double mono = results::CompositionMass(rows);
 };
 
 TEST_F(CaffeineProtonated, RowsAreIsoSpecsIsotopologuesAnchoredAtOurMonoisotopicMass) {
@@ -152,12 +152,12 @@ TEST_F(CaffeineProtonated, EachPeakNamesTheHeavyIsotopesItHolds) {
 TEST(IsotopePattern, IsotopologuesAreNamedAgainstTheIsotopesTheRowsStandFor) {
     // Chlorine's 37Cl two units up; palladium's catalogue isotope is 108Pd, so the
     // lighter 106Pd is named, and 108Pd is not.
-    const auto chloride = results::isotopePattern(std::vector<CompositionRow>{{"Sodium", 1, 22.989769, 1}, {"Chlorine", 1, 34.968853, 1}}, 0);
+    const auto chloride = results::IsotopePattern(std::vector<CompositionRow>{{"Sodium", 1, 22.989769, 1}, {"Chlorine", 1, 34.968853, 1}}, 0);
     ASSERT_EQ(chloride.size(), 2u);
     EXPECT_EQ(chloride[0].isotopologue, "");
     EXPECT_EQ(chloride[1].isotopologue, "37Cl1");
     EXPECT_EQ(chloride[1].nominalOffset, 2);
-    const auto palladium = results::isotopePattern(std::vector<CompositionRow>{{"Palladium", 2, 107.903892517, 1}}, 0);
+    const auto palladium = results::IsotopePattern(std::vector<CompositionRow>{{"Palladium", 2, 107.903892517, 1}}, 0);
     const IsotopePeak* mono = peakAt(palladium, 107.903892517);
     ASSERT_NE(mono, nullptr);
     EXPECT_EQ(mono->isotopologue, "");
@@ -170,9 +170,9 @@ TEST(IsotopePattern, ChargeScalesMzButNotTheNominalOffset) {
     for (int charge : {0, +1, +2, -1, -3}) {
         SCOPED_TRACE("charge " + std::to_string(charge));
         const std::vector<CompositionRow> rows = {carbon(6), hydrogen(6)};
-        const auto peaks = results::isotopePattern(rows, charge);
+        const auto peaks = results::IsotopePattern(rows, charge);
         ASSERT_GE(peaks.size(), 2u);
-        EXPECT_NEAR(peaks[0].mz, results::compositionMz(rows, charge), 1e-9);
+        EXPECT_NEAR(peaks[0].mz, results::CompositionMz(rows, charge), 1e-9);
         EXPECT_EQ(peaks[1].nominalOffset, 1);
         const double q = charge == 0 ? 1.0 : std::abs(charge);
         EXPECT_NEAR(peaks[1].mz - peaks[0].mz, k13C / q, 1e-7);
@@ -205,7 +205,7 @@ TEST(IsotopePattern, NamesWithoutNaturalIsotopesAreMonoisotopicAtTheirOwnMass) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto peaks = results::isotopePattern(c.rows, 0);
+        const auto peaks = results::IsotopePattern(c.rows, 0);
         ASSERT_EQ(peaks.size(), c.labels.size());
         for (std::size_t i = 0; i < peaks.size(); ++i) {
             EXPECT_EQ(peaks[i].label, c.labels[i]);
@@ -217,7 +217,7 @@ TEST(IsotopePattern, NamesWithoutNaturalIsotopesAreMonoisotopicAtTheirOwnMass) {
 TEST(IsotopePattern, MonoisotopicIsTheCatalogueIsotopeEvenWhenAnotherIsMoreAbundant) {
     // The catalogue's palladium is 108Pd; 106Pd is slightly more abundant.
     const std::vector<CompositionRow> rows = {{"Palladium", 2, 107.903892517, 1}};
-    const auto peaks = results::isotopePattern(rows, 0);
+    const auto peaks = results::IsotopePattern(rows, 0);
     const IsotopePeak* mono = peakAt(peaks, 107.903892517);
     ASSERT_NE(mono, nullptr);
     EXPECT_EQ(mono->nominalOffset, 0);
@@ -228,16 +228,16 @@ TEST(IsotopePattern, MonoisotopicIsTheCatalogueIsotopeEvenWhenAnotherIsMoreAbund
 }
 
 TEST(IsotopePattern, EmptyAndImpossibleCompositions) {
-    EXPECT_TRUE(results::isotopePattern(std::vector<CompositionRow>{carbon(0), hydrogen(0)}, 1).empty());
-    EXPECT_TRUE(results::isotopePattern(std::vector<CompositionRow>{}, 0).empty());
+    EXPECT_TRUE(results::IsotopePattern(std::vector<CompositionRow>{carbon(0), hydrogen(0)}, 1).empty());
+    EXPECT_TRUE(results::IsotopePattern(std::vector<CompositionRow>{}, 0).empty());
 
     try {
-        results::isotopePattern(std::vector<CompositionRow>{carbon(3), hydrogen(-2)}, 0);
+        results::IsotopePattern(std::vector<CompositionRow>{carbon(3), hydrogen(-2)}, 0);
         FAIL() << "a negative count was accepted";
     } catch (const results::IsotopePatternError& e) {
         EXPECT_NE(std::string(e.what()).find("\"Hydrogen\" has a negative count (-2)"), std::string::npos) << e.what();
     }
-    EXPECT_THROW(results::isotopePattern(std::vector<CompositionRow>{{"Xq", 2, INFINITY, 1}}, 0),
+    EXPECT_THROW(results::IsotopePattern(std::vector<CompositionRow>{{"Xq", 2, INFINITY, 1}}, 0),
                  results::IsotopePatternError);
 }
 
@@ -254,8 +254,8 @@ TEST(IsotopePatternPoints, TheSamePeaksAsThePatternWithoutTheirNames) {
     };
     for (const auto& rows : compositions) {
         for (int charge : {0, +2}) {
-            const auto peaks = results::isotopePattern(rows, charge);
-            const auto points = results::isotopePatternPoints(rows, charge);
+            const auto peaks = results::IsotopePattern(rows, charge);
+            const auto points = results::IsotopePatternPoints(rows, charge);
             ASSERT_EQ(points.size(), peaks.size());
             for (std::size_t i = 0; i < peaks.size(); ++i) {
                 SCOPED_TRACE(peaks[i].label);

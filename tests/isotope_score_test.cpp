@@ -64,7 +64,7 @@ double monoisotopicPeak(const MeasuredSpectrum& spectrum, double mz) {
 }
 
 results::IsotopeScore scoreOf(const MeasuredSpectrum& spectrum, const Counts& counts, int charge) {
-    const double mz = results::compositionMz(ion(counts), charge);
+    const double mz = results::CompositionMz(ion(counts), charge);
     return results::IsotopeScorer(spectrum, monoisotopicPeak(spectrum, mz), charge, {}).score(ion(counts));
 }
 
@@ -85,10 +85,10 @@ const Counts kLsd = {20, 26, 3, 1, 0, 0, 0, 0};
 TEST(IsotopeScore, AMeasuredPatternEqualToTheTheoreticalScoresOne) {
     for (const Counts& c : {kCaffeine, kDiclofenac, kBromazepam}) {
         SCOPED_TRACE(formulaOf(c));
-        const auto spectrum = results::simulateSpectrum(ion(c), +1, exact());
+        const auto spectrum = results::SimulateSpectrum(ion(c), +1, exact());
         const auto score = scoreOf(spectrum, c, +1);
         EXPECT_NEAR(score.score, 1.0, 1e-12);
-        EXPECT_EQ(score.matchedPeaks, static_cast<int>(results::theoreticalPattern(ion(c), +1, {}).size()));
+        EXPECT_EQ(score.matchedPeaks, static_cast<int>(results::TheoreticalPattern(ion(c), +1, {}).size()));
     }
 }
 
@@ -108,9 +108,9 @@ TEST(IsotopeScore, TheTrueFormulaRanksFirstAmongCandidatesWithin2Ppm) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(formulaOf(c.truth) + " seed " + std::to_string(c.seed));
-        const auto spectrum = results::simulateSpectrum(ion(c.truth), +1, noisy(c.seed));
+        const auto spectrum = results::SimulateSpectrum(ion(c.truth), +1, noisy(c.seed));
         search::SearchSettings settings;
-        settings.mass = monoisotopicPeak(spectrum, results::compositionMz(ion(c.truth), +1));
+        settings.mass = monoisotopicPeak(spectrum, results::CompositionMz(ion(c.truth), +1));
         settings.ppm = 2.0;
         settings.charge = +1;
         const search::SearchResult found = search::FindHits(kElements, settings);
@@ -136,9 +136,9 @@ TEST(IsotopeScore, TheTrueFormulaRanksFirstAmongCandidatesWithin2Ppm) {
 TEST(IsotopeScore, ChlorineAndBromineAreToldFromChnoByTheirMPlus2) {
     for (const Counts& truth : {kDiclofenac, kBromazepam}) {
         SCOPED_TRACE(formulaOf(truth));
-        const auto spectrum = results::simulateSpectrum(ion(truth), +1, noisy(11));
+        const auto spectrum = results::SimulateSpectrum(ion(truth), +1, noisy(11));
         search::SearchSettings settings;
-        settings.mass = monoisotopicPeak(spectrum, results::compositionMz(ion(truth), +1));
+        settings.mass = monoisotopicPeak(spectrum, results::CompositionMz(ion(truth), +1));
         settings.ppm = 10.0;
         settings.charge = +1;
         const search::SearchResult chno = search::FindHits(firstElements(4), settings);
@@ -163,8 +163,8 @@ MeasuredSpectrum withStepScaled(MeasuredSpectrum spectrum, double mono, int step
 }
 
 TEST(IsotopeScore, AWeakOrMissingMPlus1LowersTheScore) {
-    const auto spectrum = results::simulateSpectrum(ion(kLsd), +1, noisy(21));
-    const double mono = monoisotopicPeak(spectrum, results::compositionMz(ion(kLsd), +1));
+    const auto spectrum = results::SimulateSpectrum(ion(kLsd), +1, noisy(21));
+    const double mono = monoisotopicPeak(spectrum, results::CompositionMz(ion(kLsd), +1));
     const auto full = scoreOf(spectrum, kLsd, +1);
     EXPECT_GT(full.score, 0.05);
     const auto halved = scoreOf(withStepScaled(spectrum, mono, 1, 0.5), kLsd, +1);
@@ -177,7 +177,7 @@ TEST(IsotopeScore, AWeakOrMissingMPlus1LowersTheScore) {
 }
 
 TEST(IsotopeScore, AnUnexplainedPeakInTheEnvelopeLowersTheScore) {
-    auto spectrum = results::simulateSpectrum(ion(kCaffeine), +1, exact());
+    auto spectrum = results::SimulateSpectrum(ion(kCaffeine), +1, exact());
     const double mono = spectrum.peaks.front().mz;
     const double before = scoreOf(spectrum, kCaffeine, +1).score;
     // 10 % of the base peak at M+1, 0.0025 u from 15N and 0.004 u from 13C.
@@ -191,17 +191,17 @@ TEST(IsotopeScore, PredictedPeaksBelowTheWeakestMeasuredOneAreNotMissed) {
     // nothing, however many there are.
     auto simulation = exact();
     simulation.detectionLimit = 0.01;
-    const auto spectrum = results::simulateSpectrum(ion(kBromazepam), +1, simulation);
-    ASSERT_LT(spectrum.peaks.size(), results::theoreticalPattern(ion(kBromazepam), +1, {}).size());
+    const auto spectrum = results::SimulateSpectrum(ion(kBromazepam), +1, simulation);
+    ASSERT_LT(spectrum.peaks.size(), results::TheoreticalPattern(ion(kBromazepam), +1, {}).size());
     EXPECT_NEAR(scoreOf(spectrum, kBromazepam, +1).score, 1.0, 1e-12);
 }
 
 TEST(IsotopeScore, ChargeTwoIsMatchedWithHalfSpacing) {
     Counts doublyProtonated = kLsd;
     doublyProtonated[1] += 1;
-    const auto spectrum = results::simulateSpectrum(ion(doublyProtonated), +2, noisy(31));
-    const double mz = monoisotopicPeak(spectrum, results::compositionMz(ion(doublyProtonated), +2));
-    const auto envelope = results::measuredEnvelope(spectrum, mz, +2, {});
+    const auto spectrum = results::SimulateSpectrum(ion(doublyProtonated), +2, noisy(31));
+    const double mz = monoisotopicPeak(spectrum, results::CompositionMz(ion(doublyProtonated), +2));
+    const auto envelope = results::MeasuredEnvelopeAt(spectrum, mz, +2, {});
     ASSERT_GE(envelope.peaks.size(), 3u);
     // The highest peak of the first step is 13C's, half a unit up.
     const auto highestOfStep1 = std::max_element(envelope.peaks.begin() + 1, envelope.peaks.end(), [&](auto& a, auto& b) {
@@ -210,7 +210,7 @@ TEST(IsotopeScore, ChargeTwoIsMatchedWithHalfSpacing) {
     });
     EXPECT_NEAR(highestOfStep1->mz - mz, 1.0033548 / 2, 0.0005);
     // Read as singly charged, the envelope skips the peak half a unit up.
-    EXPECT_LT(results::measuredEnvelope(spectrum, mz, +1, {}).peaks.size(), envelope.peaks.size());
+    EXPECT_LT(results::MeasuredEnvelopeAt(spectrum, mz, +1, {}).peaks.size(), envelope.peaks.size());
 
     const auto score = results::IsotopeScorer(spectrum, mz, +2, {}).score(ion(doublyProtonated));
     EXPECT_GT(score.score, 0.05);
@@ -218,7 +218,7 @@ TEST(IsotopeScore, ChargeTwoIsMatchedWithHalfSpacing) {
 }
 
 TEST(IsotopeScore, NoPeakAtTheMeasuredMassOrNoPatternScoresZero) {
-    const auto spectrum = results::simulateSpectrum(ion(kCaffeine), +1, exact());
+    const auto spectrum = results::SimulateSpectrum(ion(kCaffeine), +1, exact());
     const results::IsotopeScorer elsewhere(spectrum, 300.0, +1, {});
     EXPECT_TRUE(elsewhere.envelope().peaks.empty());
     EXPECT_EQ(elsewhere.score(ion(kCaffeine)).score, 0.0);
@@ -245,13 +245,13 @@ TEST(MergeUnresolved, FineStructureMergesAtTheInstrumentsTolerance) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto merged = results::mergeUnresolved(mPlus1, c.tolerance);
+        const auto merged = results::MergeUnresolved(mPlus1, c.tolerance);
         ASSERT_EQ(merged.size(), c.peaks);
         double total = 0.0;
         for (const auto& p : merged) total += p.intensity;
         EXPECT_NEAR(total, 1.46 + 8.72 + 0.13, 1e-12);
     }
-    const auto one = results::mergeUnresolved(mPlus1, {0.0, 0.02});
+    const auto one = results::MergeUnresolved(mPlus1, {0.0, 0.02});
     EXPECT_NEAR(one[0].mz, (196.08469 * 1.46 + 196.09101 * 8.72 + 196.09393 * 0.13) / 10.31, 1e-9);
 }
 

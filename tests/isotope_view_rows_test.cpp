@@ -21,9 +21,9 @@ const std::vector<CompositionRow> kCaffeineIon = {
 bool isGroupRow(const std::string& label) { return label.rfind("M", 0) == 0; }
 
 TEST(IsotopeViewRows, EachGroupTotalIsTheSumOfTheIsotopologueRowsUnderIt) {
-    const results::IsotopeViewRows view = results::isotopeViewRows(kCaffeineIon, 195.087653, 6.0, 1);
+    const results::IsotopeViewRows view = results::IsotopeViewRowsFor(kCaffeineIon, 195.087653, 6.0, 1);
     ASSERT_TRUE(view.patternError.empty());
-    const auto peaks = results::isotopePattern(kCaffeineIon, 1);
+    const auto peaks = results::IsotopePattern(kCaffeineIon, 1);
     ASSERT_EQ(view.sticks.size(), peaks.size());
     for (std::size_t i = 0; i < peaks.size(); ++i) {
         EXPECT_EQ(view.sticks[i].mz, peaks[i].mz);
@@ -40,7 +40,7 @@ TEST(IsotopeViewRows, EachGroupTotalIsTheSumOfTheIsotopologueRowsUnderIt) {
         ASSERT_TRUE(isGroupRow(view.rows[r].label));
         ASSERT_LT(group, view.groups.size());
         const results::PatternGroup& g = view.groups[group++];
-        EXPECT_EQ(view.rows[r].label, results::groupLabel(g));
+        EXPECT_EQ(view.rows[r].label, results::GroupLabel(g));
         double sum = 0;
         std::size_t members = 0;
         for (++r; r < view.rows.size() && !isGroupRow(view.rows[r].label); ++r, ++members) {
@@ -72,7 +72,7 @@ TEST(IsotopeViewRows, EachGroupTotalIsTheSumOfTheIsotopologueRowsUnderIt) {
 }
 
 TEST(IsotopeViewRows, IsotopologueRowsNameTheirIsotopes) {
-    const results::IsotopeViewRows view = results::isotopeViewRows(kCaffeineIon, 195.087653, 6.0, 1);
+    const results::IsotopeViewRows view = results::IsotopeViewRowsFor(kCaffeineIon, 195.087653, 6.0, 1);
     std::vector<std::string> labels;
     for (const auto& row : view.rows) labels.push_back(row.label);
     for (const char* expected : {"    15N1  1.46 %", "    13C1  8.72 %", "    13C1 15N1  0.13 %"}) {
@@ -81,13 +81,13 @@ TEST(IsotopeViewRows, IsotopologueRowsNameTheirIsotopes) {
         for (const std::string& l : labels) found = found || l.rfind(expected, 0) == 0;
         EXPECT_TRUE(found);
     }
-    EXPECT_EQ(results::isotopologueLabel("", 97.5), "    main isotopes  97.50 %");
+    EXPECT_EQ(results::IsotopologueLabel("", 97.5), "    main isotopes  97.50 %");
 }
 
 TEST(IsotopeViewRows, NoPatternNoGroupsAndTheReasonGiven) {
     std::vector<CompositionRow> impossible = kCaffeineIon;
     impossible[1].count = -1;
-    const results::IsotopeViewRows view = results::isotopeViewRows(impossible, 1.0, 0.0, 1);
+    const results::IsotopeViewRows view = results::IsotopeViewRowsFor(impossible, 1.0, 0.0, 1);
     EXPECT_EQ(view.rows.size(), 2u);
     EXPECT_TRUE(view.groups.empty());
     EXPECT_TRUE(view.sticks.empty());

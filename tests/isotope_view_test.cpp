@@ -25,7 +25,7 @@ protected:
     int deisotope(int results, int row) {
         SetActiveTableCell(results, res::TABLE, MakePoint(1, row));
         FireCtrlEvent(results, res::DEISOTOPE, EVENT_COMMIT);
-        return registry::isotopeViewPanel();
+        return registry::IsotopeViewPanel();
     }
     // The first results row whose count columns read `counts`, or 0.
     static int rowWithCounts(int results, const std::vector<int>& counts) {
@@ -164,7 +164,7 @@ TEST_F(CaffeineView, PatternRowsAreIsoSpecsPeaksInAscendingMz) {
 TEST_F(CaffeineView, ThePlotShowsEveryIsotopologueAndNamesTheGroups) {
     std::vector<PlotStick> sticks;
     ASSERT_EQ(GetPlotSticks(view, view_ids::PLOT, PLOT_PATTERN, &sticks), 0);
-    const auto peaks = results::isotopePattern(
+    const auto peaks = results::IsotopePattern(
         std::vector<results::CompositionRow>{{"Carbon", 4, 12.0, 8}, {"Hydrogen", 1, 1.00782504, 11},
                                              {"Nitrogen", 3, 14.003074, 4}, {"Oxygen", 2, 15.994915, 2}}, 1);
     ASSERT_EQ(sticks.size(), peaks.size());
@@ -244,7 +244,7 @@ TEST_F(IsotopeView, WithoutASelectedHitDeisotopeDoesNothing) {
     ASSERT_EQ(rowCount(results, res::TABLE), 0);
     FireCtrlEvent(results, res::DEISOTOPE, EVENT_COMMIT);
     EXPECT_TRUE(IsPanelVisible(results));
-    EXPECT_EQ(registry::isotopeViewPanel(), 0);
+    EXPECT_EQ(registry::IsotopeViewPanel(), 0);
     EXPECT_TRUE(toolkit_testing::LoadedPanels(DRESULTS).empty());
 }
 
@@ -259,7 +259,7 @@ TEST_F(IsotopeView, ReturnRestoresTheResultsAndTheNextDeisotopeBuildsAFreshPanel
 
     FireCtrlEvent(first, view_ids::RETRUN, EVENT_COMMIT);
     EXPECT_FALSE(IsPanelLoaded(first));
-    EXPECT_EQ(registry::isotopeViewPanel(), 0);
+    EXPECT_EQ(registry::IsotopeViewPanel(), 0);
     EXPECT_TRUE(IsPanelVisible(results));
     EXPECT_EQ(position(results), std::make_pair(222, 333));
     EXPECT_EQ(column<int>(results, res::TABLE, 5), carbons);

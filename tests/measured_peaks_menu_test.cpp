@@ -25,10 +25,10 @@ class ResultsSpectrumTest : public ResultsApp, protected test_helpers::ScratchDi
 protected:
     void SetUp() override {
         ResultsApp::SetUp();
-        clearLoadedSpectrum();
+        ClearLoadedSpectrum();
     }
     void TearDown() override {
-        clearLoadedSpectrum();
+        ClearLoadedSpectrum();
         ResultsApp::TearDown();
     }
     // Protonated caffeine's measured spectrum.
@@ -40,7 +40,7 @@ protected:
             ion.push_back({row.name, row.valence, row.exactMass, counts[i]});
         }
         std::string text;
-        for (const auto& p : results::simulateSpectrum(ion, +1, {}).peaks) {
+        for (const auto& p : results::SimulateSpectrum(ion, +1, {}).peaks) {
             char line[64];
             std::snprintf(line, sizeof line, "%.6f %.1f\n", p.mz, p.intensity);
             text += line;
@@ -95,13 +95,13 @@ TEST_F(ResultsSpectrumTest, TheIsotopeViewShowsTheMeasuredPeaksBesideThePattern)
     const int results = search(195.08765, 50, 1);
     SetActiveTableCell(results, res::TABLE, MakePoint(1, 1));  // caffeine, the best score
     toolkit_testing::FireCtrlEvent(results, res::DEISOTOPE, EVENT_COMMIT);
-    const int view = registry::isotopeViewPanel();
+    const int view = registry::IsotopeViewPanel();
     std::vector<PlotStick> pattern, measured;
     ASSERT_EQ(GetPlotSticks(view, ids::DRESULTS::PLOT, PLOT_PATTERN, &pattern), 0);
     ASSERT_EQ(GetPlotSticks(view, ids::DRESULTS::PLOT, PLOT_MEASURED, &measured), 0);
     // Every peak of the file lies within the pattern's range; the highest at 100 %
     // beside the pattern's monoisotopic stick.
-    EXPECT_EQ(measured.size(), loadedSpectrum().spectrum->peaks.size());
+    EXPECT_EQ(measured.size(), CurrentLoadedSpectrum().spectrum->peaks.size());
     ASSERT_FALSE(measured.empty());
     EXPECT_NEAR(measured.front().position, pattern.front().position, 0.001);
     EXPECT_EQ(measured.front().height, 100.0);
@@ -144,7 +144,7 @@ TEST_F(ResultsSpectrumTest, ABadFileIsSaidAndTheLoadedSpectrumStays) {
     EXPECT_EQ(messages[0], "Error: The measured spectrum could not be loaded: " + bad +
                                " line 2: intensity \"lots\": not a finite number");
     EXPECT_EQ(indicatorText(), shown);
-    EXPECT_NE(loadedSpectrum().spectrum, nullptr);
+    EXPECT_NE(CurrentLoadedSpectrum().spectrum, nullptr);
     // Cancelling the dialog changes nothing either.
     load("");
     EXPECT_EQ(messages.size(), 1u);
@@ -173,7 +173,7 @@ TEST_F(ResultsSpectrumTest, OnlyRegularFilesAreLoaded) {
                   std::string::npos)
             << messages[0];
         EXPECT_EQ(indicatorText(), shown);
-        EXPECT_NE(loadedSpectrum().spectrum, nullptr);
+        EXPECT_NE(CurrentLoadedSpectrum().spectrum, nullptr);
     }
 }
 

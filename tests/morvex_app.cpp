@@ -20,11 +20,11 @@ void MorvexApp::SetUp() {
     };
     tt::SetPopupResponder(responder);
     ASSERT_EQ(StartMorvex(argv), 0);
-    mainPanel = registry::mainPanel();
-    miniPanel = registry::miniPanel();
-    elementPanel = registry::elementPanel();
-    insertPanel = registry::insertElementPanel();
-    isotopePanel = registry::isotopePanel();
+    mainPanel = registry::MainPanel();
+    miniPanel = registry::MiniPanel();
+    elementPanel = registry::ElementPanel();
+    insertPanel = registry::InsertElementPanel();
+    isotopePanel = registry::IsotopePanel();
     ASSERT_GT(elementPanel, 0);
     ASSERT_GT(insertPanel, 0);
     ASSERT_GT(isotopePanel, 0);
@@ -34,7 +34,7 @@ void MorvexApp::TearDown() {
     ShutDownMorvex();
     tt::ResetPopupResponder();
     tt::ResetToolkit();
-    registry::clear();
+    registry::Clear();
 }
 
 void MorvexApp::typeSettings(double mass, double ppm, int charge) {
@@ -112,7 +112,7 @@ std::vector<search::ElementRow> MorvexApp::listElements() {
     return elements;
 }
 
-void expectSameRow(const search::ElementRow& actual, const search::ElementRow& expected) {
+void ExpectSameRow(const search::ElementRow& actual, const search::ElementRow& expected) {
     EXPECT_EQ(actual.name, expected.name);
     EXPECT_EQ(actual.valence, expected.valence);
     EXPECT_EQ(actual.exactMass, expected.exactMass);
@@ -127,7 +127,7 @@ void MorvexApp::expectElementSet(const std::vector<search::ElementRow>& expected
         ASSERT_EQ(rows.size(), expected.size());
         for (std::size_t i = 0; i < rows.size(); ++i) {
             SCOPED_TRACE("row " + std::to_string(i + 1));
-            expectSameRow(rows[i].element, expected[i]);
+            ExpectSameRow(rows[i].element, expected[i]);
             EXPECT_EQ(rows[i].isotope, "");
         }
     }
@@ -136,7 +136,7 @@ void MorvexApp::expectElementSet(const std::vector<search::ElementRow>& expected
     ASSERT_EQ(list.size(), expected.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE("element " + std::to_string(i + 1));
-        expectSameRow(list[i], expected[i]);
+        ExpectSameRow(list[i], expected[i]);
     }
     EXPECT_EQ(Pos, search::LastNode(L)) << "the cursor must stay on the list's last node";
 }

@@ -85,4 +85,4 @@ protected:
 using ElementsApp = MorvexApp;
 
 // Expects two element rows to be the same, field by field.
-void expectSameRow(const search::ElementRow& actual, const search::ElementRow& expected);
+void ExpectSameRow(const search::ElementRow& actual, const search::ElementRow& expected);

@@ -66,7 +66,7 @@ std::string nameOf(const std::pair<std::string, std::string>& key) {
 
 TEST(UiIds, HeaderAndResourceDeclareTheSameConstants) {
     std::string error;
-    const auto resource = toolkit::readResourceFile(MORVEX_UI_DIR "/morvex.uir", &error);
+    const auto resource = toolkit::ReadResourceFile(MORVEX_UI_DIR "/morvex.uir", &error);
     ASSERT_TRUE(resource) << error;
     const Constants fromResource = resourceConstants(*resource);
     const Constants fromHeader = headerConstants(ReadFile(MORVEX_UI_DIR "/morvex_ids.h"));

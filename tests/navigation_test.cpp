@@ -81,7 +81,7 @@ TEST_F(MorvexApp, ChargeStaysWithinMinusTwentyToTwenty) {
 
 TEST_F(MorvexApp, SwitchingViewsKeepsTheCorner) {
     SetPanelPos(mainPanel, 140, 220);
-    FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::MINI);
+    FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::MINI);
     EXPECT_FALSE(IsPanelVisible(mainPanel));
     EXPECT_TRUE(IsPanelVisible(miniPanel));
     EXPECT_EQ(intOf(miniPanel, ids::PANEL::MASS), 100);  // settings untouched

@@ -112,7 +112,7 @@ TEST_F(WindowTest, OtherWindowsKeepTheirSize) {
 
 TEST_F(WindowTest, EveryControlThatActsOrHoldsASettingHasATooltipSentence) {
     std::string error;
-    const auto resource = toolkit::readResourceFile(toolkit::embeddedResourcePath(), &error);
+    const auto resource = toolkit::ReadResourceFile(toolkit::EmbeddedResourcePath(), &error);
     ASSERT_TRUE(resource) << error;
     for (const toolkit::PanelDesc& p : resource->panels) {
         const int panel = load(p.id);
@@ -176,7 +176,7 @@ TEST_F(KeyboardTest, EnterInAFieldCommitsItThenPressesThePanelsButton) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         toolkit_testing::ResetToolkit();
-        recordedEvents().clear();
+        RecordedEvents().clear();
         const int panel = showActive(c.panel);
         QWidget* field = CtrlWidget(panel, c.field);
         field->setFocus();
@@ -206,7 +206,7 @@ TEST_F(KeyboardTest, EnterPressesNothingThatIsDimmedAndFieldsWithoutAButtonKeepE
     QTest::keyClick(mass, Qt::Key_Return);
     EXPECT_EQ(controlEvents(), std::vector<RecordedEvent>{commitOf(results, ids::RESULTS::RECAL)});
 
-    recordedEvents().clear();
+    RecordedEvents().clear();
     const int main = showActive(PANEL);
     QWidget* charge = CtrlWidget(main, ids::PANEL::CHARGE);
     charge->setFocus();
@@ -291,11 +291,11 @@ TEST_F(KeyboardTest, ShortcutKeysReachTheirMenuItemsButtonsAndCloseBoxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        recordedEvents().clear();
+        RecordedEvents().clear();
         const int panel = showActive(c.panelId);
         QTest::keyClick(PanelWidget(panel), c.key, Qt::ControlModifier);
-        ASSERT_EQ(recordedEvents().size(), 1u);
-        const RecordedEvent& got = recordedEvents()[0];
+        ASSERT_EQ(RecordedEvents().size(), 1u);
+        const RecordedEvent& got = RecordedEvents()[0];
         EXPECT_EQ(got.kind, c.kind);
         EXPECT_EQ(got.id, c.id);
         if (c.kind == RecordedEvent::Panel) {

@@ -14,7 +14,7 @@ using search::ElementRow;
 using search::RulesMode;
 
 TEST(GoldenRuleNumbers, AreThePapersTables) {
-    const search::GoldenRuleNumbers& numbers = search::goldenRuleNumbers();
+    const search::GoldenRuleNumbers& numbers = search::GoldenRuleTable();
 
     // Table 1 of Kind and Fiehn (2007): the largest element counts of the DNP and
     // Wiley libraries by mass range (Wiley has no compounds in the last range, DNP
@@ -122,8 +122,8 @@ TEST(GoldenRules, NameTheRulesACompositionFails) {
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.what);
         const double mass = massOf(kSet, c.counts);
-        EXPECT_EQ(search::describeFailedRules(golden.judge(c.counts, mass)), c.common);
-        EXPECT_EQ(search::describeFailedRules(extended.judge(c.counts, mass)), c.extended);
+        EXPECT_EQ(search::DescribeFailedRules(golden.judge(c.counts, mass)), c.common);
+        EXPECT_EQ(search::DescribeFailedRules(extended.judge(c.counts, mass)), c.extended);
     }
 }
 
@@ -131,19 +131,19 @@ TEST(GoldenRules, CountLimitsFollowTheMolecularMass) {
     const std::vector<search::ElementRow> ch{{"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.00782504, 0, -1}};
     const search::PlausibilityRules rules(ch, RulesMode::Golden);
     const std::vector<int> c40h82{40, 82};  // 562.6 u: 40 C are too many below 500 u, not below 1000 u
-    EXPECT_EQ(search::describeFailedRules(rules.judge(c40h82, 499.0)), "Counts");
-    EXPECT_EQ(search::describeFailedRules(rules.judge(c40h82, 562.6)), "");
+    EXPECT_EQ(search::DescribeFailedRules(rules.judge(c40h82, 499.0)), "Counts");
+    EXPECT_EQ(search::DescribeFailedRules(rules.judge(c40h82, 562.6)), "");
     const std::vector<int> c170h342{170, 342};  // above 3000 u no count is limited
-    EXPECT_EQ(search::describeFailedRules(rules.judge(c170h342, 2999.0)), "Counts");
-    EXPECT_EQ(search::describeFailedRules(rules.judge(c170h342, 2385.0 + 1000)), "");
+    EXPECT_EQ(search::DescribeFailedRules(rules.judge(c170h342, 2999.0)), "Counts");
+    EXPECT_EQ(search::DescribeFailedRules(rules.judge(c170h342, 2385.0 + 1000)), "");
 }
 
 TEST(GoldenRules, RecogniseElementsByNameSymbolAndIsotope) {
     // 13C counts as carbon: C1 + 13C1 with 4 H is H/C 2, not 4.
     const std::vector<search::ElementRow> labelled{{"Carbon", 4, 12.0, 0, -1}, {"13C", 4, 13.00335, 0, -1}, {"H", 1, 1.00782504, 0, -1}};
     const search::PlausibilityRules rules(labelled, RulesMode::Golden);
-    EXPECT_EQ(search::describeFailedRules(rules.judge(std::vector<int>{1, 1, 4}, 29.0)), "");
-    EXPECT_EQ(search::describeFailedRules(rules.judge(std::vector<int>{0, 1, 4}, 17.0)), "H/C");
+    EXPECT_EQ(search::DescribeFailedRules(rules.judge(std::vector<int>{1, 1, 4}, 29.0)), "");
+    EXPECT_EQ(search::DescribeFailedRules(rules.judge(std::vector<int>{0, 1, 4}, 17.0)), "H/C");
 
     // An element the rules do not know joins the valence rules with its table
     // valence and no ratio rule.
@@ -151,7 +151,7 @@ TEST(GoldenRules, RecogniseElementsByNameSymbolAndIsotope) {
         SCOPED_TRACE(valence);
         const std::vector<search::ElementRow> other{{"C", 4, 12.0, 0, -1}, {"H", 1, 1.00782504, 0, -1}, {"Xenoium", valence, 99.0, 0, -1}};
         const search::PlausibilityRules own(other, RulesMode::Golden);
-        EXPECT_EQ(search::describeFailedRules(own.judge(std::vector<int>{1, 3, 5}, 600.0)), valence == 3 ? "" : "LEWIS");
+        EXPECT_EQ(search::DescribeFailedRules(own.judge(std::vector<int>{1, 3, 5}, 600.0)), valence == 3 ? "" : "LEWIS");
     }
 }
 

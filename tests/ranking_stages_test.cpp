@@ -36,7 +36,7 @@ std::vector<results::CompositionRow> ionOf(const std::vector<search::ElementRow>
 std::shared_ptr<const results::MeasuredSpectrum> spectrumOf(const std::vector<results::CompositionRow>& ion, int charge) {
     results::SpectrumSimulation simulation;
     simulation.seed = 7;
-    return std::make_shared<const results::MeasuredSpectrum>(results::simulateSpectrum(ion, charge, simulation));
+    return std::make_shared<const results::MeasuredSpectrum>(results::SimulateSpectrum(ion, charge, simulation));
 }
 
 const std::vector<int> kCaffeineH = {8, 11, 4, 2};  // [M+H]+
@@ -190,7 +190,7 @@ TEST(FindWithSpectrum, AnAdductsIonIsThePatternScored) {
     ion.push_back({"Sodium", 1, 22.9897995, 1});
     FindRequest r;
     r.elements = elements;
-    r.masses = {results::compositionMz(ion, +1)};
+    r.masses = {results::CompositionMz(ion, +1)};
     r.ppm = 10;
     r.adducts = {*search::ParseAdduct("[M+Na]+").adduct, *search::ParseAdduct("[M+H]+").adduct};
     r.spectrum = spectrumOf(ion, +1);

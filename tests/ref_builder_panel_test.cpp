@@ -28,7 +28,7 @@ void stubMenu(int, int, void*, int) {}
 // resource uses, so that the real main panel loads beside the builder.
 CallbackTable builderCallbackTable() {
     CallbackTable table;
-    refbuilder::addRefBuilderCallbacks(table);
+    refbuilder::AddRefBuilderCallbacks(table);
     SetCallbackTable(table);
     for (const std::string& unresolved : UnresolvedCallbackNames()) {
         const std::string name = unresolved.substr(unresolved.rfind(": ") + 2);
@@ -61,9 +61,9 @@ protected:
         builder_ = LoadPanelEx(0, kResourceFile, REFBUILDER, nullptr);
         ASSERT_GT(main_, 0);
         ASSERT_GT(builder_, 0);
-        registry::setMainPanel(main_);
-        registry::setRefBuilderPanel(builder_);
-        registry::setMainMenuBar(GetPanelMenuBar(main_));
+        registry::SetMainPanel(main_);
+        registry::SetRefBuilderPanel(builder_);
+        registry::SetMainMenuBar(GetPanelMenuBar(main_));
         DisplayPanel(main_);
 
         chosenPath_ = path("cal.ref");
@@ -87,7 +87,7 @@ protected:
         tt::ResetToolkit();
     }
 
-    void openBuilder() { tt::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::REF); }
+    void openBuilder() { tt::FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::REF); }
 
     // The user types a formula into "Add Single Molecule" and presses "Add to List".
     void addMolecule(const std::string& text) {
@@ -257,7 +257,7 @@ TEST_F(RefBuilderPanel, AFileThatCannotBeWrittenIsReported) {
 
 TEST_F(RefBuilderPanel, EveryNameTheBuilderUsesIsBound) {
     CallbackTable table;
-    refbuilder::addRefBuilderCallbacks(table);
+    refbuilder::AddRefBuilderCallbacks(table);
     SetCallbackTable(table);
     for (const std::string& unresolved : UnresolvedCallbackNames()) {
         SCOPED_TRACE(unresolved);

@@ -25,7 +25,7 @@ RefRun runRef(const std::vector<std::string>& args, const std::string& input = "
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
-    const int status = runRefCommand(args, in, out, err);
+    const int status = RunRefCommand(args, in, out, err);
     return {status, out.str(), err.str()};
 }
 
@@ -103,7 +103,7 @@ TEST(CliRef, InvalidLinesAreReportedAndNothingIsPrinted) {
 TEST(CliRef, HelpGoesToStandardOutput) {
     const RefRun run = runRef({"--help"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.out, cli::refCommandHelp());
+    EXPECT_EQ(run.out, cli::RefCommandHelp());
     EXPECT_NE(run.out.find("morvex-cli ref --mode neutral|esi+|esi-|rad+|rad- [FILE|-]"), std::string::npos);
     EXPECT_NE(run.out.find("Example"), std::string::npos);
 }

@@ -32,10 +32,10 @@ using test_helpers::WriteFile;
 
 // What a button press writes: the list's values, sorted, as file text.
 std::string referenceText(const std::vector<std::string>& lines, IonMode mode) {
-    refbuilder::FormulaListResult result = refbuilder::computeFormulaList(lines, mode);
+    refbuilder::FormulaListResult result = refbuilder::ComputeFormulaList(lines, mode);
     EXPECT_TRUE(result.ok());
-    refbuilder::sortReferenceValues(result.values);
-    return refbuilder::formatReferenceFile(result.values);
+    refbuilder::SortReferenceValues(result.values);
+    return refbuilder::FormatReferenceFile(result.values);
 }
 
 TEST(ReferenceFileText, ValuesAreFormattedLikePercentF) {
@@ -43,7 +43,7 @@ TEST(ReferenceFileText, ValuesAreFormattedLikePercentF) {
                              -1.007276, 123456789.123456789, 2147483647.0 * 80.916290283, 99.9999995};
     for (double value : values) {
         SCOPED_TRACE(PrintfFixed(value, 6));
-        EXPECT_EQ(refbuilder::formatReferenceValue(value), PrintfFixed(value, 6));
+        EXPECT_EQ(refbuilder::FormatReferenceValue(value), PrintfFixed(value, 6));
     }
 }
 
@@ -56,7 +56,7 @@ TEST(ReferenceFileText, DecimalPointWhateverTheLocale) {
             break;
         }
     if (!chosen) GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const std::string text = refbuilder::formatReferenceValue(180.06339048);
+    const std::string text = refbuilder::FormatReferenceValue(180.06339048);
     std::setlocale(LC_NUMERIC, "C");
     EXPECT_EQ(text, "180.063390");
 }

@@ -375,7 +375,7 @@ TEST_F(ResourceTest, MenuItemsReachTheirCallbacksWithBarItemAndPanel) {
         {RecordedEvent::Menu, bar, ids::MENUBAR::LOADPEAK, 0, 0, main},
         {RecordedEvent::Menu, bar, ids::MENUBAR::REF, 0, 0, main},
     };
-    EXPECT_EQ(recordedEvents(), expected);
+    EXPECT_EQ(RecordedEvents(), expected);
 }
 
 TEST_F(ResourceTest, DiscardSubMenuRemovesOneTopLevelMenuAndItsItems) {
@@ -384,7 +384,7 @@ TEST_F(ResourceTest, DiscardSubMenuRemovesOneTopLevelMenuAndItsItems) {
     EXPECT_EQ(DiscardSubMenu(bar, ids::MENUBAR::INPUT), 0);
     EXPECT_EQ(GetMenuBarMenuLabels(bar), (std::vector<std::string>{"File", "View"}));
     toolkit_testing::FireMenuItem(bar, ids::MENUBAR::LOADPEAK);
-    EXPECT_TRUE(recordedEvents().empty()) << "the removed menu's items are gone";
+    EXPECT_TRUE(RecordedEvents().empty()) << "the removed menu's items are gone";
     EXPECT_LT(DiscardSubMenu(bar, ids::MENUBAR::INPUT), 0) << "already removed";
     EXPECT_LT(DiscardSubMenu(bar + 1000, ids::MENUBAR::FILE), 0);
     // Only this panel's bar changed.
@@ -483,12 +483,12 @@ TEST_F(ResourceTest, ResourceNamesExactlyTheProgramsCallbacks) {
     std::vector<std::string> names = UnresolvedCallbackNames();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, expectedCallbackNames());
-    SetCallbackTable(toolkit_testing::BindEveryResourceName(recordControl, recordPanel, recordMenu));
+    SetCallbackTable(toolkit_testing::BindEveryResourceName(RecordControl, RecordPanel, RecordMenu));
     EXPECT_TRUE(UnresolvedCallbackNames().empty());
 }
 
 TEST_F(ResourceTest, APanelWithAnUnboundCallbackDoesNotLoad) {
-    CallbackTable table = toolkit_testing::BindEveryResourceName(recordControl, recordPanel, recordMenu);
+    CallbackTable table = toolkit_testing::BindEveryResourceName(RecordControl, RecordPanel, RecordMenu);
     table.controls.erase("DATA");
     SetCallbackTable(table);
     EXPECT_EQ(LoadPanel(0, kResourceFile, PANEL), TK_ERR_UNBOUND_CALLBACK);

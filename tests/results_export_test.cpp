@@ -39,11 +39,11 @@ protected:
     void SetUp() override {
         ResultsApp::SetUp();
         ResetAdductChoice();
-        clearLoadedSpectrum();
+        ClearLoadedSpectrum();
     }
     void TearDown() override {
         ResetAdductChoice();
-        clearLoadedSpectrum();
+        ClearLoadedSpectrum();
         ResultsApp::TearDown();
     }
     std::string temporary(const std::string& name) const { return path(name); }
@@ -54,7 +54,7 @@ protected:
     }
     std::string cliFind(const std::vector<std::string>& args) {
         std::ostringstream out, err;
-        EXPECT_EQ(runFindCommand(args, out, err), 0) << err.str();
+        EXPECT_EQ(RunFindCommand(args, out, err), 0) << err.str();
         return out.str();
     }
     // Chooses these common adducts and the rules in the Adducts and Rules popup.
@@ -78,7 +78,7 @@ protected:
         for (std::size_t i = 0; i < 4; ++i) ion.push_back({kChno[i].name, kChno[i].valence, kChno[i].exactMass, counts[i]});
         const std::string path = temporary("caffeine.txt");
         std::ofstream file(path, std::ios::binary);
-        for (const auto& p : results::simulateSpectrum(ion, +1, {}).peaks) {
+        for (const auto& p : results::SimulateSpectrum(ion, +1, {}).peaks) {
             char line[64];
             std::snprintf(line, sizeof line, "%.6f %.1f\n", p.mz, p.intensity);
             file << line;
@@ -117,7 +117,7 @@ TEST_F(ResultsExport, TheFileIsWhatMorvexCliFindPrintsForTheSameSearch) {
         DeleteTableRows(miniPanel, ids::MINI_PANEL::TABLE, 1, -1);
         for (const search::ElementRow& row : c.elements) addElement(row);
         ResetAdductChoice();
-        clearLoadedSpectrum();
+        ClearLoadedSpectrum();
         if (!c.adducts.empty() || c.rules) chooseAdducts(c.adducts, c.rules);
         const std::string spectrum = c.scored ? loadCaffeineSpectrum() : "";
         const int results = search(c.mass, c.ppm, c.charge);
@@ -186,9 +186,9 @@ TEST_F(ResultsExport, AFileNamedTsvIsTabSeparated) {
     for (std::size_t at = 0; (at = expected.find(',', at)) != std::string::npos; ++at)
         if (expected.compare(at - 2, 4, "Na,K") != 0) expected[at] = '\t';
     EXPECT_EQ(tsv, expected);
-    EXPECT_TRUE(tabSeparated("a/b.tsv"));
-    EXPECT_FALSE(tabSeparated("a/tsv"));
-    EXPECT_FALSE(tabSeparated("a/b.csv"));
+    EXPECT_TRUE(TabSeparated("a/b.tsv"));
+    EXPECT_FALSE(TabSeparated("a/tsv"));
+    EXPECT_FALSE(TabSeparated("a/b.csv"));
 }
 
 TEST_F(ResultsExport, CancelWritesNothingAndAFailedSaveKeepsTheOldFile) {

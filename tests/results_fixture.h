@@ -25,7 +25,7 @@ protected:
     int search(double mass, double ppm, int charge, int panel = 0) {
         typeSettings(mass, ppm, charge);
         pressGo(panel == 0 ? mainPanel : panel);
-        return registry::resultsPanel();
+        return registry::ResultsPanel();
     }
 
     static int rowCount(int panel, int table) {

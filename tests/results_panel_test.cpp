@@ -76,7 +76,7 @@ TEST_F(ResultsNavigation, BackAndMiniTakeTheirWindowsCorners) {
         HidePanel(miniPanel);
         SetPanelPos(mainPanel, 150, 200);
         DisplayPanel(mainPanel);
-        FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::MINI);
+        FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::MINI);
         SetPanelPos(miniPanel, 300, 400);
         const int results = search(195.08765, 10, 1, miniPanel);
         ASSERT_EQ(position(results), std::make_pair(300, 400));
@@ -120,7 +120,7 @@ TEST_F(ResultsNavigation, RecalculateSearchesAgainFromTheCompactPanelsCorner) {
         UserCommitCtrlVal(old, res::NEWMASS, c.newMass);
         FireCtrlEvent(old, res::RECAL, EVENT_COMMIT);
 
-        const int results = registry::resultsPanel();
+        const int results = registry::ResultsPanel();
         EXPECT_FALSE(IsPanelLoaded(old));
         ASSERT_NE(results, old);
         EXPECT_TRUE(IsPanelVisible(results));
@@ -152,7 +152,7 @@ TEST_F(ResultsNavigation, RecalculateThatCannotSearchKeepsTheHitsOnScreen) {
     FireCtrlEvent(results, res::RECAL, EVENT_COMMIT);
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_NE(messages[0].find("too large to search"), std::string::npos) << messages[0];
-    EXPECT_EQ(registry::resultsPanel(), results);
+    EXPECT_EQ(registry::ResultsPanel(), results);
     EXPECT_TRUE(IsPanelVisible(results));
     EXPECT_FALSE(IsPanelVisible(miniPanel));
     EXPECT_EQ(rowsOf(results), before);
@@ -177,7 +177,7 @@ TEST_F(ResultsNavigation, EveryExitEndsTheEventLoopWithStatusZero) {
         if (c.fromIsotopeView) {
             SetActiveTableCell(results, res::TABLE, MakePoint(1, 1));
             FireCtrlEvent(results, res::DEISOTOPE, EVENT_COMMIT);
-            view = registry::isotopeViewPanel();
+            view = registry::IsotopeViewPanel();
             ASSERT_GT(view, 0);
         }
         const int exitFrom = view != 0 ? view : results;
@@ -192,8 +192,8 @@ TEST_F(ResultsNavigation, EveryExitEndsTheEventLoopWithStatusZero) {
         if (view != 0) {
             EXPECT_FALSE(IsPanelLoaded(view));
         }
-        EXPECT_EQ(registry::resultsPanel(), 0);
-        EXPECT_EQ(registry::isotopeViewPanel(), 0);
+        EXPECT_EQ(registry::ResultsPanel(), 0);
+        EXPECT_EQ(registry::IsotopeViewPanel(), 0);
         DisplayPanel(mainPanel);
     }
 }
@@ -203,7 +203,7 @@ TEST(ResultsExit, MorvexMainEndsWithZeroAfterASearchAndExit) {
     static char* argv[] = {name, nullptr};
     int results = 0;
     QTimer::singleShot(0, [&results] {
-        const int main = registry::mainPanel();
+        const int main = registry::MainPanel();
         InsertTableRows(main, ids::PANEL::TABLE, -1, 1, VAL_USE_MASTER_CELL_TYPE);
         SetTableCellVal(main, ids::PANEL::TABLE, MakePoint(1, 1), "Carbon");
         SetTableCellVal(main, ids::PANEL::TABLE, MakePoint(2, 1), 4);
@@ -211,14 +211,14 @@ TEST(ResultsExit, MorvexMainEndsWithZeroAfterASearchAndExit) {
         SetTableCellVal(main, ids::PANEL::TABLE, MakePoint(4, 1), 0);
         SetTableCellVal(main, ids::PANEL::TABLE, MakePoint(5, 1), -1);
         FireCtrlEvent(main, ids::PANEL::GO, EVENT_COMMIT);
-        results = registry::resultsPanel();
+        results = registry::ResultsPanel();
         FireCtrlEvent(results, res::CLOSE, EVENT_COMMIT);
     });
     EXPECT_EQ(MorvexMain(1, argv), 0);
     EXPECT_GT(results, 0);
     EXPECT_FALSE(IsPanelLoaded(results));
     toolkit_testing::ResetToolkit();
-    registry::clear();
+    registry::Clear();
 }
 
 }  // namespace

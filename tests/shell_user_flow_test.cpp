@@ -36,7 +36,7 @@ TEST_F(MorvexApp, FirstSearchWithRealInput) {
 
     QTest::mouseClick(CtrlWidget(mainPanel, ids::PANEL::GO), Qt::LeftButton);
     QApplication::processEvents();
-    const int results = registry::resultsPanel();
+    const int results = registry::ResultsPanel();
     ASSERT_GT(results, 0);
     EXPECT_TRUE(toolkit_testing::IsPanelVisible(results));
     EXPECT_FALSE(toolkit_testing::IsPanelVisible(mainPanel));

@@ -19,8 +19,8 @@ using toolkit_testing::IsPanelVisible;
 
 TEST_F(MorvexApp, OnlyTheMainPanelIsShownWithItsInitialValues) {
     EXPECT_TRUE(IsPanelVisible(mainPanel));
-    for (int panel : {miniPanel, registry::elementPanel(), registry::insertElementPanel(), registry::isotopePanel(),
-                      registry::refBuilderPanel()}) {
+    for (int panel : {miniPanel, registry::ElementPanel(), registry::InsertElementPanel(), registry::IsotopePanel(),
+                      registry::RefBuilderPanel()}) {
         EXPECT_GT(panel, 0);
         EXPECT_FALSE(IsPanelVisible(panel));
     }
@@ -52,7 +52,7 @@ TEST_F(MorvexApp, OnlyTheMainPanelIsShownWithItsInitialValues) {
 }
 
 TEST_F(MorvexApp, MainMenuBarOffersFileAndViewOnly) {
-    EXPECT_EQ(GetMenuBarMenuLabels(registry::mainMenuBar()), (std::vector<std::string>{"File", "View"}));
+    EXPECT_EQ(GetMenuBarMenuLabels(registry::MainMenuBar()), (std::vector<std::string>{"File", "View"}));
     EXPECT_EQ(GetMenuBarMenuLabels(GetPanelMenuBar(miniPanel)), (std::vector<std::string>{"File", "View"}));
 }
 
@@ -66,12 +66,12 @@ TEST(MorvexExit, ClosingAMainViewEndsWithStatusZero) {
     for (bool compact : {false, true}) {
         SCOPED_TRACE(compact ? "compact panel" : "main panel");
         QTimer::singleShot(0, [compact] {
-            if (compact) toolkit_testing::FireMenuItem(registry::mainMenuBar(), ids::MENUBAR::MINI);
-            toolkit_testing::FirePanelEvent(compact ? registry::miniPanel() : registry::mainPanel(), EVENT_CLOSE);
+            if (compact) toolkit_testing::FireMenuItem(registry::MainMenuBar(), ids::MENUBAR::MINI);
+            toolkit_testing::FirePanelEvent(compact ? registry::MiniPanel() : registry::MainPanel(), EVENT_CLOSE);
         });
         EXPECT_EQ(MorvexMain(1, argv), 0);
         toolkit_testing::ResetToolkit();
-        registry::clear();
+        registry::Clear();
     }
 }
 
@@ -92,7 +92,7 @@ TEST(MorvexExit, ResourceWithoutTheMainPanelEndsWithMinusOne) {
     SetResourceFile(scratch.write("no-main.uir", QJsonDocument(resource).toJson().toStdString()));
     EXPECT_EQ(MorvexMain(1, argv), -1);
     toolkit_testing::ResetToolkit();
-    registry::clear();
+    registry::Clear();
 }
 
 }  // namespace

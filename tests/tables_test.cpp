@@ -343,7 +343,7 @@ TEST_F(TableTest, AClickOnAColumnLabelFallsInTheLabelStripOverThatColumn) {
     QHeaderView* header = view()->horizontalHeader();
     for (int c = 1; c <= 4; ++c) {
         SCOPED_TRACE("column " + std::to_string(c));
-        recordedEvents().clear();
+        RecordedEvents().clear();
         const QPoint at(header->sectionViewportPosition(c - 1) + header->sectionSize(c - 1) / 2, header->height() / 2);
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
         const std::vector<RecordedEvent> events = controlEvents();
@@ -355,7 +355,7 @@ TEST_F(TableTest, AClickOnAColumnLabelFallsInTheLabelStripOverThatColumn) {
     }
     EXPECT_EQ(column(1), (std::vector<double>{3, 1, 2})) << "a label click alone does not sort";
     // A click on a cell reports a point below the strip.
-    recordedEvents().clear();
+    RecordedEvents().clear();
     const QRect cell = view()->visualRect(view()->model()->index(0, 1));
     QTest::mouseClick(view()->viewport(), Qt::LeftButton, {}, cell.center());
     ASSERT_EQ(controlEvents().size(), 1u);
@@ -403,13 +403,13 @@ TEST_F(TableTest, TheUsersCellEditRaisesValueChangedOnThatCell) {
     GetTableCellVal(main, t, MakePoint(3, 1), &mass);
     EXPECT_EQ(mass, 1.5);
     // The stand-in does the same.
-    recordedEvents().clear();
+    RecordedEvents().clear();
     toolkit_testing::UserEditTableCell(main, t, MakePoint(1, 1), std::string("Carbon"));
     const std::vector<RecordedEvent> edited = {{RecordedEvent::Control, main, t, EVENT_VAL_CHANGED, 1, 1}};
     EXPECT_EQ(controlEvents(), edited);
     // A display-only table cannot be edited.
     SetCtrlAttribute(main, t, ATTR_CTRL_MODE, VAL_INDICATOR);
-    recordedEvents().clear();
+    RecordedEvents().clear();
     EXPECT_FALSE(typeInto(2, 4, "7"));
     toolkit_testing::UserEditTableCell(main, t, MakePoint(4, 2), 7);
     EXPECT_TRUE(controlEvents().empty());
@@ -447,7 +447,7 @@ TEST_F(TableTest, ResultTablesAreReadOnlyWhileSelectionCopyAndClicksStillWork) {
         SetTableCellVal(p, t, MakePoint(2, 1), 1.25);
         DisplayPanel(p);
         auto* table = static_cast<QTableView*>(toolkit_testing::CtrlWidget(p, t));
-        recordedEvents().clear();
+        RecordedEvents().clear();
         // A double-click on a cell opens no editor, and typing changes nothing.
         const QModelIndex cell = table->model()->index(0, 1);
         const QPoint at = table->visualRect(cell).center();
@@ -461,7 +461,7 @@ TEST_F(TableTest, ResultTablesAreReadOnlyWhileSelectionCopyAndClicksStillWork) {
         EXPECT_EQ(toolkit_testing::UserEditTableCell(p, t, MakePoint(2, 1), 999.0), 0);
         GetTableCellVal(p, t, MakePoint(2, 1), &value);
         EXPECT_EQ(value, 1.25);
-        for (const RecordedEvent& e : recordedEvents()) EXPECT_NE(e.event, EVENT_VAL_CHANGED);
+        for (const RecordedEvent& e : RecordedEvents()) EXPECT_NE(e.event, EVENT_VAL_CHANGED);
         // Selecting and copying still work.
         table->selectionModel()->select(cell, QItemSelectionModel::ClearAndSelect);
         QApplication::clipboard()->clear();
@@ -473,7 +473,7 @@ TEST_F(TableTest, ResultTablesAreReadOnlyWhileSelectionCopyAndClicksStillWork) {
         EXPECT_EQ(value, 2.5);
     }
     // The results table still hears left clicks (its labels sort).
-    recordedEvents().clear();
+    RecordedEvents().clear();
     const int results = load(RESULTS);
     InsertTableRows(results, kTable, -1, 1, VAL_USE_MASTER_CELL_TYPE);
     DisplayPanel(results);

@@ -108,16 +108,16 @@ struct CliRun {
     std::string out, err;
 };
 
-inline CliRun find(const std::vector<std::string>& args) {
+inline CliRun Find(const std::vector<std::string>& args) {
     std::ostringstream out, err;
-    const int status = runFindCommand(args, out, err);
+    const int status = RunFindCommand(args, out, err);
     return {status, out.str(), err.str()};
 }
 
-inline CliRun ref(const std::vector<std::string>& args, const std::string& input = "") {
+inline CliRun Ref(const std::vector<std::string>& args, const std::string& input = "") {
     std::istringstream in(input);
     std::ostringstream out, err;
-    const int status = runRefCommand(args, in, out, err);
+    const int status = RunRefCommand(args, in, out, err);
     return {status, out.str(), err.str()};
 }
 

@@ -22,38 +22,38 @@ struct RecordedEvent {
     bool operator==(const RecordedEvent&) const = default;
 };
 
-inline std::vector<RecordedEvent>& recordedEvents() {
+inline std::vector<RecordedEvent>& RecordedEvents() {
     static std::vector<RecordedEvent> events;
     return events;
 }
 
 // Runs inside the control callback, after the event is recorded (tests that act from
 // within a callback).
-inline std::function<void(int panel, int control, int event)>& duringControlCallback() {
+inline std::function<void(int panel, int control, int event)>& DuringControlCallback() {
     static std::function<void(int, int, int)> hook;
     return hook;
 }
 
-inline int recordControl(int panel, int control, int event, void*, int d1, int d2) {
-    recordedEvents().push_back({RecordedEvent::Control, panel, control, event, d1, d2});
-    if (duringControlCallback()) duringControlCallback()(panel, control, event);
+inline int RecordControl(int panel, int control, int event, void*, int d1, int d2) {
+    RecordedEvents().push_back({RecordedEvent::Control, panel, control, event, d1, d2});
+    if (DuringControlCallback()) DuringControlCallback()(panel, control, event);
     return 0;
 }
-inline int recordPanel(int panel, int event, void*, int d1, int d2) {
-    recordedEvents().push_back({RecordedEvent::Panel, panel, 0, event, d1, d2});
+inline int RecordPanel(int panel, int event, void*, int d1, int d2) {
+    RecordedEvents().push_back({RecordedEvent::Panel, panel, 0, event, d1, d2});
     return 0;
 }
-inline void recordMenu(int bar, int item, void*, int panel) {
-    recordedEvents().push_back({RecordedEvent::Menu, bar, item, 0, 0, panel});
+inline void RecordMenu(int bar, int item, void*, int panel) {
+    RecordedEvents().push_back({RecordedEvent::Menu, bar, item, 0, 0, panel});
 }
 
 class ToolkitTest : public ::testing::Test {
 protected:
     void SetUp() override {
         toolkit_testing::ResetToolkit();
-        SetCallbackTable(toolkit_testing::BindEveryResourceName(recordControl, recordPanel, recordMenu));
-        recordedEvents().clear();
-        duringControlCallback() = nullptr;
+        SetCallbackTable(toolkit_testing::BindEveryResourceName(RecordControl, RecordPanel, RecordMenu));
+        RecordedEvents().clear();
+        DuringControlCallback() = nullptr;
         messages.clear();
         toolkit_testing::SetPopupResponder(
             {[this](const std::string& title, const std::string& text) { messages.push_back(title + ": " + text); },
@@ -65,7 +65,7 @@ protected:
              nullptr});
     }
     void TearDown() override {
-        duringControlCallback() = nullptr;
+        DuringControlCallback() = nullptr;
         toolkit_testing::ResetPopupResponder();
         toolkit_testing::ResetToolkit();
     }
@@ -77,7 +77,7 @@ protected:
     }
     std::vector<RecordedEvent> controlEvents() const {
         std::vector<RecordedEvent> out;
-        for (const RecordedEvent& e : recordedEvents())
+        for (const RecordedEvent& e : RecordedEvents())
             if (e.kind == RecordedEvent::Control) out.push_back(e);
         return out;
     }

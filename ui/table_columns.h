@@ -27,7 +27,7 @@ inline constexpr int kDbe = 3;
 inline constexpr int kFormulaMass = 4;
 inline constexpr int kFirstCount = 5;
 // The count column of element-table row `row` (from 1).
-constexpr int countColumn(int row) { return kFirstCount + row - 1; }
+constexpr int CountColumn(int row) { return kFirstCount + row - 1; }
 }  // namespace results_table
 
 // The isotope manipulation view's table once it is set up: a label column put in
@@ -39,7 +39,7 @@ inline constexpr int kFormulaMass = 2;
 inline constexpr int kDbe = 3;
 inline constexpr int kFirstCount = 4;
 // The count column of element-table row `row` (from 1).
-constexpr int countColumn(int row) { return kFirstCount + row - 1; }
+constexpr int CountColumn(int row) { return kFirstCount + row - 1; }
 }  // namespace isotope_view
 
 }  // namespace columns

@@ -58,7 +58,7 @@ void BeginBusy(const std::string& title, int delayMs) {
 int BusyCancelled(const std::string& progress) {
     Busy& b = busy();
     if (!b.active) return 0;
-    if (const auto& responder = toolkit::state().responder.busy) {
+    if (const auto& responder = toolkit::ToolkitState().responder.busy) {
         if (responder(progress)) b.cancelled = true;
         return b.cancelled ? 1 : 0;
     }

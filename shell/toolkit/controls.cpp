@@ -152,9 +152,9 @@ double readNumber(const Control& c) {
 
 // A control that holds a value, or null with the reason in *error.
 Control* valueControl(int panel, int control, int* error) {
-    Control* c = findControl(panel, control);
+    Control* c = FindControl(panel, control);
     if (!c || !c->body) {
-        *error = findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+        *error = FindPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
         return nullptr;
     }
     if (!holdsValue(c->kind)) {
@@ -176,7 +176,7 @@ int writeString(int panel, int control, const std::string& value) {
 }
 
 QWidget* labelShowingWidget(Control& c) {
-    if (labelInBody(c.kind)) return c.body;
+    if (LabelInBody(c.kind)) return c.body;
     return c.labelWidget;
 }
 
@@ -185,14 +185,14 @@ void setLabelText(Control& c, const std::string& text) {
     if (c.kind == ControlKind::TextMessage) {
         writeText(c, QString::fromStdString(text));
     } else if (auto* button = qobject_cast<QAbstractButton*>(c.body.data())) {
-        button->setText(mnemonicText(text));
+        button->setText(MnemonicText(text));
     } else if (c.kind != ControlKind::Decoration) {
         if (!c.labelWidget) {
             c.labelWidget = new QLabel(c.body->parentWidget());
             c.labelWidget->setBuddy(c.body);
             c.labelWidget->setVisible(!c.body->isHidden());
         }
-        placeLabel(c);
+        PlaceLabel(c);
     }
 }
 
@@ -214,8 +214,8 @@ int setGeometryPart(const Panel& panel, Control& c, int attribute, int value) {
         break;
     }
     c.body->setGeometry(g);
-    rememberBaseGeometry(panel, c);
-    placeLabel(c);
+    RememberBaseGeometry(panel, c);
+    PlaceLabel(c);
     return 0;
 }
 
@@ -263,8 +263,8 @@ int GetCtrlVal(int panel, int control, std::string* value) {
 }
 
 int SetCtrlAttribute(int panel, int control, int attribute, int value) {
-    Control* c = findControl(panel, control);
-    if (!c || !c->body) return findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+    Control* c = FindControl(panel, control);
+    if (!c || !c->body) return FindPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
     switch (attribute) {
     case ATTR_DIMMED:
         c->body->setEnabled(!value);
@@ -276,7 +276,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         return 0;
     case ATTR_CTRL_MODE:
         if (value != VAL_HOT && value != VAL_INDICATOR) return TK_ERR_BAD_ATTRIBUTE;
-        setDisplayOnly(*c, value == VAL_INDICATOR);
+        SetDisplayOnly(*c, value == VAL_INDICATOR);
         return 0;
     case ATTR_LABEL_BOLD: {
         QWidget* w = labelShowingWidget(*c);
@@ -284,7 +284,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
         QFont f = w->font();
         f.setBold(value != 0);
         w->setFont(f);
-        placeLabel(*c);
+        PlaceLabel(*c);
         return 0;
     }
     case ATTR_CTRL_TOP:
@@ -295,7 +295,7 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
     case ATTR_LEFT:
     case ATTR_HEIGHT:
     case ATTR_WIDTH:
-        return setGeometryPart(*findPanel(panel), *c, attribute, value);
+        return setGeometryPart(*FindPanel(panel), *c, attribute, value);
     case ATTR_PRECISION:
         if (auto* real = qobject_cast<RealSpinBox*>(c->body.data())) {
             if (value < 0 || value > 15) return TK_ERR_BAD_ATTRIBUTE;
@@ -309,16 +309,16 @@ int SetCtrlAttribute(int panel, int control, int attribute, int value) {
 }
 
 int SetCtrlAttribute(int panel, int control, int attribute, const std::string& value) {
-    Control* c = findControl(panel, control);
-    if (!c || !c->body) return findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+    Control* c = FindControl(panel, control);
+    if (!c || !c->body) return FindPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
     if (attribute != ATTR_LABEL_TEXT) return TK_ERR_BAD_ATTRIBUTE;
     setLabelText(*c, value);
     return 0;
 }
 
 int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
-    Control* c = findControl(panel, control);
-    if (!c || !c->body) return findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+    Control* c = FindControl(panel, control);
+    if (!c || !c->body) return FindPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
     const QRect g = c->body->geometry();
     switch (attribute) {
     case ATTR_DIMMED: *value = c->body->isEnabled() ? 0 : 1; return 0;
@@ -363,8 +363,8 @@ int GetCtrlAttribute(int panel, int control, int attribute, int* value) {
 }
 
 int GetCtrlAttribute(int panel, int control, int attribute, std::string* value) {
-    Control* c = findControl(panel, control);
-    if (!c || !c->body) return findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+    Control* c = FindControl(panel, control);
+    if (!c || !c->body) return FindPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
     if (attribute != ATTR_LABEL_TEXT) return TK_ERR_BAD_ATTRIBUTE;
     *value = c->kind == ControlKind::TextMessage ? readText(*c).toStdString() : c->label;
     return 0;

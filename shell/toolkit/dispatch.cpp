@@ -17,12 +17,12 @@ namespace toolkit {
 namespace {
 
 void stopLoopIfQuitting() {
-    State& s = state();
+    State& s = ToolkitState();
     if (s.quitRequested && s.callbackDepth == 0 && s.stopLoop) s.stopLoop();
 }
 
 int runNow(const std::function<int()>& invocation) {
-    State& s = state();
+    State& s = ToolkitState();
     ++s.callbackDepth;
     // Counted down however the callback ends: a count left up would queue every
     // later event for ever.
@@ -50,18 +50,18 @@ int withoutEscape(Delivery&& delivery) {
 
 // The callback of a control, if the control can raise events at all.
 CtrlCallbackPtr ctrlCallback(int panel, int control) {
-    const Control* c = findControl(panel, control);
+    const Control* c = FindControl(panel, control);
     if (!c || c->indicator || c->callback.empty()) return nullptr;
     if (c->body && !c->body->isEnabled()) return nullptr;  // dimmed: the user cannot reach it
-    const auto& table = state().callbacks.controls;
+    const auto& table = ToolkitState().callbacks.controls;
     const auto it = table.find(c->callback);
     return it == table.end() ? nullptr : it->second;
 }
 
 }  // namespace
 
-int deliver(const std::function<int()>& invocation) {
-    State& s = state();
+int Deliver(const std::function<int()>& invocation) {
+    State& s = ToolkitState();
     if (s.callbackDepth > 0) {
         s.pending.push_back([invocation] { runNow(invocation); });
         return 0;
@@ -76,10 +76,10 @@ int deliver(const std::function<int()>& invocation) {
     return result;
 }
 
-int deliverCtrlEvent(int panel, int control, int event, int eventData1, int eventData2) {
+int DeliverCtrlEvent(int panel, int control, int event, int eventData1, int eventData2) {
     return withoutEscape([=] {
         if (!ctrlCallback(panel, control)) return 0;
-        return deliver([=] {
+        return Deliver([=] {
             // Looked up again: an earlier callback may have discarded or dimmed it.
             const CtrlCallbackPtr callback = ctrlCallback(panel, control);
             return callback ? callback(panel, control, event, nullptr, eventData1, eventData2) : 0;
@@ -87,38 +87,38 @@ int deliverCtrlEvent(int panel, int control, int event, int eventData1, int even
     });
 }
 
-int deliverPanelEvent(int panel, int event) {
+int DeliverPanelEvent(int panel, int event) {
     auto callbackOf = [panel]() -> PanelCallbackPtr {
-        const Panel* p = findPanel(panel);
+        const Panel* p = FindPanel(panel);
         if (!p || p->callback.empty()) return nullptr;
-        const auto& table = state().callbacks.panels;
+        const auto& table = ToolkitState().callbacks.panels;
         const auto it = table.find(p->callback);
         return it == table.end() ? nullptr : it->second;
     };
     return withoutEscape([=] {
         if (!callbackOf()) return 0;
-        return deliver([=] {
+        return Deliver([=] {
             const PanelCallbackPtr callback = callbackOf();
             return callback ? callback(panel, event, nullptr, 0, 0) : 0;
         });
     });
 }
 
-void deliverMenuItem(int menuBar, int menuItem) {
+void DeliverMenuItem(int menuBar, int menuItem) {
     auto callbackOf = [=]() -> MenuCallbackPtr {
-        const MenuBar* bar = findMenuBar(menuBar);
+        const MenuBar* bar = FindMenuBar(menuBar);
         if (!bar) return nullptr;
         const auto item = bar->items.find(menuItem);
         if (item == bar->items.end() || item->second.callback.empty()) return nullptr;
-        const auto& table = state().callbacks.menus;
+        const auto& table = ToolkitState().callbacks.menus;
         const auto it = table.find(item->second.callback);
         return it == table.end() ? nullptr : it->second;
     };
     withoutEscape([=] {
         if (!callbackOf()) return 0;
-        return deliver([=] {
+        return Deliver([=] {
             const MenuCallbackPtr callback = callbackOf();
-            const MenuBar* bar = findMenuBar(menuBar);
+            const MenuBar* bar = FindMenuBar(menuBar);
             if (callback && bar) callback(menuBar, menuItem, nullptr, bar->panel);
             return 0;
         });
@@ -165,7 +165,7 @@ int InitCVIRTE(void*, char** argv, int) {
 }
 
 int RunUserInterface() {
-    State& s = state();
+    State& s = ToolkitState();
     if (!QApplication::instance()) return TK_ERR_NOT_STARTED;
     if (!s.quitRequested) {
         QEventLoop loop;
@@ -178,7 +178,7 @@ int RunUserInterface() {
 }
 
 int QuitUserInterface(int code) {
-    State& s = state();
+    State& s = ToolkitState();
     s.quitRequested = true;
     s.quitCode = code;
     stopLoopIfQuitting();

@@ -10,12 +10,12 @@ namespace toolkit {
 // Runs the callback invocation now when no callback is running, and everything queued
 // after it; otherwise queues it. Returns the callback's result, 0 when queued or when
 // deliver is empty.
-int deliver(const std::function<int()>& invocation);
+int Deliver(const std::function<int()>& invocation);
 
 // The events raised by the user (or a test standing in for the user). Each looks the
 // callback up when it runs, so an event for a panel discarded meanwhile is dropped.
-int deliverCtrlEvent(int panel, int control, int event, int eventData1, int eventData2);
-int deliverPanelEvent(int panel, int event);
-void deliverMenuItem(int menuBar, int menuItem);
+int DeliverCtrlEvent(int panel, int control, int event, int eventData1, int eventData2);
+int DeliverPanelEvent(int panel, int event);
+void DeliverMenuItem(int menuBar, int menuItem);
 
 }  // namespace toolkit

@@ -11,12 +11,12 @@
 using namespace toolkit;
 
 int GetPanelMenuBar(int panel) {
-    const Panel* p = findPanel(panel);
+    const Panel* p = FindPanel(panel);
     return p ? p->menuBar : 0;
 }
 
 int DiscardSubMenu(int menuBar, int menuId) {
-    MenuBar* bar = findMenuBar(menuBar);
+    MenuBar* bar = FindMenuBar(menuBar);
     if (!bar) return TK_ERR_BAD_MENU;
     const auto it = bar->menus.find(menuId);
     if (it == bar->menus.end()) return TK_ERR_BAD_MENU;
@@ -36,7 +36,7 @@ int DiscardSubMenu(int menuBar, int menuId) {
 
 std::vector<std::string> GetMenuBarMenuLabels(int menuBar) {
     std::vector<std::string> labels;
-    const MenuBar* bar = findMenuBar(menuBar);
+    const MenuBar* bar = FindMenuBar(menuBar);
     if (!bar || !bar->bar) return labels;
     for (const QAction* action : bar->bar->actions()) {
         QString text = action->text();

@@ -64,7 +64,7 @@ QWidget* makeNumeric(const ControlDesc& d, QWidget* client, std::function<void()
 
 TableView* makeTable(const ControlDesc& d, QWidget* client, Control& control, int panel) {
     auto* model = new TableModel();
-    for (const ColumnDesc& col : d.columns) model->insertColumnsAt(model->columns(), 1, columnFormat(col));
+    for (const ColumnDesc& col : d.columns) model->insertColumnsAt(model->columns(), 1, FormatOfColumn(col));
     auto* view = new TableView(model, client);
     model->setParent(view);
     control.model = model;
@@ -74,13 +74,13 @@ TableView* makeTable(const ControlDesc& d, QWidget* client, Control& control, in
     const int id = d.id;
     QObject::connect(model, &TableModel::userEdited, view, [view, panel, id](int row, int column) {
         view->setCurrentIndex(view->model()->index(row, column));
-        deliverCtrlEvent(panel, id, EVENT_VAL_CHANGED, row + 1, column + 1);
+        DeliverCtrlEvent(panel, id, EVENT_VAL_CHANGED, row + 1, column + 1);
     });
     QObject::connect(view, &TableView::leftPressed, view, [panel, id](QPoint global) {
-        const Panel* p = findPanel(panel);
+        const Panel* p = FindPanel(panel);
         if (!p) return;
-        const QPoint at = toPanelCoordinates(*p, global);
-        deliverCtrlEvent(panel, id, EVENT_LEFT_CLICK, at.y(), at.x());
+        const QPoint at = ToPanelCoordinates(*p, global);
+        DeliverCtrlEvent(panel, id, EVENT_LEFT_CLICK, at.y(), at.x());
     });
     return view;
 }
@@ -88,10 +88,10 @@ TableView* makeTable(const ControlDesc& d, QWidget* client, Control& control, in
 // The body widget of a control, wired to raise its events.
 QWidget* makeBody(const ControlDesc& d, QWidget* client, Control& control, int panel) {
     const int id = d.id;
-    auto commit = [panel, id] { deliverCtrlEvent(panel, id, EVENT_COMMIT, 0, 0); };
+    auto commit = [panel, id] { DeliverCtrlEvent(panel, id, EVENT_COMMIT, 0, 0); };
     switch (d.kind) {
     case ControlKind::CommandButton: {
-        auto* b = new QPushButton(mnemonicText(d.label), client);
+        auto* b = new QPushButton(MnemonicText(d.label), client);
         b->setAutoDefault(false);
         QObject::connect(b, &QPushButton::clicked, b, commit);
         return b;
@@ -111,19 +111,19 @@ QWidget* makeBody(const ControlDesc& d, QWidget* client, Control& control, int p
         t->setTabChangesFocus(true);
         control.noLines = d.text.empty();
         QObject::connect(t, &QPlainTextEdit::textChanged, t, [t, panel, id] {
-            if (Control* c = findControl(panel, id)) c->noLines = t->document()->isEmpty();
+            if (Control* c = FindControl(panel, id)) c->noLines = t->document()->isEmpty();
         });
         return t;
     }
     case ControlKind::CheckBox: {
-        auto* c = new QCheckBox(mnemonicText(d.label), client);
+        auto* c = new QCheckBox(MnemonicText(d.label), client);
         c->setChecked(d.number != 0);
         QObject::connect(c, &QCheckBox::clicked, c, commit);
         return c;
     }
     case ControlKind::RadioButton: {
         // Independent buttons: the program's callbacks keep one of a group on.
-        auto* r = new QRadioButton(mnemonicText(d.label), client);
+        auto* r = new QRadioButton(MnemonicText(d.label), client);
         r->setAutoExclusive(false);
         r->setChecked(d.number != 0);
         QObject::connect(r, &QRadioButton::clicked, r, commit);
@@ -173,7 +173,7 @@ protected:
         inside_ = true;
         QCoreApplication::sendEvent(watched, event);
         inside_ = false;
-        if (const Control* c = findControl(panel_, button_)) {
+        if (const Control* c = FindControl(panel_, button_)) {
             auto* button = qobject_cast<QPushButton*>(c->body.data());
             if (button && button->isVisible()) button->click();
         }
@@ -228,7 +228,7 @@ void addKeys(Panel& panel, const PanelDesc& desc) {
             auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(d.shortcut)), panel.window);
             const int id = d.id;
             QObject::connect(shortcut, &QShortcut::activated, shortcut, [handle, id] {
-                const Control* button = findControl(handle, id);
+                const Control* button = FindControl(handle, id);
                 if (auto* b = button ? qobject_cast<QPushButton*>(button->body.data()) : nullptr; b && b->isVisible())
                     b->click();
             });
@@ -237,7 +237,7 @@ void addKeys(Panel& panel, const PanelDesc& desc) {
     if (!desc.closeShortcut.empty()) {
         auto* shortcut = new QShortcut(QKeySequence(QString::fromStdString(desc.closeShortcut)), panel.window);
         QObject::connect(shortcut, &QShortcut::activated, shortcut,
-                         [handle] { deliverPanelEvent(handle, EVENT_CLOSE); });
+                         [handle] { DeliverPanelEvent(handle, EVENT_CLOSE); });
     }
     panel.firstFocus = desc.firstFocus.empty() ? 0 : controlIdOf(desc, desc.firstFocus);
 }
@@ -257,10 +257,10 @@ void addControl(Panel& panel, const ControlDesc& d) {
     QWidget* body = makeBody(d, panel.client, c, panel.handle);
     c.body = body;
     if (!d.tooltip.empty()) body->setToolTip(QString::fromStdString(d.tooltip));
-    if (labelInBody(d.kind)) {
+    if (LabelInBody(d.kind)) {
         body->setFont(fontOf(d.labelFont, body->font()));
     } else if (!d.label.empty()) {
-        auto* label = new QLabel(mnemonicText(d.label), panel.client);
+        auto* label = new QLabel(MnemonicText(d.label), panel.client);
         label->setBuddy(body);
         label->setFont(fontOf(d.labelFont, label->font()));
         c.labelWidget = label;
@@ -269,31 +269,31 @@ void addControl(Panel& panel, const ControlDesc& d) {
     body->setGeometry(d.left, d.top, d.width > 0 ? d.width : natural.width(),
                       d.height > 0 ? d.height : natural.height());
     if (d.kind == ControlKind::Decoration) body->lower();  // a frame around, never over, controls
-    if (d.indicator) setDisplayOnly(c, true);
+    if (d.indicator) SetDisplayOnly(c, true);
     if (d.dimmed) body->setEnabled(false);
     if (!d.visible) body->hide();
     if (c.labelWidget) {
         c.labelWidget->setEnabled(!d.dimmed);
         c.labelWidget->setVisible(d.visible);
         if (!d.tooltip.empty()) c.labelWidget->setToolTip(QString::fromStdString(d.tooltip));
-        placeLabel(c);
+        PlaceLabel(c);
     }
     c.base = body->geometry();
 }
 
 void addMenuBar(Panel& panel, const MenuBarDesc& desc, QWidget* window) {
     auto bar = std::make_unique<MenuBar>();
-    bar->handle = nextHandle();
+    bar->handle = NextHandle();
     bar->panel = panel.handle;
     bar->constant = desc.constant;
     bar->bar = new QMenuBar(window);
     bar->bar->setNativeMenuBar(false);  // it must take its place above the client area
     const int handle = bar->handle;
     for (const MenuDesc& m : desc.menus) {
-        QMenu* menu = bar->bar->addMenu(mnemonicText(m.label));
+        QMenu* menu = bar->bar->addMenu(MnemonicText(m.label));
         bar->menus[m.id] = menu;
         for (const MenuItemDesc& item : m.items) {
-            QAction* action = menu->addAction(mnemonicText(item.label));
+            QAction* action = menu->addAction(MnemonicText(item.label));
             if (!item.shortcut.empty()) {
                 action->setShortcut(QKeySequence(QString::fromStdString(item.shortcut)));
                 // The key works while the menu is closed, anywhere in the window.
@@ -302,23 +302,23 @@ void addMenuBar(Panel& panel, const MenuBarDesc& desc, QWidget* window) {
             }
             const int itemId = item.id;
             QObject::connect(action, &QAction::triggered, action,
-                             [handle, itemId] { deliverMenuItem(handle, itemId); });
+                             [handle, itemId] { DeliverMenuItem(handle, itemId); });
             bar->items[item.id] = MenuItem{item.callback, action, m.id};
         }
     }
     panel.menuBar = handle;
-    state().menuBars[handle] = std::move(bar);
+    ToolkitState().menuBars[handle] = std::move(bar);
 }
 
 }  // namespace
 
-bool labelInBody(ControlKind kind) {
+bool LabelInBody(ControlKind kind) {
     return kind == ControlKind::CommandButton || kind == ControlKind::CheckBox ||
            kind == ControlKind::RadioButton || kind == ControlKind::TextMessage ||
            kind == ControlKind::Decoration;
 }
 
-void setDisplayOnly(Control& c, bool displayOnly) {
+void SetDisplayOnly(Control& c, bool displayOnly) {
     c.indicator = displayOnly;
     QWidget* body = c.body;
     if (!body) return;
@@ -339,7 +339,7 @@ void setDisplayOnly(Control& c, bool displayOnly) {
     }
 }
 
-ColumnFormat columnFormat(const ColumnDesc& column) {
+ColumnFormat FormatOfColumn(const ColumnDesc& column) {
     ColumnFormat f;
     f.label = column.title;
     f.useLabel = true;
@@ -350,11 +350,11 @@ ColumnFormat columnFormat(const ColumnDesc& column) {
     return f;
 }
 
-void placeLabel(const Control& c) {
+void PlaceLabel(const Control& c) {
     QLabel* label = c.labelWidget;
     QWidget* body = c.body;
     if (!label || !body) return;
-    label->setText(mnemonicText(c.label));
+    label->setText(MnemonicText(c.label));
     label->adjustSize();
     const QRect b = body->geometry();
     if (c.labelPlacement == LabelPlacement::Left) {
@@ -377,7 +377,7 @@ int moved(double fraction, int by) { return static_cast<int>(std::lround(fractio
 
 }  // namespace
 
-void layoutPanel(Panel& panel) {
+void LayoutPanel(Panel& panel) {
     const QSize grown = growth(panel);
     for (auto& [id, c] : panel.controls) {
         if (!c.body || c.anchors == std::array<double, 4>{0, 0, 0, 0}) continue;
@@ -387,11 +387,11 @@ void layoutPanel(Panel& panel) {
         const int bottom = b.top() + b.height() + moved(c.anchors[2], grown.height());
         const int right = b.left() + b.width() + moved(c.anchors[3], grown.width());
         c.body->setGeometry(left, top, right - left, bottom - top);
-        placeLabel(c);
+        PlaceLabel(c);
     }
 }
 
-void rememberBaseGeometry(const Panel& panel, Control& c) {
+void RememberBaseGeometry(const Panel& panel, Control& c) {
     if (!c.body) return;
     const QSize grown = growth(panel);
     const QRect g = c.body->geometry();
@@ -402,25 +402,25 @@ void rememberBaseGeometry(const Panel& panel, Control& c) {
     c.base = QRect(left, top, right - left, bottom - top);
 }
 
-QPoint toPanelCoordinates(const Panel& panel, QPoint global) {
+QPoint ToPanelCoordinates(const Panel& panel, QPoint global) {
     return panel.client ? panel.client->mapFromGlobal(global) : global;
 }
 
-int buildPanel(const ResourceDesc& resource, const PanelDesc& desc) {
+int BuildPanel(const ResourceDesc& resource, const PanelDesc& desc) {
     auto panel = std::make_unique<Panel>();
     Panel& p = *panel;
-    p.handle = nextHandle();
+    p.handle = NextHandle();
     p.resourceId = desc.id;
     p.constant = desc.constant;
     p.callback = desc.callback;
     const int handle = p.handle;
-    auto* window = new PanelWindow([handle] { deliverPanelEvent(handle, EVENT_CLOSE); });
+    auto* window = new PanelWindow([handle] { DeliverPanelEvent(handle, EVENT_CLOSE); });
     window->setWindowTitle(QString::fromStdString(desc.title));
     p.window = window;
     int barHeight = 0;
     if (const MenuBarDesc* bar = resource.menuBar(desc.menuBar)) {
         addMenuBar(p, *bar, window);
-        QMenuBar* qbar = state().menuBars[p.menuBar]->bar;
+        QMenuBar* qbar = ToolkitState().menuBars[p.menuBar]->bar;
         barHeight = qbar->sizeHint().height();
         qbar->setGeometry(0, 0, desc.width, barHeight);
     }
@@ -439,19 +439,19 @@ int buildPanel(const ResourceDesc& resource, const PanelDesc& desc) {
         window->setMinimumSize(desc.width, barHeight + desc.height);
         window->resize(desc.width, barHeight + desc.height);
         window->setOnResize([handle] {
-            Panel* panel = findPanel(handle);
+            Panel* panel = FindPanel(handle);
             if (!panel || !panel->window || !panel->client) return;
             const int bar = panel->client->y();
             panel->client->resize(panel->window->width(), panel->window->height() - bar);
-            if (const MenuBar* menus = findMenuBar(panel->menuBar); menus && menus->bar)
+            if (const MenuBar* menus = FindMenuBar(panel->menuBar); menus && menus->bar)
                 menus->bar->resize(panel->window->width(), menus->bar->height());
-            layoutPanel(*panel);
+            LayoutPanel(*panel);
         });
     } else {
         window->setFixedSize(desc.width, barHeight + desc.height);
     }
     window->move(desc.left, desc.top - barHeight);
-    state().panels[handle] = std::move(panel);
+    ToolkitState().panels[handle] = std::move(panel);
     return handle;
 }
 

@@ -12,29 +12,29 @@ class QPoint;
 namespace toolkit {
 
 // Returns the new panel's handle.
-int buildPanel(const ResourceDesc& resource, const PanelDesc& panel);
+int BuildPanel(const ResourceDesc& resource, const PanelDesc& panel);
 
 // The column format a resource column gives a table.
-ColumnFormat columnFormat(const ColumnDesc& column);
+ColumnFormat FormatOfColumn(const ColumnDesc& column);
 
 // Lays the control's label out beside its body again (after a move, a resize or a new
 // label text).
-void placeLabel(const Control& control);
+void PlaceLabel(const Control& control);
 
 // Display only (no editing, no events) or editable again.
-void setDisplayOnly(Control& control, bool displayOnly);
+void SetDisplayOnly(Control& control, bool displayOnly);
 
 // Whether the control's own widget shows its label (buttons, check boxes, ...).
-bool labelInBody(ControlKind kind);
+bool LabelInBody(ControlKind kind);
 
 // Places every control of the panel for the client area's present size: each edge
 // moves by its anchor's fraction of how much the panel has grown.
-void layoutPanel(Panel& panel);
+void LayoutPanel(Panel& panel);
 // Records the control's present geometry as where it stands at the panel's resource
 // size (after the program moved or resized it).
-void rememberBaseGeometry(const Panel& panel, Control& control);
+void RememberBaseGeometry(const Panel& panel, Control& control);
 
 // Panel coordinates (client area) of a screen point.
-QPoint toPanelCoordinates(const Panel& panel, QPoint global);
+QPoint ToPanelCoordinates(const Panel& panel, QPoint global);
 
 }  // namespace toolkit

@@ -22,21 +22,21 @@ QPoint clientScreenPosition(const Panel& p) {
 
 }  // namespace
 
-void SetCallbackTable(const CallbackTable& table) { state().callbacks = table; }
+void SetCallbackTable(const CallbackTable& table) { ToolkitState().callbacks = table; }
 
 std::vector<std::string> UnresolvedCallbackNames() {
     std::vector<std::string> out;
-    const ResourceDesc* resource = currentResource();
-    if (!resource) return {state().resourceError};
+    const ResourceDesc* resource = CurrentResource();
+    if (!resource) return {ToolkitState().resourceError};
     std::set<std::string> seen;  // a menu bar carried by two panels is reported once
     for (const PanelDesc& panel : resource->panels)
-        for (std::string& name : unresolvedNames(*resource, panel))
+        for (std::string& name : UnresolvedNames(*resource, panel))
             if (seen.insert(name).second) out.push_back(std::move(name));
     return out;
 }
 
 void SetResourceFile(const std::string& pathOnDisk) {
-    State& s = state();
+    State& s = ToolkitState();
     s.resourcePath = pathOnDisk;
     s.resource.reset();
     s.resourceError.clear();
@@ -48,16 +48,16 @@ int LoadPanel(int parentPanel, const char* resourceFile, int panelResourceId) {
 
 int LoadPanelEx(int, const char*, int panelResourceId, void*) {
     if (!QApplication::instance()) return TK_ERR_NOT_STARTED;
-    const ResourceDesc* resource = currentResource();
+    const ResourceDesc* resource = CurrentResource();
     if (!resource) return TK_ERR_RESOURCE;
     const PanelDesc* panel = resource->panel(panelResourceId);
     if (!panel) return TK_ERR_NO_SUCH_PANEL;
-    if (!unresolvedNames(*resource, *panel).empty()) return TK_ERR_UNBOUND_CALLBACK;
-    return buildPanel(*resource, *panel);
+    if (!UnresolvedNames(*resource, *panel).empty()) return TK_ERR_UNBOUND_CALLBACK;
+    return BuildPanel(*resource, *panel);
 }
 
 int DisplayPanel(int panel) {
-    Panel* p = findPanel(panel);
+    Panel* p = FindPanel(panel);
     if (!p || !p->window) return TK_ERR_BAD_PANEL;
     // Showing a window for the first time may let the platform move it; keep the place
     // the program gave it.
@@ -70,19 +70,19 @@ int DisplayPanel(int panel) {
         p->window->activateWindow();
     }
     if (p->firstFocus != 0)
-        if (const Control* c = findControl(panel, p->firstFocus); c && c->body) c->body->setFocus(Qt::OtherFocusReason);
+        if (const Control* c = FindControl(panel, p->firstFocus); c && c->body) c->body->setFocus(Qt::OtherFocusReason);
     return 0;
 }
 
 int HidePanel(int panel) {
-    Panel* p = findPanel(panel);
+    Panel* p = FindPanel(panel);
     if (!p || !p->window) return TK_ERR_BAD_PANEL;
     p->window->hide();
     return 0;
 }
 
 int DiscardPanel(int panel) {
-    State& s = state();
+    State& s = ToolkitState();
     const auto it = s.panels.find(panel);
     if (it == s.panels.end()) return TK_ERR_BAD_PANEL;
     std::unique_ptr<Panel> p = std::move(it->second);
@@ -98,7 +98,7 @@ int DiscardPanel(int panel) {
 }
 
 int SetPanelPos(int panel, int top, int left) {
-    Panel* p = findPanel(panel);
+    Panel* p = FindPanel(panel);
     if (!p || !p->window) return TK_ERR_BAD_PANEL;
     QWidget* w = p->window;
     const QPoint frameToClient = clientScreenPosition(*p) - w->pos();
@@ -107,7 +107,7 @@ int SetPanelPos(int panel, int top, int left) {
 }
 
 int GetPanelAttribute(int panel, int attribute, int* value) {
-    Panel* p = findPanel(panel);
+    Panel* p = FindPanel(panel);
     if (!p || !p->window) return TK_ERR_BAD_PANEL;
     switch (attribute) {
     case ATTR_TOP: *value = clientScreenPosition(*p).y(); return 0;
@@ -121,7 +121,7 @@ int GetPanelAttribute(int panel, int attribute, int* value) {
 }
 
 int GetPanelAttribute(int panel, int attribute, std::string* value) {
-    Panel* p = findPanel(panel);
+    Panel* p = FindPanel(panel);
     if (!p || !p->window) return TK_ERR_BAD_PANEL;
     if (attribute != ATTR_TITLE) return TK_ERR_BAD_ATTRIBUTE;
     *value = p->window->windowTitle().toStdString();
@@ -129,7 +129,7 @@ int GetPanelAttribute(int panel, int attribute, std::string* value) {
 }
 
 int SetPanelAttribute(int panel, int attribute, int value) {
-    Panel* p = findPanel(panel);
+    Panel* p = FindPanel(panel);
     if (!p || !p->window) return TK_ERR_BAD_PANEL;
     int top = 0, left = 0;
     GetPanelAttribute(panel, ATTR_TOP, &top);
@@ -147,7 +147,7 @@ int SetPanelAttribute(int panel, int attribute, int value) {
         if (value < 0) return TK_ERR_BAD_ATTRIBUTE;
         w->setFixedSize(value, w->height());
         p->client->resize(value, p->client->height());
-        if (const MenuBar* bar = findMenuBar(p->menuBar); bar && bar->bar) bar->bar->resize(value, bar->bar->height());
+        if (const MenuBar* bar = FindMenuBar(p->menuBar); bar && bar->bar) bar->bar->resize(value, bar->bar->height());
         return 0;
     case ATTR_VISIBLE: return value ? DisplayPanel(panel) : HidePanel(panel);
     default: return TK_ERR_BAD_ATTRIBUTE;
@@ -155,7 +155,7 @@ int SetPanelAttribute(int panel, int attribute, int value) {
 }
 
 int SetPanelAttribute(int panel, int attribute, const std::string& value) {
-    Panel* p = findPanel(panel);
+    Panel* p = FindPanel(panel);
     if (!p || !p->window) return TK_ERR_BAD_PANEL;
     if (attribute != ATTR_TITLE) return TK_ERR_BAD_ATTRIBUTE;
     p->window->setWindowTitle(QString::fromStdString(value));

@@ -8,9 +8,9 @@ using namespace toolkit;
 namespace {
 
 StickPlot* plotControl(int panel, int control, int* error) {
-    Control* c = findControl(panel, control);
+    Control* c = FindControl(panel, control);
     if (!c || !c->body) {
-        *error = findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+        *error = FindPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
         return nullptr;
     }
     auto* plot = qobject_cast<StickPlot*>(c->body.data());

@@ -23,7 +23,7 @@
 using namespace toolkit;
 
 int MessagePopup(const std::string& title, const std::string& message) {
-    const auto& responder = state().responder;
+    const auto& responder = ToolkitState().responder;
     if (responder.message) {
         responder.message(title, message);
         return 0;
@@ -92,7 +92,7 @@ int showFileDialog(const FileSelectRequest& request, std::string* path) {
 }  // namespace
 
 int FileSelectPopup(const FileSelectRequest& request, std::string* path) {
-    const auto& responder = state().responder;
+    const auto& responder = ToolkitState().responder;
     if (responder.fileSelect) return responder.fileSelect(request, path);
     return showFileDialog(request, path);
 }
@@ -150,7 +150,7 @@ int showCheckList(CheckListRequest& request) {
 }  // namespace
 
 int CheckListPopup(CheckListRequest& request) {
-    const auto& responder = state().checkListResponder;
+    const auto& responder = ToolkitState().checkListResponder;
     if (responder) {
         // The responder works on a copy, so that a Cancel leaves the request alone.
         CheckListRequest answer = request;

@@ -2,37 +2,37 @@
 
 namespace toolkit {
 
-State& state() {
+State& ToolkitState() {
     static State s;
     return s;
 }
 
-Panel* findPanel(int handle) {
-    auto& panels = state().panels;
+Panel* FindPanel(int handle) {
+    auto& panels = ToolkitState().panels;
     const auto it = panels.find(handle);
     return it == panels.end() ? nullptr : it->second.get();
 }
 
-Control* findControl(int panel, int control) {
-    Panel* p = findPanel(panel);
+Control* FindControl(int panel, int control) {
+    Panel* p = FindPanel(panel);
     if (!p) return nullptr;
     const auto it = p->controls.find(control);
     return it == p->controls.end() ? nullptr : &it->second;
 }
 
-MenuBar* findMenuBar(int handle) {
-    auto& bars = state().menuBars;
+MenuBar* FindMenuBar(int handle) {
+    auto& bars = ToolkitState().menuBars;
     const auto it = bars.find(handle);
     return it == bars.end() ? nullptr : it->second.get();
 }
 
-int nextHandle() { return ++state().lastHandle; }
+int NextHandle() { return ++ToolkitState().lastHandle; }
 
-const ResourceDesc* currentResource() {
-    State& s = state();
+const ResourceDesc* CurrentResource() {
+    State& s = ToolkitState();
     if (!s.resource) {
-        const std::string path = s.resourcePath.empty() ? embeddedResourcePath() : s.resourcePath;
-        s.resource = readResourceFile(path, &s.resourceError);
+        const std::string path = s.resourcePath.empty() ? EmbeddedResourcePath() : s.resourcePath;
+        s.resource = ReadResourceFile(path, &s.resourceError);
     }
     return s.resource.get();
 }
@@ -46,8 +46,8 @@ bool bound(const Map& map, const std::string& name) {
 
 }  // namespace
 
-std::vector<std::string> unresolvedNames(const ResourceDesc& resource, const PanelDesc& panel) {
-    const CallbackTable& table = state().callbacks;
+std::vector<std::string> UnresolvedNames(const ResourceDesc& resource, const PanelDesc& panel) {
+    const CallbackTable& table = ToolkitState().callbacks;
     std::vector<std::string> out;
     const std::string where = "panel " + panel.constant;
     if (!bound(table.panels, panel.callback)) out.push_back(where + ": " + panel.callback);

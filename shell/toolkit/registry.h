@@ -101,18 +101,18 @@ struct State {
     std::function<int(CheckListRequest&)> checkListResponder;
 };
 
-State& state();
+State& ToolkitState();
 
-Panel* findPanel(int handle);
-Control* findControl(int panel, int control);
-MenuBar* findMenuBar(int handle);
-int nextHandle();
+Panel* FindPanel(int handle);
+Control* FindControl(int panel, int control);
+MenuBar* FindMenuBar(int handle);
+int NextHandle();
 
-// The resource in use, read on first need; null (with state().resourceError) when it
+// The resource in use, read on first need; null (with ToolkitState().resourceError) when it
 // cannot be read.
-const ResourceDesc* currentResource();
+const ResourceDesc* CurrentResource();
 
 // Names of the callbacks the panel (and its menu bar) uses that the table does not bind.
-std::vector<std::string> unresolvedNames(const ResourceDesc& resource, const PanelDesc& panel);
+std::vector<std::string> UnresolvedNames(const ResourceDesc& resource, const PanelDesc& panel);
 
 }  // namespace toolkit

@@ -315,7 +315,7 @@ const MenuBarDesc* ResourceDesc::menuBar(const std::string& constant) const {
     return nullptr;
 }
 
-std::shared_ptr<const ResourceDesc> parseResource(const std::string& json, std::string* error) {
+std::shared_ptr<const ResourceDesc> ParseResource(const std::string& json, std::string* error) {
     QJsonParseError parseError;
     const QJsonDocument doc =
         QJsonDocument::fromJson(QByteArray(json.data(), static_cast<qsizetype>(json.size())), &parseError);
@@ -332,7 +332,7 @@ std::shared_ptr<const ResourceDesc> parseResource(const std::string& json, std::
     }
 }
 
-std::shared_ptr<const ResourceDesc> readResourceFile(const std::string& path, std::string* error) {
+std::shared_ptr<const ResourceDesc> ReadResourceFile(const std::string& path, std::string* error) {
     registerEmbeddedResource();
     QFile file(QString::fromStdString(path));
     if (!file.open(QIODevice::ReadOnly)) {
@@ -340,11 +340,11 @@ std::shared_ptr<const ResourceDesc> readResourceFile(const std::string& path, st
         return nullptr;
     }
     const QByteArray bytes = file.readAll();
-    auto resource = parseResource(bytes.toStdString(), error);
+    auto resource = ParseResource(bytes.toStdString(), error);
     if (!resource) *error = path + ": " + *error;
     return resource;
 }
 
-std::string embeddedResourcePath() { return ":/morvex.uir"; }
+std::string EmbeddedResourcePath() { return ":/morvex.uir"; }
 
 }  // namespace toolkit

@@ -138,12 +138,12 @@ struct ResourceDesc {
 
 // Reads a resource description from JSON text; on failure returns null and says why
 // in *error ("panel PANEL control MASS: unknown kind \"numerc\"").
-std::shared_ptr<const ResourceDesc> parseResource(const std::string& json, std::string* error);
+std::shared_ptr<const ResourceDesc> ParseResource(const std::string& json, std::string* error);
 
 // Reads the resource from a file (a Qt resource path such as ":/morvex.uir" works too).
-std::shared_ptr<const ResourceDesc> readResourceFile(const std::string& path, std::string* error);
+std::shared_ptr<const ResourceDesc> ReadResourceFile(const std::string& path, std::string* error);
 
 // The embedded resource's path.
-std::string embeddedResourcePath();
+std::string EmbeddedResourcePath();
 
 }  // namespace toolkit

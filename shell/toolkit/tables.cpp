@@ -18,9 +18,9 @@ namespace {
 
 // The table control, or null with the reason in *error.
 Control* tableControl(int panel, int control, int* error) {
-    Control* c = findControl(panel, control);
+    Control* c = FindControl(panel, control);
     if (!c || !c->table) {
-        *error = findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+        *error = FindPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
         return nullptr;
     }
     return c;

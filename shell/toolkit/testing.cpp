@@ -17,7 +17,7 @@ namespace {
 
 // A control the user can type into or edit right now.
 Control* userReachable(int panel, int control) {
-    Control* c = findControl(panel, control);
+    Control* c = FindControl(panel, control);
     if (!c || !c->body || c->indicator || !c->body->isEnabled()) return nullptr;
     return c;
 }
@@ -41,12 +41,12 @@ int editCell(int panel, int control, Point cell, const Value& value) {
 }  // namespace
 
 int FireCtrlEvent(int panel, int control, int event, int eventData1, int eventData2) {
-    return deliverCtrlEvent(panel, control, event, eventData1, eventData2);
+    return DeliverCtrlEvent(panel, control, event, eventData1, eventData2);
 }
 
-int FirePanelEvent(int panel, int event) { return deliverPanelEvent(panel, event); }
+int FirePanelEvent(int panel, int event) { return DeliverPanelEvent(panel, event); }
 
-void FireMenuItem(int menuBar, int menuItem) { deliverMenuItem(menuBar, menuItem); }
+void FireMenuItem(int menuBar, int menuItem) { DeliverMenuItem(menuBar, menuItem); }
 
 int UserCommitCtrlVal(int panel, int control, int value) { return commit(panel, control, value); }
 int UserCommitCtrlVal(int panel, int control, double value) { return commit(panel, control, value); }
@@ -61,42 +61,42 @@ int UserEditTableCell(int panel, int control, Point cell, const std::string& val
 }
 
 bool IsPanelVisible(int panel) {
-    const Panel* p = findPanel(panel);
+    const Panel* p = FindPanel(panel);
     return p && p->window && p->window->isVisible();
 }
 
-bool IsPanelLoaded(int panel) { return findPanel(panel) != nullptr; }
+bool IsPanelLoaded(int panel) { return FindPanel(panel) != nullptr; }
 
 std::vector<int> LoadedPanels(int panelResourceId) {
     std::vector<int> out;
-    for (const auto& [handle, panel] : state().panels)
+    for (const auto& [handle, panel] : ToolkitState().panels)
         if (panel->resourceId == panelResourceId) out.push_back(handle);
     return out;
 }
 
 QWidget* PanelWidget(int panel) {
-    const Panel* p = findPanel(panel);
+    const Panel* p = FindPanel(panel);
     return p ? p->window.data() : nullptr;
 }
 
 QWidget* CtrlWidget(int panel, int control) {
-    const Control* c = findControl(panel, control);
+    const Control* c = FindControl(panel, control);
     return c ? c->body.data() : nullptr;
 }
 
-void SetPopupResponder(PopupResponder responder) { state().responder = std::move(responder); }
+void SetPopupResponder(PopupResponder responder) { ToolkitState().responder = std::move(responder); }
 
 void ResetPopupResponder() {
-    state().responder = PopupResponder{};
-    state().checkListResponder = nullptr;
+    ToolkitState().responder = PopupResponder{};
+    ToolkitState().checkListResponder = nullptr;
 }
 
 void SetCheckListResponder(std::function<int(CheckListRequest& request)> responder) {
-    state().checkListResponder = std::move(responder);
+    ToolkitState().checkListResponder = std::move(responder);
 }
 
 void ResetToolkit() {
-    State& s = state();
+    State& s = ToolkitState();
     std::vector<int> handles;
     for (const auto& entry : s.panels) handles.push_back(entry.first);
     for (int h : handles) DiscardPanel(h);
@@ -109,18 +109,18 @@ void ResetToolkit() {
 }
 
 bool QuitRequested(int* code) {
-    if (code) *code = state().quitCode;
-    return state().quitRequested;
+    if (code) *code = ToolkitState().quitCode;
+    return ToolkitState().quitRequested;
 }
 
 std::string ResourceError() {
-    currentResource();
-    return state().resourceError;
+    CurrentResource();
+    return ToolkitState().resourceError;
 }
 
 CallbackTable BindEveryResourceName(CtrlCallbackPtr control, PanelCallbackPtr panel, MenuCallbackPtr menu) {
     CallbackTable table;
-    const ResourceDesc* resource = currentResource();
+    const ResourceDesc* resource = CurrentResource();
     if (!resource) return table;
     for (const PanelDesc& p : resource->panels) {
         if (!p.callback.empty()) table.panels[p.callback] = panel;

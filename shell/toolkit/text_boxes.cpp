@@ -17,9 +17,9 @@ struct TextBox {
 };
 
 TextBox textBox(int panel, int control, int* error) {
-    Control* c = findControl(panel, control);
+    Control* c = FindControl(panel, control);
     auto* edit = c ? qobject_cast<QPlainTextEdit*>(c->body.data()) : nullptr;
-    if (!edit) *error = findPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
+    if (!edit) *error = FindPanel(panel) ? TK_ERR_BAD_CONTROL : TK_ERR_BAD_PANEL;
     return {c, edit};
 }
 

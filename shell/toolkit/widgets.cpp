@@ -21,40 +21,40 @@ void PanelWindow::resizeEvent(QResizeEvent* event) {
     if (onResize_) onResize_();
 }
 
-QLocale numberLocale() {
+QLocale NumberLocale() {
     QLocale locale = QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
     return locale;
 }
 
-void commaToPoint(QString& text) { text.replace(QLatin1Char(','), QLatin1Char('.')); }
+void CommaToPoint(QString& text) { text.replace(QLatin1Char(','), QLatin1Char('.')); }
 
-IntSpinBox::IntSpinBox(QWidget* parent) : QSpinBox(parent) { setLocale(numberLocale()); }
+IntSpinBox::IntSpinBox(QWidget* parent) : QSpinBox(parent) { setLocale(NumberLocale()); }
 
 QValidator::State IntSpinBox::validate(QString& input, int& pos) const {
-    commaToPoint(input);
+    CommaToPoint(input);
     return QSpinBox::validate(input, pos);
 }
 
 DecimalValidator::DecimalValidator(QObject* parent) : QDoubleValidator(parent) {
     setNotation(QDoubleValidator::StandardNotation);
-    setLocale(numberLocale());
+    setLocale(NumberLocale());
 }
 
 QValidator::State DecimalValidator::validate(QString& input, int& pos) const {
-    commaToPoint(input);
+    CommaToPoint(input);
     return QDoubleValidator::validate(input, pos);
 }
 
-IntegerValidator::IntegerValidator(QObject* parent) : QIntValidator(parent) { setLocale(numberLocale()); }
+IntegerValidator::IntegerValidator(QObject* parent) : QIntValidator(parent) { setLocale(NumberLocale()); }
 
 QValidator::State IntegerValidator::validate(QString& input, int& pos) const {
-    commaToPoint(input);
+    CommaToPoint(input);
     return QIntValidator::validate(input, pos);
 }
 
 QValidator::State CommaToPointValidator::validate(QString& input, int&) const {
-    commaToPoint(input);
+    CommaToPoint(input);
     return Acceptable;
 }
 
@@ -64,7 +64,7 @@ constexpr int kKeptDecimals = 15;
 }  // namespace
 
 RealSpinBox::RealSpinBox(QWidget* parent) : QDoubleSpinBox(parent) {
-    setLocale(numberLocale());
+    setLocale(NumberLocale());
     setDecimals(kKeptDecimals);
     setRange(std::numeric_limits<double>::lowest(), std::numeric_limits<double>::max());
 }
@@ -79,17 +79,17 @@ void RealSpinBox::setShownDecimals(int decimals) {
 QString RealSpinBox::textFromValue(double value) const { return QLocale::c().toString(value, 'f', shown_); }
 
 QValidator::State RealSpinBox::validate(QString& input, int& pos) const {
-    commaToPoint(input);
+    CommaToPoint(input);
     return QDoubleSpinBox::validate(input, pos);
 }
 
 double RealSpinBox::valueFromText(const QString& text) const {
     QString t = text;
-    commaToPoint(t);
+    CommaToPoint(t);
     return QDoubleSpinBox::valueFromText(t);
 }
 
-QString mnemonicText(const std::string& label) {
+QString MnemonicText(const std::string& label) {
     QString out;
     const QString in = QString::fromStdString(label);
     for (qsizetype i = 0; i < in.size(); ++i) {
@@ -105,7 +105,7 @@ QString mnemonicText(const std::string& label) {
     return out;
 }
 
-QString plainText(const std::string& label) {
+QString PlainText(const std::string& label) {
     QString out = QString::fromStdString(label);
     out.replace("__", "");
     return out;

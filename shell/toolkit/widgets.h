@@ -32,9 +32,9 @@ private:
 
 // Numbers are typed with a decimal point, and a comma is taken for one: "195,08765"
 // is 195.08765, never 19508765. Neither character ever groups digits.
-QLocale numberLocale();
+QLocale NumberLocale();
 // The text with every comma made a decimal point.
-void commaToPoint(QString& text);
+void CommaToPoint(QString& text);
 
 // An integer numeric that reads a comma as the decimal point (so "3,5" is refused
 // as it would be with a point) instead of as a digit group separator.
@@ -83,8 +83,8 @@ private:
 };
 
 // "__Go" as Qt shows it: "&Go" (a literal "&" doubled).
-QString mnemonicText(const std::string& label);
+QString MnemonicText(const std::string& label);
 // The label as it reads on screen: "__Go" -> "Go".
-QString plainText(const std::string& label);
+QString PlainText(const std::string& label);
 
 }  // namespace toolkit

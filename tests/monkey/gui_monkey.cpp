@@ -119,7 +119,7 @@ public:
     void restart() {
         ShutDownMorvex();
         toolkit_testing::ResetToolkit();
-        registry::clear();
+        registry::Clear();
         start();
     }
 
@@ -367,7 +367,7 @@ int main() {
     watchdog.join();
     ShutDownMorvex();
     toolkit_testing::ResetToolkit();
-    registry::clear();
+    registry::Clear();
     toolkit_testing::ResetPopupResponder();
     std::filesystem::remove_all(scratch);
     if (!ok) {
