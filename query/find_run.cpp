@@ -217,8 +217,8 @@ public:
         {
             std::lock_guard lock(mutex_);
             abort_ = true;
+            wakeEvery();
         }
-        room_.notify_all();
         for (std::thread& w : workers) w.join();
         if (failure_) std::rethrow_exception(failure_);
         return outcome;
@@ -240,7 +240,7 @@ private:
                 // which still begins the output where it belongs.
                 if (stopAsked) {
                     abort_ = true;
-                    room_.notify_all();
+                    wakeEvery();
                 }
             }
             Slot& slot = slots_[head_];
@@ -269,7 +269,7 @@ private:
                 const bool wasFull = buffered_ >= bufferLimit();
                 buffered_ -= weight;
                 recycle(slot.worker, taken);
-                if (wasFull) room_.notify_all();
+                if (wasFull) wakeWaitingForRoom();
             }
             if (outcome.deliveryFailed) break;
             if (slot.done && slot.ready.empty()) {
@@ -279,7 +279,7 @@ private:
                     break;
                 }
                 ++head_;
-                room_.notify_all();
+                wakeHeadAndNext();
                 // After a stop request the output ends with the task that was
                 // being written: what follows it was cut short or never begun.
                 if (stopAsked && head_ < tasks_.size()) {
@@ -292,7 +292,40 @@ private:
         return outcome;
     }
 
+    // What the thread of a task waits for, on the task's own condition: its turn
+    // (a few tasks ahead of the one being written at most), or room in the
+    // buffer. Each thread is woken only when what it waits for may have come;
+    // one condition for all woke every thread at every task written, most of
+    // them only to sleep again.
+    enum class Waiting { none, turn, room };
+    template <typename Ready>
+    void waitFor(std::unique_lock<std::mutex>& lock, std::size_t t, Waiting what, Ready ready) {
+        Slot& slot = slots_[t];
+        while (!ready()) {
+            slot.waiting = what;
+            slot.wake.wait(lock);
+        }
+        slot.waiting = Waiting::none;
+    }
+    // Under mutex_. The new head may write whatever the buffer holds, and one
+    // more task comes within its turn.
+    void wakeHeadAndNext() {
+        for (std::size_t t : {head_, head_ + aheadLimit() - 1})
+            if (t < slots_.size() && slots_[t].waiting != Waiting::none) slots_[t].wake.notify_one();
+    }
+    void wakeWaitingForRoom() {
+        const std::size_t end = std::min(slots_.size(), head_ + aheadLimit());
+        for (std::size_t t = head_; t < end; ++t)
+            if (slots_[t].waiting == Waiting::room) slots_[t].wake.notify_one();
+    }
+    void wakeEvery() {
+        for (Slot& slot : slots_)
+            if (slot.waiting != Waiting::none) slot.wake.notify_one();
+    }
+
     struct Slot {
+        std::condition_variable wake;  // its task's thread waits here
+        Waiting waiting = Waiting::none;
         std::vector<HitBatch> ready;
         bool done = false;
         bool stopped = false;
@@ -325,8 +358,8 @@ private:
             std::lock_guard lock(mutex_);
             if (!failure_) failure_ = error;
             abort_ = true;
+            wakeEvery();
         }
-        room_.notify_all();
         changed_.notify_all();
     }
 
@@ -347,7 +380,7 @@ private:
                 // Only a few tasks ahead of the one being written, so that memory
                 // stays flat.
                 std::unique_lock lock(mutex_);
-                room_.wait(lock, [&] { return abort_ || t < head_ + aheadLimit(); });
+                waitFor(lock, t, Waiting::turn, [&] { return abort_ || t < head_ + aheadLimit(); });
                 if (abort_) {
                     slots_[t].done = true;
                     slots_[t].stopped = true;
@@ -366,7 +399,7 @@ private:
             const auto handOver = [&](std::unique_lock<std::mutex>& lock) {
                 // A task that is not the one being written waits while much is
                 // waiting to be written; the one being written never waits.
-                room_.wait(lock, [&] { return abort_ || t == head_ || buffered_ < bufferLimit(); });
+                waitFor(lock, t, Waiting::room, [&] { return abort_ || t == head_ || buffered_ < bufferLimit(); });
                 if (abort_ && t != head_) return false;
                 slots_[t].worker = worker;
                 std::vector<HitBatch>& ready = slots_[t].ready;
@@ -438,7 +471,6 @@ private:
     std::vector<Spares> spares_ = std::vector<Spares>(threads_);  // per thread
     std::mutex mutex_;
     std::condition_variable changed_;  // a slot got a batch or was done
-    std::condition_variable room_;     // the head moved, a batch was taken, or the find ends
     std::size_t head_ = 0;             // the task being written
     std::size_t buffered_ = 0;         // the weight of the batches waiting to be written
     std::atomic<bool> abort_{false};
