@@ -23,7 +23,8 @@ Cases (the workloads of bench/workloads.cpp, plus two of the command line's own)
   W2    CHNOPS at 1254.63 Da, 5 ppm, neutral, every combination
   W3    13 elements at 500.2 and 700.3 Da, 5 ppm, neutral, every combination
   W4    13 elements at 1000.5 Da, 2 ppm, neutral, every combination (20 million hits)
-  Q700  the 700.3 Da query of W3 alone (2.7 million hits, 230 MB of CSV)
+  Q700  the 700.3 Da query of W3 alone (2.7 million hits, 230 MB of CSV); its search
+        alone is the find without the writing (workload_runner time --find)
   P10k  10,000 CHNOPS ions at 2 ppm, m/z 100-1000, +1, seeded, as one --peaks list
 """
 import argparse
@@ -96,7 +97,7 @@ def cases(folder, runner):
         "W3": (["--elements", thirteen, "--mass", "500.2", "--mass", "700.3", "--ppm", "5", "--all"],
                ["W3", "--show-all"]),
         "W4": (["--elements", thirteen, "--mass", "1000.5", "--ppm", "2", "--all"], ["W4", "--show-all"]),
-        "Q700": (["--elements", thirteen, "--mass", "700.3", "--ppm", "5", "--all"], None),
+        "Q700": (["--elements", thirteen, "--mass", "700.3", "--ppm", "5", "--all"], ["Q700", "--show-all", "--find"]),
         "P10k": (["--elements", bounded, "--peaks", p10k, "--ppm", "2", "--charge", "1"], None),
     }
 

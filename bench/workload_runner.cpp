@@ -2,7 +2,7 @@
 //
 //   workload_runner list
 //   workload_runner dump W            one query per line, bounds as searched
-//   workload_runner time W [--plain] [--show-all] [--repeat N] [--jobs N]
+//   workload_runner time W [--plain | --find] [--show-all] [--repeat N] [--jobs N]
 //   workload_runner hits W [--queries N] [--show-all]
 //
 // `dump` prints "query <i> <mass> <ppm> <charge>" followed by one line
@@ -12,7 +12,11 @@
 // core) each query's fast search is cut into pieces run on N threads, as
 // morvex-cli find cuts a wide search, and "tables <seconds>" follows: the part of
 // the best run spent planning and building the walk's tables (on the same
-// threads) before the pieces start. `hits` prints, for the first
+// threads) before the pieces start. With --find, `time` runs the workload as
+// morvex-cli find runs it: one request of every query's mass through RunFind on
+// --jobs threads (default 1), the hits gathered into batches as the command
+// gathers them, but nothing formatted or written: what end to end costs beyond
+// this is the writing. `hits` prints, for the first
 // N queries, "query <i>" and then one line of counts (table order) per hit.
 #include <atomic>
 #include <chrono>
@@ -23,13 +27,14 @@
 #include <vector>
 
 #include "bench/workloads.h"
+#include "query/find_run.h"
 #include "search/fast_enumeration.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: workload_runner list | dump W | time W [--plain] [--show-all] [--repeat N] [--jobs N] |"
+                 "usage: workload_runner list | dump W | time W [--plain | --find] [--show-all] [--repeat N] [--jobs N] |"
                  " hits W [--queries N] [--show-all]\n");
     return 2;
 }
@@ -42,6 +47,7 @@ const bench::Workload* findWorkload(const std::vector<bench::Workload>& all, con
 
 struct Options {
     bool plain = false;
+    bool find = false;
     bool showAll = false;
     int repeat = 1;
     int queries = -1;
@@ -53,6 +59,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
         const std::string arg = argv[i];
         if (arg == "--plain") {
             options.plain = true;
+        } else if (arg == "--find") {
+            options.find = true;
         } else if (arg == "--show-all") {
             options.showAll = true;
         } else if ((arg == "--repeat" || arg == "--queries" || arg == "--jobs") && i + 1 < argc) {
@@ -61,7 +69,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return true;
+    return !(options.plain && options.find);
 }
 
 search::SearchSettings settingsFor(search::SearchSettings s, const Options& options) {
@@ -142,12 +150,52 @@ bool runSplit(const bench::Workload& w, const search::SearchSettings& s, unsigne
     return true;
 }
 
+// The whole workload as one find of morvex-cli: every query's mass in one
+// request (the queries share their other settings), its batches counted and
+// dropped.
+bool runFind(const bench::Workload& w, const Options& options, unsigned threads, long long& hits) {
+    const search::SearchSettings first = settingsFor(w.queries.front(), options);
+    query::FindRequest request;
+    request.elements = w.elements;
+    request.ppm = first.ppm;
+    request.charge = first.charge;
+    request.acceptance = first.acceptance;
+    request.jobs = threads;
+    for (const search::SearchSettings& q : w.queries) {
+        if (q.ppm != first.ppm || q.charge != first.charge) {
+            std::fprintf(stderr, "%s: its queries differ in more than the mass, which one find cannot ask\n",
+                         w.name.c_str());
+            return false;
+        }
+        request.masses.push_back(q.mass);
+    }
+    query::BatchConsumer consumer;
+    consumer.deliver = [&hits](query::HitBatch& batch) {
+        hits += static_cast<long long>(batch.size());
+        return true;
+    };
+    const query::FindOutcome outcome = query::RunFind(request, consumer);
+    if (!outcome.error.empty()) std::fprintf(stderr, "%s: %s\n", w.name.c_str(), outcome.error.c_str());
+    return outcome.error.empty();
+}
+
 int timeWorkload(const bench::Workload& w, const Options& options) {
     double best = -1.0;
     double bestTables = 0.0;
     long long hits = 0;
     const unsigned threads = options.jobs == 0 ? std::max(1u, std::thread::hardware_concurrency())
                                                : static_cast<unsigned>(std::max(1, options.jobs));
+    if (options.find) {
+        for (int r = 0; r < std::max(1, options.repeat); ++r) {
+            hits = 0;
+            const auto start = std::chrono::steady_clock::now();
+            if (!runFind(w, options, threads, hits)) return 1;
+            const double seconds = secondsSince(start);
+            if (best < 0.0 || seconds < best) best = seconds;
+        }
+        std::printf("hits %lld seconds %.6f threads %u\n", hits, best, threads);
+        return 0;
+    }
     for (int r = 0; r < std::max(1, options.repeat); ++r) {
         hits = 0;
         double tables = 0.0;
@@ -190,7 +238,8 @@ int printHits(const bench::Workload& w, const Options& options) {
 int main(int argc, char** argv) {
     if (argc < 2) return usage();
     const std::string command = argv[1];
-    const std::vector<bench::Workload> all = bench::AllWorkloads();
+    std::vector<bench::Workload> all = bench::AllWorkloads();
+    all.push_back(bench::MakeQ700());
     if (command == "list") {
         for (const bench::Workload& w : all) std::printf("%s %zu %s\n", w.name.c_str(), w.queries.size(), w.description.c_str());
         return 0;

@@ -81,6 +81,12 @@ Workload MakeW4() {
     return w;
 }
 
+Workload MakeQ700() {
+    Workload w{"Q700", "13 elements at 700.3 Da, 5 ppm, neutral, all combinations", w3Elements(), {}};
+    w.queries.push_back(query(700.3, 5.0, 0, true));
+    return w;
+}
+
 std::vector<Workload> AllWorkloads(std::uint64_t seed) { return {MakeW1(seed), MakeW2(), MakeW3(), MakeW4()}; }
 
 }  // namespace bench

@@ -7,6 +7,9 @@
 //   W3  13 elements (C H N O with derived Max, the other nine 0-4) at 500.2 Da
 //       and at 700.3 Da, 5 ppm, neutral, all combinations
 //   W4  the W3 elements at 1000.5 Da, 2 ppm
+//
+// Beside them, Q700: W3's 700.3 Da query alone, the one-mass case of the
+// end-to-end benchmark (bench/end_to_end.py), whose search alone it times.
 #pragma once
 
 #include <cstdint>
@@ -20,7 +23,7 @@ namespace bench {
 inline constexpr std::uint64_t kWorkloadSeed = 20130611;
 
 struct Workload {
-    std::string name;         // "W1" .. "W4"
+    std::string name;         // "W1" .. "W4", "Q700"
     std::string description;  // one line for reports
     std::vector<search::ElementRow> elements;  // names are element symbols
     std::vector<search::SearchSettings> queries;
@@ -34,6 +37,8 @@ Workload MakeW1(std::uint64_t seed = kWorkloadSeed);
 Workload MakeW2();
 Workload MakeW3();
 Workload MakeW4();
+Workload MakeQ700();
+// W1 to W4, the workloads the peers are compared on.
 std::vector<Workload> AllWorkloads(std::uint64_t seed = kWorkloadSeed);
 
 }  // namespace bench
