@@ -478,6 +478,13 @@ private:
     std::exception_ptr failure_;  // the first exception of any thread; under mutex_
 };
 
+// About the most hits (entries of the table read, their upper bound) one piece
+// of a search cut among the threads holds. The pieces after the one being
+// written wait whole in the buffer of a batch's worth per thread, so a piece
+// must be well below a batch for every thread to keep working; below a few
+// hundred hits the hand-over of each would start to count.
+constexpr double kPieceHits = kBatchHits / 2;
+
 // The tasks of a find in output order. With as many masses as threads, the
 // masses are shared out in runs of consecutive masses, a few runs per thread, so
 // that a long peak list does not pay a hand-over per mass; with fewer, each
@@ -496,7 +503,7 @@ std::vector<Task> tasksOf(std::vector<Query>& queries, unsigned threads, bool ke
     for (std::size_t q = 0; q < queries.size(); ++q) {
         // Built before the threads start: on the threads the find was given.
         queries[q].split = std::make_unique<search::SplitSearch>(makeSplit(queries[q], nullptr, threads));
-        queries[q].split->split(16 * static_cast<std::size_t>(threads));
+        queries[q].split->split(16 * static_cast<std::size_t>(threads), kPieceHits);
         const std::size_t pieces = queries[q].split->pieces();
         if (pieces == 0) tasks.push_back(Task{q, 0, true, true, q + 1});
         for (std::size_t k = 0; k < pieces; ++k) {

@@ -6,8 +6,9 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
-#include <thread>
 #include <span>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace search {
@@ -56,6 +57,25 @@ void inParts(unsigned threads, std::size_t count, Work work) {
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);
 }
+
+// Above this many prefixes the walk is cut without weighing them: listing and
+// weighing them would cost much of what the walk below them costs.
+constexpr std::size_t kWeighedPrefixes = 1 << 18;
+// Below this many prefixes they are weighed on one thread.
+constexpr std::size_t kParallelPrefixes = 1 << 12;
+
+// A search cut into pieces: the prefixes of counts of its leading levels
+// 1..depth, in the walk's order, and the pieces as runs of consecutive ones.
+struct SplitPieces {
+    struct Run {
+        std::size_t begin, end;
+    };
+    int depth = 0;
+    std::vector<int> counts;   // depth counts per prefix
+    std::vector<double> sums;  // each prefix's sum, formed as the walk forms it
+    std::vector<Run> runs;
+    std::size_t prefixes() const { return sums.size(); }
+};
 
 // The trailing levels listed once (see searchTail below): read only once built,
 // so that walks on several threads share one.
@@ -147,6 +167,9 @@ public:
         walk(1, 0.0);
     }
 
+    // The whole walk on tables built before (by prepare or useTable).
+    void runWhole() { walk(1, 0.0); }
+
     // Builds the tables, on up to `threads` threads; then pieces() and
     // runPiece() may be used.
     void prepare(unsigned threads = 1) {
@@ -206,44 +229,44 @@ public:
         return copy;
     }
 
-    // Prefixes of counts of the leading levels, in the walk's order, that between
-    // them cover the whole walk: each level's counts are those the walk itself
-    // would try, from the same sums. Levels are added until there are at least
-    // `wanted` pieces or the next level is the tail table's or the last one.
-    std::vector<std::vector<int>> pieces(std::size_t wanted) const {
-        std::vector<std::vector<int>> out{{}};
-        std::vector<double> prefixes{0.0};
-        for (int k = 1; out.size() < wanted && k < tailFirst_ && k < last_; ++k) {
-            std::vector<std::vector<int>> next;
-            std::vector<double> nextPrefixes;
-            for (std::size_t p = 0; p < out.size(); ++p) {
-                std::int64_t first = 0;
-                std::int64_t lastCount = -1;
-                countRange(k, prefixes[p], first, lastCount);
-                for (std::int64_t c = first; c <= lastCount; ++c) {
-                    next.push_back(out[p]);
-                    next.back().push_back(static_cast<int>(c));
-                    nextPrefixes.push_back(prefixes[p] + mass_[k] * static_cast<double>(c));
-                }
-            }
-            out = std::move(next);
-            prefixes = std::move(nextPrefixes);
+    // Cuts the walk into runs of consecutive prefixes of its leading levels (see
+    // SplitPieces). Each level's counts are those the walk itself would try, from
+    // the same sums. Where the trailing levels are a table and the prefixes down
+    // to it are not too many, every such prefix is weighed by the table entries
+    // its walk will read, and the runs are made of about equal weight: about
+    // `wanted` of them, none (where a prefix allows) heavier than `heaviest`.
+    // Otherwise levels are added until there are at least `wanted` prefixes or the
+    // next level is the table's or the last one, one prefix a run.
+    SplitPieces pieces(std::size_t wanted, double heaviest) const {
+        SplitPieces out;
+        wanted = std::max<std::size_t>(wanted, 1);
+        if (tail_ != nullptr && wanted > 1 && listPrefixes(tailFirst_ - 1, kWeighedPrefixes, out)) {
+            groupByWeight(out, wanted, heaviest);
+            return out;
         }
+        int depth = 0;
+        std::size_t count = 1;
+        while (count < wanted && depth + 1 < tailFirst_ && depth + 1 < last_) {
+            listPrefixes(++depth, static_cast<std::size_t>(-1), out);
+            count = out.prefixes();
+        }
+        if (depth == 0) listPrefixes(0, 1, out);
+        for (std::size_t p = 0; p < out.prefixes(); ++p) out.runs.push_back(SplitPieces::Run{p, p + 1});
         return out;
     }
 
-    // The part of the walk below one prefix: the counts of levels 1..d fixed, the
-    // prefix sum formed as the walk forms it.
-    void runPiece(const std::vector<int>& prefixCounts) {
-        double prefix = 0.0;
-        int k = 1;
-        for (int c : prefixCounts) {
-            e_.S[k].count = c;
-            prefix = prefix + mass_[k] * static_cast<double>(c);
-            ++k;
+    // The part of the walk below each prefix of a run, in order (newest first: in
+    // reverse order), the prefix's counts set in S as the walk sets them.
+    void runPiece(const SplitPieces& pieces, std::size_t run) {
+        const SplitPieces::Run r = pieces.runs[run];
+        const int depth = pieces.depth;
+        for (std::size_t i = 0; i < r.end - r.begin && !StopRequested(e_); ++i) {
+            const std::size_t p = newestFirst_ ? r.end - 1 - i : r.begin + i;
+            const int* counts = pieces.counts.data() + p * static_cast<std::size_t>(depth);
+            for (int k = 1; k <= depth; ++k) e_.S[k].count = counts[k - 1];
+            walk(depth + 1, pieces.sums[p]);
         }
-        walk(k, prefix);
-        for (int level = 1; level < k; ++level) e_.S[level].count = min_[level];
+        for (int k = 1; k <= depth; ++k) e_.S[k].count = min_[k];
     }
 
 private:
@@ -266,6 +289,64 @@ private:
         }
         first = static_cast<std::int64_t>(lo);
         lastCount = static_cast<std::int64_t>(hi);
+    }
+
+    // Lists every prefix of levels 1..depth the walk visits, in its order, with
+    // the sum the walk forms for it; false (the list left partial) past `limit`.
+    bool listPrefixes(int depth, std::size_t limit, SplitPieces& out) const {
+        out = SplitPieces{};
+        out.depth = depth;
+        std::vector<int> counts(static_cast<std::size_t>(depth));
+        return listPrefixesFrom(1, 0.0, counts, limit, out);
+    }
+    bool listPrefixesFrom(int k, double prefix, std::vector<int>& counts, std::size_t limit, SplitPieces& out) const {
+        if (k > out.depth) {
+            if (out.sums.size() == limit) return false;
+            out.counts.insert(out.counts.end(), counts.begin(), counts.end());
+            out.sums.push_back(prefix);
+            return true;
+        }
+        std::int64_t first = 0;
+        std::int64_t lastCount = -1;
+        countRange(k, prefix, first, lastCount);
+        for (std::int64_t c = first; c <= lastCount; ++c) {
+            counts[static_cast<std::size_t>(k - 1)] = static_cast<int>(c);
+            if (!listPrefixesFrom(k + 1, prefix + mass_[k] * static_cast<double>(c), counts, limit, out)) return false;
+        }
+        return true;
+    }
+
+    // Runs of consecutive prefixes (each one below which the table is read) of
+    // about equal weight: the entries the walk of a prefix reads, plus one for
+    // the prefix itself. A run ends before the prefix that would take it past
+    // the target; a prefix heavier than the target is a run of its own. The
+    // target is lowered until there are at least `wanted` runs where the
+    // prefixes allow.
+    void groupByWeight(SplitPieces& out, std::size_t wanted, double heaviest) const {
+        std::vector<double> weight(out.prefixes());
+        inParts(out.prefixes() < kParallelPrefixes ? 1u : buildThreads_, weight.size(),
+                [&](unsigned, std::size_t begin, std::size_t end) {
+                    for (std::size_t p = begin; p < end; ++p)
+                        weight[p] = 1.0 + static_cast<double>(entriesRead(out.sums[p]));
+                });
+        double total = 0.0;
+        for (double w : weight) total += w;
+        double target = std::min(total / static_cast<double>(wanted), heaviest);
+        const std::size_t least = std::min(wanted, weight.size());
+        for (;;) {
+            out.runs.clear();
+            double run = 0.0;
+            for (std::size_t p = 0; p < weight.size(); ++p) {
+                if (p == 0 || (run > 0.0 && run + weight[p] > target)) {
+                    out.runs.push_back(SplitPieces::Run{p, p});
+                    run = 0.0;
+                }
+                run += weight[p];
+                out.runs.back().end = p + 1;
+            }
+            if (out.runs.size() >= least || target < 1.0) return;
+            target /= 2.0;
+        }
     }
 
     void walk(int k, double prefix) {
@@ -470,39 +551,65 @@ private:
         return static_cast<std::uint32_t>(std::min(g, static_cast<double>(tail_->groupCount - 1)));
     }
 
-    void searchTail(double prefix) {
+    // Where the table holds the trailing levels of a prefix's hits: the groups on
+    // the window's arc (wrapped round the circle of remainders when read), and
+    // within each the tail masses from `lightest` to `heaviest`.
+    struct Arc {
+        double lightest, heaviest;
+        std::int64_t firstGroup, lastGroup;
+    };
+    Arc arcOf(double prefix) const {
         const double slack = margin_;
-        const double lightest = lowEdge_ - prefix - fillMass_ * fillMax_ - slack;
-        const double heaviest = highEdge_ - prefix - fillMass_ * fillMin_ + slack;
-        candidates_.clear();
+        Arc arc{lowEdge_ - prefix - fillMass_ * fillMax_ - slack, highEdge_ - prefix - fillMass_ * fillMin_ + slack, 0,
+                tail_->groupCount - 1};
         // The window's arc on the circle of remainders modulo m_0, widened.
         const double start = remainder(lowEdge_ - prefix) - slack;
-        const TailTable& table = *tail_;
-        const int groupCount = table.groupCount;
-        const double groupWidth = table.groupWidth;
+        const double groupWidth = tail_->groupWidth;
         const double width = windowWidth() + 2.0 * slack;
         // In doubles first: with a fill mass far below the slack (2e-30 u) the arc
         // spans more groups than an integer holds, and then every group is in it.
         const double firstArc = std::floor(start / groupWidth);
         const double lastArc = std::floor((start + width) / groupWidth);
-        std::int64_t firstGroup = 0;
-        std::int64_t lastGroup = groupCount - 1;
-        if (lastArc - firstArc + 1 < groupCount && std::fabs(firstArc) < 1e15 && std::fabs(lastArc) < 1e15) {
-            firstGroup = static_cast<std::int64_t>(firstArc);
-            lastGroup = static_cast<std::int64_t>(lastArc);
+        if (lastArc - firstArc + 1 < tail_->groupCount && std::fabs(firstArc) < 1e15 && std::fabs(lastArc) < 1e15) {
+            arc.firstGroup = static_cast<std::int64_t>(firstArc);
+            arc.lastGroup = static_cast<std::int64_t>(lastArc);
         }
-        for (std::int64_t g = firstGroup; g <= lastGroup; ++g) {
+        return arc;
+    }
+    // The entries of group g of the arc, those below `lightest` left out.
+    std::pair<const TailEntry*, const TailEntry*> groupFrom(std::int64_t g, double lightest) const {
+        const TailTable& table = *tail_;
+        const std::int64_t wrapped = ((g % table.groupCount) + table.groupCount) % table.groupCount;
+        const TailEntry* begin = table.entries.data() + table.groupStart[static_cast<std::size_t>(wrapped)];
+        const TailEntry* end = table.entries.data() + table.groupStart[static_cast<std::size_t>(wrapped) + 1];
+        return {std::lower_bound(begin, end, lightest, [](const TailEntry& a, double mass) { return a.mass < mass; }),
+                end};
+    }
+
+    // How many entries the walk below a prefix reads in the table.
+    std::size_t entriesRead(double prefix) const {
+        const Arc arc = arcOf(prefix);
+        std::size_t read = 0;
+        for (std::int64_t g = arc.firstGroup; g <= arc.lastGroup; ++g) {
+            const auto [from, end] = groupFrom(g, arc.lightest);
+            const TailEntry* to = std::upper_bound(from, end, arc.heaviest,
+                                                   [](double mass, const TailEntry& a) { return mass < a.mass; });
+            read += static_cast<std::size_t>(to - from);
+        }
+        return read;
+    }
+
+    void searchTail(double prefix) {
+        candidates_.clear();
+        const Arc arc = arcOf(prefix);
+        for (std::int64_t g = arc.firstGroup; g <= arc.lastGroup; ++g) {
             if (StopRequested(e_)) return;
-            const std::int64_t wrapped = ((g % groupCount) + groupCount) % groupCount;
-            const auto begin = table.entries.begin() + table.groupStart[static_cast<std::size_t>(wrapped)];
-            const auto end = table.entries.begin() + table.groupStart[static_cast<std::size_t>(wrapped) + 1];
-            auto it = std::lower_bound(begin, end, lightest,
-                                       [](const TailEntry& a, double mass) { return a.mass < mass; });
+            auto [it, end] = groupFrom(g, arc.lightest);
             // A wide fill range can put much of the table between the two masses,
             // and the arc can cross every group: Cancel must still answer while
             // they are scanned. Nothing of this prefix has been reported yet, so
             // stopping here keeps the first hits exact.
-            for (; it != end && it->mass <= heaviest; ++it) {
+            for (; it != end && it->mass <= arc.heaviest; ++it) {
                 if (StopRequested(e_)) return;
                 if (fillCanComplete(prefix + it->mass)) candidates_.push_back(it->index);
             }
@@ -642,6 +749,7 @@ std::shared_ptr<const WalkTables> ShareWalkTables(std::span<const Enumeration> s
 struct SplitSearch::Walk {
     explicit Walk(const Enumeration& e) : walk(e) {}
     FastWalk walk;
+    SplitPieces pieces;  // empty: the whole walk is one piece
 };
 
 SplitSearch::SplitSearch(const Enumeration& e) : SplitSearch(e, nullptr) {}
@@ -650,7 +758,7 @@ SplitSearch::SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkT
     : z_(e.B[0].charge), n_(e.n) {
     if (e.n == 1) {
         mode_ = Mode::single;
-        pieces_.emplace_back();
+        pieces_ = 1;
         return;
     }
     // As FastEnumerateCounts: nothing lies strictly within a window of no width,
@@ -658,7 +766,7 @@ SplitSearch::SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkT
     if (!(e.M * e.ppm / kPpmScale > 0.0)) return;
     if (!FastEnumerationApplies(e)) {
         mode_ = Mode::plain;
-        pieces_.emplace_back();
+        pieces_ = 1;
         return;
     }
     walk_ = std::make_unique<Walk>(e);
@@ -668,15 +776,17 @@ SplitSearch::SplitSearch(const Enumeration& e, const std::shared_ptr<const WalkT
     else
         walk_->walk.prepare(threads);
     mode_ = Mode::fast;
-    pieces_.emplace_back();
+    pieces_ = 1;
 }
 
 SplitSearch::~SplitSearch() = default;
 SplitSearch::SplitSearch(SplitSearch&&) noexcept = default;
 SplitSearch& SplitSearch::operator=(SplitSearch&&) noexcept = default;
 
-void SplitSearch::split(std::size_t wanted) {
-    if (mode_ == Mode::fast) pieces_ = walk_->walk.pieces(wanted);
+void SplitSearch::split(std::size_t wanted, double heaviest) {
+    if (mode_ != Mode::fast) return;
+    walk_->pieces = walk_->walk.pieces(wanted, heaviest);
+    pieces_ = walk_->pieces.runs.size();
 }
 
 void SplitSearch::run(std::size_t piece, const Enumeration& own, bool newestFirst) const {
@@ -696,7 +806,10 @@ void SplitSearch::run(std::size_t piece, const Enumeration& own, bool newestFirs
             return;
         case Mode::fast: {
             FastWalk walk = walk_->walk.onArrays(own, newestFirst);
-            walk.runPiece(pieces_[piece]);
+            if (walk_->pieces.runs.empty())
+                walk.runWhole();
+            else
+                walk.runPiece(walk_->pieces, piece);
             return;
         }
     }

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstddef>
+#include <limits>
 #include <memory>
 #include <span>
 #include <vector>
@@ -67,11 +68,15 @@ public:
     SplitSearch(SplitSearch&&) noexcept;
     SplitSearch& operator=(SplitSearch&&) noexcept;
 
-    // Cuts the walk into at least `wanted` pieces where its leading levels allow
-    // it (splitting the outer levels' counts), else into as many as they give.
-    void split(std::size_t wanted);
+    // Cuts the walk into pieces of about equal work: at least `wanted` where its
+    // leading levels allow it (splitting the outer levels' counts), else as many
+    // as they give. Where the work below each branch can be told beforehand (the
+    // entries of the table of trailing levels it reads, about its hits), light
+    // branches side by side share a piece and none is heavier than about
+    // `heaviest` such entries unless one branch alone is.
+    void split(std::size_t wanted, double heaviest = std::numeric_limits<double>::infinity());
     // 0 when the search can find nothing.
-    std::size_t pieces() const { return pieces_.size(); }
+    std::size_t pieces() const { return pieces_; }
     // Runs one piece on `own`: a copy of the search's arrays (every count at its
     // minimum, left so), with its own sink, scratch and stop.
     void run(std::size_t piece, const Enumeration& own, bool newestFirst) const;
@@ -85,7 +90,7 @@ private:
     int z_ = 0;
     int n_ = 0;
     std::unique_ptr<Walk> walk_;
-    std::vector<std::vector<int>> pieces_;
+    std::size_t pieces_ = 0;
 };
 
 }  // namespace search

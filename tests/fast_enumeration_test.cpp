@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -221,7 +222,8 @@ TEST(FastEnumeration, MatchesThePlainEnumerationOnUnusualSearches) {
 
 // The hits of a search cut into pieces, each run on arrays of its own: in piece
 // order, or newest first with the pieces in reverse order.
-Outcome runInPieces(const RandomSearch& s, std::size_t wanted, bool newestFirst) {
+Outcome runInPieces(const RandomSearch& s, std::size_t wanted, bool newestFirst,
+                    double heaviest = std::numeric_limits<double>::infinity()) {
     Outcome outcome;
     search::SearchPlan plan = search::PlanSearch(s.rows, s.settings);
     if (!plan.ok()) return outcome;
@@ -230,7 +232,7 @@ Outcome runInPieces(const RandomSearch& s, std::size_t wanted, bool newestFirst)
     const search::Enumeration shared{plan.elements.data(), plan.bounds.data(), n, s.settings.mass, s.settings.ppm,
                                      s.settings.acceptance, {}, scratch, nullptr};
     search::SplitSearch split(shared);
-    split.split(wanted);
+    split.split(wanted, heaviest);
     const std::size_t pieces = split.pieces();
     outcome.pieces = pieces;
     for (std::size_t i = 0; i < pieces; ++i) {
@@ -278,6 +280,52 @@ TEST(FastEnumeration, PiecesGiveThePlainHitsInEitherOrder) {
     }
 }
 
+
+// Wide searches, where the pieces are weighed by the table entries below each
+// branch: light branches side by side share a piece, and a bound on a piece's
+// weight cuts the walk below the levels the wanted number alone would reach
+// (inside what was one piece), down to one branch a piece. Every cut must give
+// the plain walk's hits, in order and newest first.
+TEST(FastEnumeration, WeighedPiecesGiveThePlainHitsHoweverFinelyCut) {
+    const search::ElementRow c{"C", 4, 12.0, 0, -1}, h{"H", 1, 1.00782504, 0, -1}, n{"N", 3, 14.003074, 0, -1},
+        o{"O", 2, 15.994915, 0, -1}, p{"P", 3, 30.9737634, 0, 3}, sulfur{"S", 2, 31.972074, 0, 3}, cl{"Cl", 1, 34.968849182, 0, 2};
+    const struct {
+        const char* what;
+        RandomSearch search;
+    } searches[] = {
+        {"CHNOPSCl, +1", {{c, h, n, o, p, sulfur, cl}, {612.25, 5.0, 1, {100, false, true}}}},
+        {"CHNOPS, DBE rule", {{c, h, n, o, p, sulfur}, {455.2, 50.0, 0, {100, true, false}}}},
+        // one count of the first level: every hit lies below one branch of it
+        {"one heavy branch", {{{"C", 4, 12.0, 20, 20}, h, n, o, p, sulfur, cl}, {612.25, 5.0, 0, {100, false, true}}}},
+        // most branches end in nothing: empty pieces between the full ones
+        {"sparse", {{c, h, n, o, p, sulfur, cl}, {612.25, 0.05, 1, {100, false, true}}}},
+    };
+    const double kWhole = std::numeric_limits<double>::infinity();
+    const struct {
+        std::size_t wanted;
+        double heaviest;
+    } cuts[] = {{2, kWhole}, {7, kWhole}, {64, kWhole}, {7, 500.0}, {7, 50.0}, {7, 1.0}, {100000, kWhole}};
+    for (const auto& k : searches) {
+        SCOPED_TRACE(k.what);
+        const Outcome plain = run(k.search, search::RunPlainSearch);
+        ASSERT_GT(plain.hits.size(), 0u);
+        const std::vector<RecordedHit> reversed(plain.hits.rbegin(), plain.hits.rend());
+        std::size_t coarse = 0;
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE("wanted " + std::to_string(cut.wanted) + ", heaviest " + std::to_string(cut.heaviest));
+            const Outcome forward = runInPieces(k.search, cut.wanted, false, cut.heaviest);
+            EXPECT_EQ(forward.hits, plain.hits);
+            const Outcome newestFirst = runInPieces(k.search, cut.wanted, true, cut.heaviest);
+            EXPECT_EQ(newestFirst.hits, reversed);
+            EXPECT_TRUE(forward.countsAtMinimum && newestFirst.countsAtMinimum);
+            EXPECT_EQ(forward.pieces, newestFirst.pieces);
+            if (cut.wanted == 7 && cut.heaviest == kWhole) coarse = forward.pieces;
+            if (cut.wanted == 7 && cut.heaviest == 1.0) {
+                EXPECT_GT(forward.pieces, 4 * coarse);
+            }
+        }
+    }
+}
 
 // A peak list: one element set, tolerance and charge, many measured masses. The
 // searches of a run read one table built for all of them; each must still give
