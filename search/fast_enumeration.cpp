@@ -1,6 +1,7 @@
 #include "search/fast_enumeration.h"
 
 #include <algorithm>
+#include <atomic>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -61,19 +62,28 @@ void inParts(unsigned threads, std::size_t count, Work work) {
 // Above this many prefixes the walk is cut without weighing them: listing and
 // weighing them would cost much of what the walk below them costs.
 constexpr std::size_t kWeighedPrefixes = 1 << 18;
+// The prefixes cut further may weigh this much in all: their candidates, fewer
+// than the entries they read, are kept (32 MB at most).
+constexpr double kKeptCandidates = 1 << 23;
 // Below this many prefixes they are weighed on one thread.
 constexpr std::size_t kParallelPrefixes = 1 << 12;
 
 // A search cut into pieces: the prefixes of counts of its leading levels
-// 1..depth, in the walk's order, and the pieces as runs of consecutive ones.
+// 1..depth, in the walk's order, and the pieces as runs of consecutive ones. A
+// prefix below which the walk would find more than a piece should hold is cut
+// further, into runs of its candidates (the entries of the table it reads that
+// can be hits, in the walk's order), which are then found once, beforehand.
 struct SplitPieces {
     struct Run {
-        std::size_t begin, end;
+        std::size_t begin, end;  // prefixes
+        // or, when from < to, the candidates [from, to) of prefix `begin` alone
+        std::size_t from = 0, to = 0;
     };
     int depth = 0;
     std::vector<int> counts;   // depth counts per prefix
     std::vector<double> sums;  // each prefix's sum, formed as the walk forms it
     std::vector<Run> runs;
+    std::vector<std::uint32_t> candidates;  // of the prefixes cut further, one after the other
     std::size_t prefixes() const { return sums.size(); }
 };
 
@@ -264,7 +274,10 @@ public:
             const std::size_t p = newestFirst_ ? r.end - 1 - i : r.begin + i;
             const int* counts = pieces.counts.data() + p * static_cast<std::size_t>(depth);
             for (int k = 1; k <= depth; ++k) e_.S[k].count = counts[k - 1];
-            walk(depth + 1, pieces.sums[p]);
+            if (r.from < r.to)
+                judgeCandidates(std::span(pieces.candidates).subspan(r.from, r.to - r.from), pieces.sums[p]);
+            else
+                walk(depth + 1, pieces.sums[p]);
         }
         for (int k = 1; k <= depth; ++k) e_.S[k].count = min_[k];
     }
@@ -319,7 +332,9 @@ private:
     // Runs of consecutive prefixes (each one below which the table is read) of
     // about equal weight: the entries the walk of a prefix reads, plus one for
     // the prefix itself. A run ends before the prefix that would take it past
-    // the target; a prefix heavier than the target is a run of its own. The
+    // the target; a prefix heavier than `heaviest` is cut into runs of its
+    // candidates, found here, `heaviest` at most each (as long as the candidates
+    // kept stay few); another heavier than the target is a run of its own. The
     // target is lowered until there are at least `wanted` runs where the
     // prefixes allow.
     void groupByWeight(SplitPieces& out, std::size_t wanted, double heaviest) const {
@@ -331,13 +346,20 @@ private:
                 });
         double total = 0.0;
         for (double w : weight) total += w;
+        const std::vector<SplitPieces::Run> cuts = cutHeavy(out, weight, std::max(heaviest, 1.0));
         double target = std::min(total / static_cast<double>(wanted), heaviest);
         const std::size_t least = std::min(wanted, weight.size());
         for (;;) {
             out.runs.clear();
-            double run = 0.0;
+            double run = target;  // the first prefix begins a run
+            auto cut = cuts.begin();
             for (std::size_t p = 0; p < weight.size(); ++p) {
-                if (p == 0 || (run > 0.0 && run + weight[p] > target)) {
+                if (cut != cuts.end() && cut->begin == p) {
+                    for (; cut != cuts.end() && cut->begin == p; ++cut) out.runs.push_back(*cut);
+                    run = target;
+                    continue;
+                }
+                if (run + weight[p] > target) {
                     out.runs.push_back(SplitPieces::Run{p, p});
                     run = 0.0;
                 }
@@ -347,6 +369,40 @@ private:
             if (out.runs.size() >= least || target < 1.0) return;
             target /= 2.0;
         }
+    }
+
+    // The runs of candidates of each prefix heavier than `heaviest`, in the
+    // prefixes' order; the candidates found on up to the build's threads.
+    std::vector<SplitPieces::Run> cutHeavy(SplitPieces& out, const std::vector<double>& weight, double heaviest) const {
+        std::vector<std::size_t> heavy;
+        double kept = 0.0;
+        for (std::size_t p = 0; p < weight.size(); ++p) {
+            if (weight[p] <= heaviest || kept + weight[p] > kKeptCandidates) continue;
+            heavy.push_back(p);
+            kept += weight[p];
+        }
+        std::vector<std::vector<std::uint32_t>> found(heavy.size());
+        // Taken one at a time, since they weigh very differently.
+        const unsigned threads = std::min<unsigned>(buildThreads_, static_cast<unsigned>(heavy.size()));
+        std::atomic<std::size_t> next{0};
+        inParts(threads, threads, [&](unsigned, std::size_t, std::size_t) {
+            for (std::size_t h = next++; h < heavy.size(); h = next++) gatherCandidates(out.sums[heavy[h]], found[h], false);
+        });
+        std::vector<SplitPieces::Run> runs;
+        const std::size_t most = static_cast<std::size_t>(std::min(heaviest, kKeptCandidates));
+        for (std::size_t h = 0; h < heavy.size(); ++h) {
+            const std::size_t from = out.candidates.size();
+            out.candidates.insert(out.candidates.end(), found[h].begin(), found[h].end());
+            // Runs of about equal size, at most `most` each.
+            const std::size_t count = found[h].size();
+            const std::size_t parts = std::max<std::size_t>(1, (count + most - 1) / most);
+            for (std::size_t part = 0; part < parts; ++part)
+                runs.push_back(SplitPieces::Run{heavy[h], heavy[h] + 1, from + count * part / parts,
+                                                from + count * (part + 1) / parts});
+            // A prefix whose candidates are none is one run of the walk below it.
+            if (count == 0) runs.back() = SplitPieces::Run{heavy[h], heavy[h] + 1};
+        }
+        return runs;
     }
 
     void walk(int k, double prefix) {
@@ -600,25 +656,36 @@ private:
     }
 
     void searchTail(double prefix) {
-        candidates_.clear();
+        if (!gatherCandidates(prefix, candidates_, true)) return;
+        judgeCandidates(candidates_, prefix);
+    }
+
+    // The entries below a prefix that can be hits, by number, which is the
+    // walk's order. With `stoppable`, false when a stop came first: a wide fill
+    // range can put much of the table between the two masses, and the arc can
+    // cross every group, so Cancel must still answer while they are scanned.
+    // Nothing of the prefix has been reported then, so the first hits stay exact.
+    bool gatherCandidates(double prefix, std::vector<std::uint32_t>& out, bool stoppable) const {
+        out.clear();
         const Arc arc = arcOf(prefix);
         for (std::int64_t g = arc.firstGroup; g <= arc.lastGroup; ++g) {
-            if (StopRequested(e_)) return;
+            if (stoppable && StopRequested(e_)) return false;
             auto [it, end] = groupFrom(g, arc.lightest);
-            // A wide fill range can put much of the table between the two masses,
-            // and the arc can cross every group: Cancel must still answer while
-            // they are scanned. Nothing of this prefix has been reported yet, so
-            // stopping here keeps the first hits exact.
             for (; it != end && it->mass <= arc.heaviest; ++it) {
-                if (StopRequested(e_)) return;
-                if (fillCanComplete(prefix + it->mass)) candidates_.push_back(it->index);
+                if (stoppable && StopRequested(e_)) return false;
+                if (fillCanComplete(prefix + it->mass)) out.push_back(it->index);
             }
         }
-        std::sort(candidates_.begin(), candidates_.end());
-        if (newestFirst_) std::reverse(candidates_.begin(), candidates_.end());
-        for (std::uint32_t index : candidates_) {
+        std::sort(out.begin(), out.end());
+        return true;
+    }
+
+    // The exact judgement of candidates of one prefix, in order (newest first:
+    // in reverse order).
+    void judgeCandidates(std::span<const std::uint32_t> candidates, double prefix) {
+        for (std::size_t i = 0; i < candidates.size(); ++i) {
             if (StopRequested(e_)) return;
-            judgeTail(index, prefix);
+            judgeTail(newestFirst_ ? candidates[candidates.size() - 1 - i] : candidates[i], prefix);
         }
     }
 
