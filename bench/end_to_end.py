@@ -2,16 +2,18 @@
 """End to end: the real morvex-cli process on the workloads, as a user runs it.
 
     bench/end_to_end.py [--build build] [--baseline OTHER/morvex-cli] [--repeat 3]
-                        [--cases W1,W2,W3,W4,Q700,P10k] [--jobs 1,0] [--peers DIR]
+                        [--cases W1,W2,W3,W4,Q700,P10k,B11] [--jobs 1,0] [--peers DIR]
 
 For each case and each --jobs value (0: every core) it runs `morvex-cli find`
 with its output to /dev/null and to a file, best of --repeat, and prints the
 wall time, the peak memory of the process and the size of the output, beside
-the search alone (workload_runner time, the same queries in one process) and,
-with --baseline, beside another build of morvex-cli run the same way in the same
-run (an older commit, say), so that every figure is a ratio measured side by
-side. The output of every run is compared with the first: a difference fails
-the benchmark, since the bytes must not depend on --jobs.
+the search alone on as many threads (workload_runner time, the same queries in
+one process) and, with --baseline, beside another build of morvex-cli run the
+same way with the same --jobs values in the same run (an older commit, say), so
+that every figure is a ratio measured side by side: "vs 1 job" is the speed-up
+of a row over the same program's --jobs 1 row. The output of every run is
+compared with the first: a difference fails the benchmark, since the bytes must
+not depend on --jobs.
 
 With --peers (the folder bench/compare_peers.py installs the peers into), P10k
 also runs OpenMS's decomposer and mf-finder over the same 10,000 masses, once
@@ -26,6 +28,9 @@ Cases (the workloads of bench/workloads.cpp, plus two of the command line's own)
   Q700  the 700.3 Da query of W3 alone (2.7 million hits, 230 MB of CSV); its search
         alone is the find without the writing (workload_runner time --find)
   P10k  10,000 CHNOPS ions at 2 ppm, m/z 100-1000, +1, seeded, as one --peaks list
+  B11   C and H (Max derived) and the nine others of W3 (0-4) at 1000.5 Da, 40 ppm,
+        every combination: 2.9 million hits below only 84 carbon counts, a few of
+        them holding over 100,000 each (one heavy branch after another)
 """
 import argparse
 import os
@@ -48,8 +53,9 @@ ELEMENTS = {
 }
 CHNOPS_BOUNDED = [("C", 0, 60), ("H", 0, 120), ("N", 0, 10), ("O", 0, 20), ("P", 0, 3), ("S", 0, 3)]
 CHNOPS_DERIVED = [(s, 0, -1) for s in ("C", "H", "N", "O", "P", "S")]
-THIRTEEN = [("C", 0, -1), ("H", 0, -1), ("N", 0, -1), ("O", 0, -1)] + [
-    (s, 0, 4) for s in ("P", "S", "F", "Cl", "Br", "I", "Si", "Na", "K")]
+NINE = [(s, 0, 4) for s in ("P", "S", "F", "Cl", "Br", "I", "Si", "Na", "K")]
+THIRTEEN = [("C", 0, -1), ("H", 0, -1), ("N", 0, -1), ("O", 0, -1)] + NINE
+ELEVEN = [("C", 0, -1), ("H", 0, -1)] + NINE
 
 
 def element_file(folder, name, ranges):
@@ -89,6 +95,7 @@ def cases(folder, runner):
     bounded = element_file(folder, "chnops_bounded", CHNOPS_BOUNDED)
     derived = element_file(folder, "chnops", CHNOPS_DERIVED)
     thirteen = element_file(folder, "thirteen", THIRTEEN)
+    eleven = element_file(folder, "eleven", ELEVEN)
     w1 = peak_file(folder, "w1", w1_masses(runner))
     p10k = peak_file(folder, "p10k", random_ions(10000, 20261231))
     return {
@@ -99,6 +106,7 @@ def cases(folder, runner):
         "W4": (["--elements", thirteen, "--mass", "1000.5", "--ppm", "2", "--all"], ["W4", "--show-all"]),
         "Q700": (["--elements", thirteen, "--mass", "700.3", "--ppm", "5", "--all"], ["Q700", "--show-all", "--find"]),
         "P10k": (["--elements", bounded, "--peaks", p10k, "--ppm", "2", "--charge", "1"], None),
+        "B11": (["--elements", eleven, "--mass", "1000.5", "--ppm", "40", "--all"], None),
     }
 
 
@@ -158,9 +166,11 @@ def run_peers(peers, folder, cli, find_args, repeat):
     return rows
 
 
-def search_alone(runner, args, repeat):
-    text = subprocess.run([runner, "time"] + args + ["--repeat", str(repeat)], check=True, capture_output=True,
-                          text=True).stdout.split()
+def search_alone(runner, args, jobs, repeat):
+    """Hits and best seconds; --jobs 1 is the plain single-thread run."""
+    threads = ["--jobs", str(jobs)] if jobs != 1 else []
+    text = subprocess.run([runner, "time"] + args + threads + ["--repeat", str(repeat)], check=True,
+                          capture_output=True, text=True).stdout.split()
     return int(text[1]), float(text[3])
 
 
@@ -179,7 +189,7 @@ def main():
     parser.add_argument("--build", default=os.path.join(REPO, "build"))
     parser.add_argument("--baseline", help="another morvex-cli to run side by side")
     parser.add_argument("--repeat", type=int, default=3)
-    parser.add_argument("--cases", default="W1,W2,W3,W4,Q700,P10k")
+    parser.add_argument("--cases", default="W1,W2,W3,W4,Q700,P10k,B11")
     parser.add_argument("--jobs", default="1,0", help="thread counts to run; 0 is every core")
     parser.add_argument("--peers", help="where bench/compare_peers.py installed OpenMS's driver and mf-finder")
     args = parser.parse_args()
@@ -188,16 +198,16 @@ def main():
     with tempfile.TemporaryDirectory(prefix="morvex-e2e-") as folder:
         table = cases(folder, runner)
         print(f"{'case':<5} {'program':<14} {'jobs':>4} {'/dev/null s':>11} {'file s':>8} {'peak MB':>8} "
-              f"{'CSV MB':>7} {'vs search':>9} {'vs baseline':>11}")
+              f"{'CSV MB':>7} {'vs search':>9} {'vs 1 job':>8} {'vs baseline':>11}")
+        job_list = [int(j) for j in args.jobs.split(",")]
         for name in args.cases.split(","):
             find_args, runner_args = table[name]
-            search = search_alone(runner, runner_args, args.repeat) if runner_args else None
+            search = {j: search_alone(runner, runner_args, j, args.repeat) for j in job_list} if runner_args else {}
             reference = os.path.join(folder, name + ".reference.csv")
             programs = [("morvex-cli", cli)] + ([("baseline", args.baseline)] if args.baseline else [])
-            baseline_seconds = {}
             rows = []
             for label, program in programs:
-                for jobs in ([None] if label == "baseline" else [int(j) for j in args.jobs.split(",")]):
+                for jobs in job_list:
                     cmd = [program, "find"] + find_args
                     if jobs:
                         cmd += ["--jobs", str(jobs)]
@@ -210,18 +220,24 @@ def main():
                         if not same_bytes(out, reference):
                             sys.exit(f"{name}: {label} with --jobs {jobs} wrote other bytes than the first run")
                         os.remove(out)
-                    if label == "baseline":
-                        baseline_seconds = null_s
-                    rows.append((label, "all" if jobs == 0 else (jobs or "-"), null_s, file_s, max(null_mb, file_mb)))
+                    rows.append((label, jobs, null_s, file_s, max(null_mb, file_mb)))
             size = os.path.getsize(reference) / 1e6
+            seconds = {(label, jobs): null_s for label, jobs, null_s, _, _ in rows}
+
+            def ratio(a, b):
+                return f"{a / b:.2f}x" if a is not None and b else "-"
+
             for label, jobs, null_s, file_s, mb in rows:
-                vs_search = f"{null_s / search[1]:.2f}x" if search else "-"
-                vs_base = f"{baseline_seconds / null_s:.2f}x faster" if args.baseline and label != "baseline" else "-"
-                print(f"{name:<5} {label:<14} {jobs:>4} {null_s:>11.3f} {file_s:>8.3f} {mb:>8.1f} {size:>7.1f} "
-                      f"{vs_search:>9} {vs_base:>11}")
-            if search:
-                print(f"{name:<5} {'search alone':<14} {1:>4} {search[1]:>11.3f} {'':>8} {'':>8} {'':>7} "
-                      f"{search[0]:>9} hits")
+                vs_search = ratio(null_s, search[jobs][1]) if jobs in search else "-"
+                vs_one = ratio(seconds.get((label, 1)), null_s) if jobs != 1 else "-"
+                vs_base = ratio(seconds.get(("baseline", jobs)), null_s) if label != "baseline" else "-"
+                print(f"{name:<5} {label:<14} {'all' if jobs == 0 else jobs:>4} {null_s:>11.3f} {file_s:>8.3f} "
+                      f"{mb:>8.1f} {size:>7.1f} {vs_search:>9} {vs_one:>8} {vs_base:>11}")
+            for jobs in job_list:
+                if jobs in search:
+                    vs_one = ratio(search[1][1], search[jobs][1]) if jobs != 1 and 1 in search else "-"
+                    print(f"{name:<5} {'search alone':<14} {'all' if jobs == 0 else jobs:>4} {search[jobs][1]:>11.3f} "
+                          f"{'':>8} {'':>8} {'':>7} {search[jobs][0]:>9} {vs_one:>8}   hits")
             if name == "P10k" and args.peers:
                 for label, jobs, seconds, hits in run_peers(args.peers, folder, cli, find_args, args.repeat):
                     time_text = f"{seconds:>11.3f}" if seconds is not None else f"{'-':>11}"
