@@ -159,9 +159,28 @@ FindRequest wideSearch() {
     return r;
 }
 
+// One mass whose hits lie below a few dozen carbon counts, a few of them holding
+// thousands each: the threads share it only if single branches are cut too.
+FindRequest heavyBranches() {
+    FindRequest r;
+    r.elements = {{"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1},
+                  {"Phosphorus", 3, 30.9737634, 0, 4}, {"Sulphur", 2, 31.972074, 0, 4},
+                  {"Fluorine", 1, 18.998405, 0, 4},    {"Chlorine", 1, 34.968849182, 0, 4},
+                  {"Bromine", 1, 78.918334961, 0, 4},  {"Iodine", 1, 126.904472351, 0, 4},
+                  {"Silicon", 4, 27.976930618, 0, 4},  {"Sodium", 1, 22.9897995, 0, 4},
+                  {"Potassium", 1, 38.963710785, 0, 4}};
+    r.masses = {600.3};
+    r.ppm = 40;
+    r.acceptance.showAll = true;
+    return r;
+}
+
+// In the table's order and, as the GUI asks, bottom row first.
 TEST(RunFind, SameBytesForEveryNumberOfThreads) {
-    for (FindRequest r : {peakList(), wideSearch()}) {
-        SCOPED_TRACE(std::to_string(r.masses.size()) + " masses");
+    FindRequest bottomFirst = heavyBranches();
+    bottomFirst.bottomRowFirst = true;
+    for (FindRequest r : {peakList(), wideSearch(), heavyBranches(), bottomFirst}) {
+        SCOPED_TRACE(std::to_string(r.masses.size()) + " masses" + (r.bottomRowFirst ? ", bottom row first" : ""));
         r.jobs = 1;
         const std::string one = run(r).csv;
         EXPECT_GT(std::count(one.begin(), one.end(), '\n'), 10000);
