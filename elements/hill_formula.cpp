@@ -1,7 +1,9 @@
 #include "elements/hill_formula.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 
@@ -32,6 +34,23 @@ int rank(const std::string& symbol, bool carbon) {
     return 2;
 }
 
+// Whether term a comes before term b in a formula (with or without carbon); for a
+// stable sort, names without a symbol keep their order, after every symbol.
+template <typename T>
+bool hillBefore(const T& a, const T& b, bool carbon) {
+    if (a.known != b.known) return a.known;
+    if (!a.known) return false;
+    const int ra = rank(a.symbol, carbon), rb = rank(b.symbol, carbon);
+    if (ra != rb) return ra < rb;
+    if (a.symbol != b.symbol) return a.symbol < b.symbol;
+    return a.massNumber < b.massNumber;
+}
+
+// What a formula shows of a term before its count: "C", "[13C]", "Foo".
+std::string termText(const std::string& symbol, int massNumber, bool known) {
+    return known && massNumber != 0 ? "[" + std::to_string(massNumber) + symbol + "]" : symbol;
+}
+
 }  // namespace
 
 HillFormulaWriter::HillFormulaWriter(std::span<const std::string> names) {
@@ -48,7 +67,7 @@ HillFormulaWriter::HillFormulaWriter(std::span<const std::string> names) {
     }
     for (Term& t : terms_) {
         t.single = t.rows.size() == 1 ? t.rows.front() : static_cast<std::size_t>(-1);
-        t.text = t.known && t.massNumber != 0 ? "[" + std::to_string(t.massNumber) + t.symbol + "]" : t.symbol;
+        t.text = termText(t.symbol, t.massNumber, t.known);
         // A term's count is a sum of ints: at most 20 characters with a sign.
         maxLength_ += t.text.size() + 20;
         allSymbols_ = allSymbols_ && t.known;
@@ -57,23 +76,23 @@ HillFormulaWriter::HillFormulaWriter(std::span<const std::string> names) {
         if (terms_[i].known && terms_[i].symbol == "C") carbonTerms_.push_back(i);
     orderWithCarbon_ = hillOrder(true);
     orderWithout_ = hillOrder(false);
-    packedWithCarbon_ = pack(orderWithCarbon_);
-    packedWithout_ = pack(orderWithout_);
+    packed_ = std::all_of(terms_.begin(), terms_.end(), [&names](const Term& t) {
+        return t.single < names.size() && t.single <= UINT32_MAX && t.text.size() <= sizeof Packed::text;
+    });
+    if (packed_) {
+        packedWithCarbon_ = pack(orderWithCarbon_);
+        packedWithout_ = pack(orderWithout_);
+        for (std::size_t i : carbonTerms_) carbonRows_.push_back(static_cast<std::uint32_t>(terms_[i].single));
+    }
+    // Room for the last term's text stored whole.
+    maxLength_ += sizeof Packed::text;
 }
 
 std::vector<std::size_t> HillFormulaWriter::hillOrder(bool carbon) const {
     std::vector<std::size_t> order(terms_.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](std::size_t i, std::size_t j) {
-        const Term& a = terms_[i];
-        const Term& b = terms_[j];
-        if (a.known != b.known) return a.known;
-        if (!a.known) return false;  // names without a symbol keep their row order
-        const int ra = rank(a.symbol, carbon), rb = rank(b.symbol, carbon);
-        if (ra != rb) return ra < rb;
-        if (a.symbol != b.symbol) return a.symbol < b.symbol;
-        return a.massNumber < b.massNumber;
-    });
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t i, std::size_t j) { return hillBefore(terms_[i], terms_[j], carbon); });
     return order;
 }
 
@@ -82,12 +101,9 @@ std::vector<HillFormulaWriter::Packed> HillFormulaWriter::pack(const std::vector
     for (std::size_t i : order) {
         const Term& t = terms_[i];
         Packed p{};
-        if (t.text.size() <= sizeof p.text) {
-            std::memcpy(p.text, t.text.data(), t.text.size());
-            p.length = static_cast<std::uint8_t>(t.text.size());
-        }
-        p.single = t.rows.size() == 1 && t.rows.front() < kSeveral ? static_cast<std::uint32_t>(t.rows.front()) : kSeveral;
-        p.term = static_cast<std::uint32_t>(i);
+        std::memcpy(p.text, t.text.data(), t.text.size());
+        p.length = static_cast<std::uint32_t>(t.text.size());
+        p.row = static_cast<std::uint32_t>(t.single);
         packed.push_back(p);
     }
     return packed;
@@ -106,37 +122,94 @@ std::string HillFormulaWriter::operator()(std::span<const int> counts) const {
 }
 
 char* HillFormulaWriter::write(std::span<const int> counts, char* out) const {
+    return packed_ ? writePacked(counts, out) : writeTerms(counts, out);
+}
+
+namespace {
+
+// What a count adds after its term's text, for the counts below 100: nothing for
+// 0 and 1, else its digits.
+struct CountDigits {
+    char text[2];
+    std::uint8_t length;
+};
+
+constexpr auto kCountDigits = [] {
+    std::array<CountDigits, 100> table{};
+    for (int n = 2; n < 100; ++n) {
+        CountDigits& d = table[static_cast<std::size_t>(n)];
+        if (n < 10) {
+            d = {{static_cast<char>('0' + n), 0}, 1};
+        } else {
+            d = {{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}, 2};
+        }
+    }
+    return table;
+}();
+
+}  // namespace
+
+char* HillFormulaWriter::writePacked(std::span<const int> counts, char* out) const {
+    bool carbon = false;
+    for (std::uint32_t row : carbonRows_) carbon = carbon || counts[row] != 0;
+    for (const Packed& p : carbon ? packedWithCarbon_ : packedWithout_) {
+        const int n = counts[p.row];
+        // The text is stored whatever the count and kept only when the count is
+        // not 0; the next term's text overwrites what is not kept.
+        // (A mask, not a choice: zero counts come in no pattern a branch could guess.)
+        std::memcpy(out, p.text, sizeof p.text);
+        out += p.length & (0u - static_cast<std::uint32_t>(n != 0));
+        if (static_cast<unsigned>(n) < kCountDigits.size()) {
+            const CountDigits& digits = kCountDigits[static_cast<std::size_t>(n)];
+            std::memcpy(out, digits.text, sizeof digits.text);
+            out += digits.length;
+        } else {
+            out = std::to_chars(out, out + 20, n).ptr;
+        }
+    }
+    return out;
+}
+
+char* HillFormulaWriter::writeTerms(std::span<const int> counts, char* out) const {
     bool carbon = false;
     for (std::size_t i : carbonTerms_) carbon = carbon || countOf(terms_[i], counts) != 0;
-    for (const Packed& p : carbon ? packedWithCarbon_ : packedWithout_) {
-        const long long n = p.single != kSeveral ? counts[p.single] : count(terms_[p.term], counts);
+    for (std::size_t i : carbon ? orderWithCarbon_ : orderWithout_) {
+        const Term& t = terms_[i];
+        const long long n = countOf(t, counts);
         if (n == 0) continue;
-        if (p.length != 0) {
-            std::memcpy(out, p.text, sizeof p.text);  // room for it: maxLength counts 20 digits a term
-            out += p.length;
-        } else {
-            const std::string& text = terms_[p.term].text;
-            std::memcpy(out, text.data(), text.size());
-            out += text.size();
-        }
-        if (n == 1) continue;
-        // The usual counts take the short path of to_chars.
-        if (n > 0 && n < 1000000000)
-            out = std::to_chars(out, out + 20, static_cast<unsigned>(n)).ptr;
-        else
-            out = std::to_chars(out, out + 20, n).ptr;
+        std::memcpy(out, t.text.data(), t.text.size());
+        out += t.text.size();
+        if (n != 1) out = std::to_chars(out, out + 20, n).ptr;
     }
     return out;
 }
 
 std::string HillFormula(std::span<const NamedCount> composition) {
-    std::vector<std::string> names;
-    std::vector<int> counts;
-    for (const NamedCount& part : composition) {
-        names.emplace_back(part.name);
-        counts.push_back(part.count);
+    // One formula: its terms summed and ordered here, without the writer's tables.
+    struct Part : Identity {
+        long long count;
+    };
+    std::vector<Part> parts;
+    for (const NamedCount& named : composition) {
+        Identity id = identify(named.name);
+        const auto same = std::find_if(parts.begin(), parts.end(), [&](const Part& p) {
+            return p.known == id.known && p.symbol == id.symbol && p.massNumber == id.massNumber;
+        });
+        if (same != parts.end())
+            same->count += named.count;
+        else
+            parts.push_back(Part{std::move(id), named.count});
     }
-    return HillFormulaWriter(names)(counts);
+    const bool carbon = std::any_of(parts.begin(), parts.end(),
+                                    [](const Part& p) { return p.known && p.symbol == "C" && p.count != 0; });
+    std::stable_sort(parts.begin(), parts.end(), [carbon](const Part& a, const Part& b) { return hillBefore(a, b, carbon); });
+    std::string formula;
+    for (const Part& p : parts) {
+        if (p.count == 0) continue;
+        formula += termText(p.symbol, p.massNumber, p.known);
+        if (p.count != 1) formula += std::to_string(p.count);
+    }
+    return formula;
 }
 
 }  // namespace elements

@@ -47,18 +47,22 @@ private:
     std::vector<std::size_t> carbonTerms_;     // the terms of carbon (at natural composition or heavy)
     std::vector<std::size_t> orderWithCarbon_;  // Hill order when the hit holds carbon
     std::vector<std::size_t> orderWithout_;     // alphabetical order when it does not
-    // The same two orders packed for writing many formulas: a term's text and its
-    // one row side by side (terms of several names take the general path).
+    // The same two orders packed for writing many formulas, when every term is
+    // one name whose text fits in eight bytes: the text stored whole whatever
+    // its length, so a term costs a load, two stores and no branch but the rare
+    // count of 100 or more.
     struct Packed {
-        char text[14];
-        std::uint8_t length;      // 0: text too long to pack, use the term's
-        std::uint32_t single;     // the term's one row, or kSeveral
-        std::uint32_t term;
+        char text[8];
+        std::uint32_t length;
+        std::uint32_t row;
     };
-    static constexpr std::uint32_t kSeveral = 0xffffffffu;
     std::vector<Packed> packedWithCarbon_;
     std::vector<Packed> packedWithout_;
+    std::vector<std::uint32_t> carbonRows_;  // the rows of carbonTerms_, when packed
+    bool packed_ = false;
     std::vector<Packed> pack(const std::vector<std::size_t>& order) const;
+    char* writePacked(std::span<const int> counts, char* out) const;
+    char* writeTerms(std::span<const int> counts, char* out) const;
     std::size_t maxLength_ = 0;
     bool allSymbols_ = true;
 };
