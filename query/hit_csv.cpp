@@ -46,6 +46,13 @@ HitCsvWriter::HitCsvWriter(const FindRequest& request, char separator)
         return name.find_first_of(special) != std::string::npos ||
                (!name.empty() && std::string_view("=+-@\t").find(name.front()) != std::string_view::npos);
     });
+    plain_ = formulaPlain_ && adducts_.empty() && !rules_ && !scored_;
+    for (std::size_t n = 0; n < countCells_.size(); ++n) {
+        CountCell& cell = countCells_[n];
+        char* end = WriteCount(cell.text, static_cast<int>(n));
+        *end++ = sep_;
+        cell.length = static_cast<std::uint32_t>(end - cell.text);
+    }
     const std::size_t real = exact_ ? kShortestTextBound : FixedTextBound(kMassDecimals);
     rowBound_ = 4 * (real + 1) + names_.size() * kIntTextBound + formula_.maxLength() + 1;
     for (const auto& adduct : adducts_)
@@ -74,6 +81,59 @@ char* HitCsvWriter::writeReal(char* out, double value, int decimals) const {
     return exact_ ? WriteShortest(out, value) : WriteFixed(out, value, decimals);
 }
 
+template <int Decimals>
+char* HitCsvWriter::writeRealAt(char* out, double value) const {
+    return exact_ ? WriteShortest(out, value) : WriteFixedAt<Decimals>(out, value);
+}
+
+void HitCsvWriter::plainRows(const HitBatch& batch, std::string_view lead, std::string& out) const {
+    // The block is appended to `out` whenever it holds kBlockBytes, with room for
+    // the longest row beyond that: a row costs no more than its fields and a
+    // share of one copy.
+    constexpr std::ptrdiff_t kBlockBytes = 1 << 16;
+    const std::unique_ptr<char[]> block = std::make_unique_for_overwrite<char[]>(kBlockBytes + rowBound_);
+    char* const begin = block.get();
+    char* p = begin;
+    const std::size_t elements = batch.elementCount;
+    const int* counts = batch.counts.data();
+    // The lead is stored in whole words when it is short (as it nearly always is).
+    constexpr std::size_t kShortLead = 24;
+    char shortLead[kShortLead] = {};
+    const bool leadShort = lead.size() <= kShortLead;
+    if (leadShort) std::memcpy(shortLead, lead.data(), lead.size());
+    for (std::size_t hit = 0; hit < batch.size(); ++hit, counts += elements) {
+        if (leadShort)
+            std::memcpy(p, shortLead, kShortLead);
+        else
+            std::memcpy(p, lead.data(), lead.size());
+        p += lead.size();
+        p = writeRealAt<kErrorDecimals>(p, batch.errorPpm[hit]);
+        *p++ = sep_;
+        p = writeRealAt<kDbeDecimals>(p, batch.dbe[hit]);
+        *p++ = sep_;
+        p = writeRealAt<kMassDecimals>(p, batch.formulaMass[hit]);
+        *p++ = sep_;
+        for (std::size_t e = 0; e < elements; ++e) {
+            const int count = counts[e];
+            if (static_cast<unsigned>(count) < countCells_.size()) {
+                const CountCell& cell = countCells_[static_cast<std::size_t>(count)];
+                std::memcpy(p, cell.text, sizeof cell.text);
+                p += cell.length;
+            } else {
+                p = WriteCount(p, count);
+                *p++ = sep_;
+            }
+        }
+        p = formula_.write(std::span<const int>(counts, elements), p);
+        *p++ = '\n';
+        if (p - begin >= kBlockBytes) {
+            out.append(begin, static_cast<std::size_t>(p - begin));
+            p = begin;
+        }
+    }
+    out.append(begin, static_cast<std::size_t>(p - begin));
+}
+
 void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, std::string_view lead, char* scratch,
                             std::string& out) const {
     char* p = scratch;
@@ -88,12 +148,6 @@ void HitCsvWriter::writeRow(const HitBatch& batch, std::size_t hit, std::string_
     for (int count : batch.countsOf(hit)) {
         p = WriteCount(p, count);
         *p++ = sep_;
-    }
-    if (formulaPlain_ && adducts_.empty() && !rules_ && !scored_) {
-        p = formula_.write(batch.countsOf(hit), p);
-        *p++ = '\n';
-        out.append(scratch, static_cast<std::size_t>(p - scratch));
-        return;
     }
     out.append(scratch, static_cast<std::size_t>(p - scratch));
     if (adducts_.empty()) {
@@ -142,12 +196,16 @@ void HitCsvWriter::writeScoreColumns(const HitBatch& batch, std::size_t hit, cha
 }
 
 void HitCsvWriter::rows(const HitBatch& batch, std::string& out) const {
-    std::vector<char> scratch(rowBound_);
     // Every row of a batch begins with the same measured mass.
     char lead[FixedTextBound(kMassDecimals) + 1];
     char* end = writeReal(lead, batch.measuredMass, kMassDecimals);
     *end++ = sep_;
     const std::string_view leadText(lead, static_cast<std::size_t>(end - lead));
+    if (plain_) {
+        plainRows(batch, leadText, out);
+        return;
+    }
+    std::vector<char> scratch(rowBound_);
     for (std::size_t hit = 0; hit < batch.size(); ++hit) writeRow(batch, hit, leadText, scratch.data(), out);
 }
 

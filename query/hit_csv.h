@@ -14,6 +14,8 @@
 // after construction.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +41,11 @@ public:
 
 private:
     char* writeReal(char* out, double value, int decimals) const;
+    template <int Decimals>
+    char* writeRealAt(char* out, double value) const;
+    // The rows of a plain search (no feature columns, a formula that needs no
+    // quoting), written field by field into one block.
+    void plainRows(const HitBatch& batch, std::string_view lead, std::string& out) const;
     // `lead`: the row's first field and its separator, the same for the batch.
     void writeRow(const HitBatch& batch, std::size_t hit, std::string_view lead, char* scratch, std::string& out) const;
     void writeNeutralColumns(const HitBatch& batch, std::size_t hit, char* scratch, std::string& out) const;
@@ -60,6 +67,14 @@ private:
     bool rules_;
     bool scored_;  // Isotope Score and Matched Peaks
     bool formulaPlain_;     // no formula can need quoting
+    bool plain_;            // and no feature is on: plainRows writes the rows
+    // The count cells below 100, their digits and the separator: stored whole,
+    // kept for `length` bytes.
+    struct CountCell {
+        char text[4];
+        std::uint32_t length;
+    };
+    std::array<CountCell, 100> countCells_;
     std::size_t rowBound_;  // the longest line a hit can give, before any quoting
 };
 
