@@ -2,7 +2,7 @@
 //
 //   workload_runner list
 //   workload_runner dump W            one query per line, bounds as searched
-//   workload_runner time W [--plain | --find] [--show-all] [--repeat N] [--jobs N]
+//   workload_runner time W [--plain | --find [--csv]] [--show-all] [--repeat N] [--jobs N]
 //   workload_runner hits W [--queries N] [--show-all]
 //
 // `dump` prints "query <i> <mass> <ppm> <charge>" followed by one line
@@ -16,7 +16,9 @@
 // morvex-cli find runs it: one request of every query's mass through RunFind on
 // --jobs threads (default 1), the hits gathered into batches as the command
 // gathers them, but nothing formatted or written: what end to end costs beyond
-// this is the writing. `hits` prints, for the first
+// this is the writing. --csv adds the formatting: each batch's rows are made as
+// the command makes them (HitCsvWriter) and dropped, and "bytes <n>" follows.
+// `hits` prints, for the first
 // N queries, "query <i>" and then one line of counts (table order) per hit.
 #include <atomic>
 #include <chrono>
@@ -28,13 +30,14 @@
 
 #include "bench/workloads.h"
 #include "query/find_run.h"
+#include "query/hit_csv.h"
 #include "search/fast_enumeration.h"
 
 namespace {
 
 int usage() {
     std::fprintf(stderr,
-                 "usage: workload_runner list | dump W | time W [--plain | --find] [--show-all] [--repeat N] [--jobs N] |"
+                 "usage: workload_runner list | dump W | time W [--plain | --find [--csv]] [--show-all] [--repeat N] [--jobs N] |"
                  " hits W [--queries N] [--show-all]\n");
     return 2;
 }
@@ -48,6 +51,7 @@ const bench::Workload* findWorkload(const std::vector<bench::Workload>& all, con
 struct Options {
     bool plain = false;
     bool find = false;
+    bool csv = false;
     bool showAll = false;
     int repeat = 1;
     int queries = -1;
@@ -61,6 +65,8 @@ bool parseOptions(int argc, char** argv, Options& options) {
             options.plain = true;
         } else if (arg == "--find") {
             options.find = true;
+        } else if (arg == "--csv") {
+            options.csv = true;
         } else if (arg == "--show-all") {
             options.showAll = true;
         } else if ((arg == "--repeat" || arg == "--queries" || arg == "--jobs") && i + 1 < argc) {
@@ -69,7 +75,7 @@ bool parseOptions(int argc, char** argv, Options& options) {
             return false;
         }
     }
-    return !(options.plain && options.find);
+    return !(options.plain && options.find) && (options.find || !options.csv);
 }
 
 search::SearchSettings settingsFor(search::SearchSettings s, const Options& options) {
@@ -153,7 +159,7 @@ bool runSplit(const bench::Workload& w, const search::SearchSettings& s, unsigne
 // The whole workload as one find of morvex-cli: every query's mass in one
 // request (the queries share their other settings), its batches counted and
 // dropped.
-bool runFind(const bench::Workload& w, const Options& options, unsigned threads, long long& hits) {
+bool runFind(const bench::Workload& w, const Options& options, unsigned threads, long long& hits, long long& bytes) {
     const search::SearchSettings first = settingsFor(w.queries.front(), options);
     query::FindRequest request;
     request.elements = w.elements;
@@ -169,9 +175,12 @@ bool runFind(const bench::Workload& w, const Options& options, unsigned threads,
         }
         request.masses.push_back(q.mass);
     }
+    const query::HitCsvWriter csv(request);
     query::BatchConsumer consumer;
-    consumer.deliver = [&hits](query::HitBatch& batch) {
+    if (options.csv) consumer.prepare = [&csv](query::HitBatch& batch) { csv.rows(batch, batch.text); };
+    consumer.deliver = [&hits, &bytes](query::HitBatch& batch) {
         hits += static_cast<long long>(batch.size());
+        bytes += static_cast<long long>(batch.text.size());
         return true;
     };
     const query::FindOutcome outcome = query::RunFind(request, consumer);
@@ -186,14 +195,18 @@ int timeWorkload(const bench::Workload& w, const Options& options) {
     const unsigned threads = options.jobs == 0 ? std::max(1u, std::thread::hardware_concurrency())
                                                : static_cast<unsigned>(std::max(1, options.jobs));
     if (options.find) {
+        long long bytes = 0;
         for (int r = 0; r < std::max(1, options.repeat); ++r) {
             hits = 0;
+            bytes = 0;
             const auto start = std::chrono::steady_clock::now();
-            if (!runFind(w, options, threads, hits)) return 1;
+            if (!runFind(w, options, threads, hits, bytes)) return 1;
             const double seconds = secondsSince(start);
             if (best < 0.0 || seconds < best) best = seconds;
         }
-        std::printf("hits %lld seconds %.6f threads %u\n", hits, best, threads);
+        std::printf("hits %lld seconds %.6f threads %u", hits, best, threads);
+        if (options.csv) std::printf(" bytes %lld", bytes);
+        std::printf("\n");
         return 0;
     }
     for (int r = 0; r < std::max(1, options.repeat); ++r) {
