@@ -8,6 +8,7 @@
 // always runs to its end before the next one starts.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <string>
 #include <vector>
@@ -175,6 +176,28 @@ int SetTableCellVal(int panel, int control, Point cell, const std::string& value
 // rightwards, each as SetTableCellVal with that number would: a whole row of a
 // search's hit in one call. Nothing is written when a cell lies outside the table.
 int SetTableCellVals(int panel, int control, Point first, const double* values, int count);
+// New rows for InsertTableRowBlock, in the order a search finds its hits. Row r
+// (from 0) has the numbers numbers[r * numberCount + i], i from 0 to
+// numberCount - 1, for the columns firstNumberColumn + i, and, when textColumn is
+// not 0, the text from text + textEnds[r - 1] (0 for row 0) to text + textEnds[r]
+// for that column.
+struct TableRowBlock {
+    int count = 0;
+    int firstNumberColumn = 1;
+    int numberCount = 0;
+    const double* numbers = nullptr;
+    int textColumn = 0;
+    const char* text = nullptr;
+    const std::size_t* textEnds = nullptr;
+};
+// Puts the block's rows in at row 1, each on top of the one before: the table then
+// reads as after InsertTableRows of one row at row 1 and SetTableCellVal of each
+// of its cells, row by row, so the block's last row ends on top. Cells the block
+// does not give are 0 or empty. All the rows go in or none does: when memory runs
+// out part way the table is as it was. Nothing is written when a column lies
+// outside the table. One call for a search's batch of hits: a million rows cost
+// what their cells cost.
+int InsertTableRowBlock(int panel, int control, const TableRowBlock& block);
 int GetTableCellVal(int panel, int control, Point cell, int* value);
 int GetTableCellVal(int panel, int control, Point cell, double* value);
 int GetTableCellVal(int panel, int control, Point cell, std::string* value);

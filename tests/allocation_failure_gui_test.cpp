@@ -207,6 +207,62 @@ TEST_F(AllocationFailureGui, ResultsExport) {
           [&](bool failed) { expectSavedOrKept(target, written, failed); });
 }
 
+// A block of rows, as Go writes a batch of hits, goes into a table that holds
+// rows already whole or not at all: big enough to need new room in every column,
+// a number column that must widen and a text store that must grow. After a
+// failure the table holds its old rows exactly.
+TEST_F(AllocationFailureGui, ARowBlockGoesInWholeOrNotAtAll) {
+    const int results = LoadPanel(0, kResourceFile, RESULTS);
+    ASSERT_GT(results, 0);
+    const int table = ids::RESULTS::TABLE;
+    InsertTableColumns(results, table, -1, 1, VAL_CELL_STRING);  // column 5, as Formula
+    constexpr int kOld = 10, kNew = 9000;
+    // Row r's numbers and text: reals past the 256 a one-byte column holds.
+    auto blockOf = [](int rows, int seed, std::vector<double>& numbers, std::string& text, std::vector<std::size_t>& ends) {
+        numbers.clear();
+        text.clear();
+        ends.clear();
+        for (int r = 0; r < rows; ++r) {
+            const double n[] = {500.2, (r + seed) * 0.001, 0.5 * (r % 40), 500.0 + r * 1e-6};
+            numbers.insert(numbers.end(), n, n + 4);
+            text += "C" + std::to_string(r + seed) + "H" + std::to_string(r % 50);
+            ends.push_back(text.size());
+        }
+        return TableRowBlock{rows, 1, 4, numbers.data(), 5, text.data(), ends.data()};
+    };
+    std::vector<double> oldNumbers, newNumbers;
+    std::string oldText, newText;
+    std::vector<std::size_t> oldEnds, newEnds;
+    const TableRowBlock oldRows = blockOf(kOld, 7, oldNumbers, oldText, oldEnds);
+    const TableRowBlock newRows = blockOf(kNew, 100000, newNumbers, newText, newEnds);
+    std::vector<std::string> before, after;
+    auto fill = [&](bool both) {
+        DeleteTableRows(results, table, 1, -1);
+        InsertTableRowBlock(results, table, oldRows);
+        if (both) InsertTableRowBlock(results, table, newRows);
+        return resultsRows(results);
+    };
+    before = fill(false);
+    after = fill(true);
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(kOld + kNew));
+    bool outOfMemory = false;
+    const std::size_t failures = Sweep([&] { fill(false); },
+                                       [&] {
+                                           outOfMemory = false;
+                                           try {
+                                               InsertTableRowBlock(results, table, newRows);
+                                           } catch (const std::bad_alloc&) {
+                                               outOfMemory = true;
+                                           }
+                                       },
+                                       [&](bool failed) {
+                                           EXPECT_EQ(outOfMemory, failed);
+                                           EXPECT_EQ(resultsRows(results), outOfMemory ? before : after);
+                                       });
+    EXPECT_GT(failures, 0u);
+    DiscardPanel(results);
+}
+
 // Go shows every hit, or the hits found until memory ran out under a title that
 // says so, or says it could not search; a window is on screen either way and the
 // element table is as it was.

@@ -36,6 +36,8 @@ TEST(TableCells, NumbersTakeTheNarrowestFormThatKeepsEveryValue) {
         {"DBEs from -1 by halves", upTo(123, 0.5, -1.0), 1},
         {"one measured mass and new cells", {0.0, 500.2, 500.2, 0.0}, 1},
         {"256 distinct values, -0 among them", with(upTo(255, 0.1), {-0.0}), 1},
+        {"counts again and again, -0 and tiny values beside them",
+         {3, 5, 3, -0.0, 0.0, -0.0, 63, 64, 63, 64, 1e-300, 0, 1e-300, 2.5, 2, 2.5, 5, -0.0}, 1},
         {"300 distinct counts", upTo(300), 2},
         {"counts past 16 bits", with(upTo(300), {-32769}), 4},
         {"whole numbers past 16 bits, then a fraction", with(upTo(300), {40000, 0.5}), 8},

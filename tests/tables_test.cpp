@@ -206,6 +206,111 @@ TEST_F(TableTest, ARowOfNumbersWrittenInOneCallIsEachCellWrittenAlone) {
     }
 }
 
+// A block of rows is each of its rows put in at the top and its cells written,
+// one row after another: compared cell for cell, bit for bit, with a twin table
+// written that way, on columns of every kind (numbers into text columns and
+// text into number columns too), over tables that already hold rows.
+TEST_F(TableTest, ARowBlockIsEachRowPutInAtTheTopAndWrittenInTurn) {
+    const int twin = load(RESULTS);
+    for (int p : {panel, twin}) {
+        InsertTableColumns(p, kTable, -1, 1, VAL_CELL_NUMERIC);
+        SetTableColumnAttribute(p, kTable, 5, ATTR_DATA_TYPE, VAL_INTEGER);
+        InsertTableColumns(p, kTable, -1, 1, VAL_CELL_STRING);
+        InsertTableColumns(p, kTable, -1, 1, VAL_CELL_NUMERIC);
+    }
+    constexpr int kColumns = 7;  // 4 reals, an integer column, a text column, a real
+    std::mt19937 random(20261231);
+    auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+    auto number = [&] {
+        const double some[] = {0.0, -0.0, 2.5, 3.0, 63.0, 64.0, 1e-300, -1.5, 40000.0, 500.2, NAN, INFINITY};
+        return pick(3) == 0 ? some[pick(12)] : pick(2) == 0 ? double(pick(41)) : pick(2000) * 0.25 - 100;
+    };
+    auto text = [&] {
+        const char* some[] = {"", "C8H11N4O2", "12.5abc", "-3", "C7[13C]H11N4O2", "\xC3\xA9"};
+        return std::string(some[pick(6)]);
+    };
+    for (int step = 0; step < 300; ++step) {
+        TableRowBlock block;
+        block.count = pick(6);
+        block.firstNumberColumn = 1 + pick(kColumns);
+        block.numberCount = pick(kColumns - block.firstNumberColumn + 2);
+        block.textColumn = pick(kColumns + 1);  // 0: none
+        std::vector<double> numbers;
+        std::string texts;
+        std::vector<std::size_t> ends;
+        for (int r = 0; r < block.count; ++r) {
+            for (int i = 0; i < block.numberCount; ++i) numbers.push_back(number());
+            texts += text();
+            ends.push_back(texts.size());
+        }
+        block.numbers = numbers.data();
+        block.text = texts.data();
+        block.textEnds = ends.data();
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + std::to_string(block.count) + " rows, numbers from " +
+                     std::to_string(block.firstNumberColumn) + " for " + std::to_string(block.numberCount) +
+                     ", text column " + std::to_string(block.textColumn));
+        ASSERT_EQ(InsertTableRowBlock(panel, kTable, block), 0);
+        for (int r = 0; r < block.count; ++r) {
+            InsertTableRows(twin, kTable, 1, 1, VAL_USE_MASTER_CELL_TYPE);
+            for (int i = 0; i < block.numberCount; ++i)
+                SetTableCellVal(twin, kTable, MakePoint(block.firstNumberColumn + i, 1),
+                                numbers[static_cast<std::size_t>(r * block.numberCount + i)]);
+            if (block.textColumn != 0) {
+                const std::size_t start = r == 0 ? 0 : ends[static_cast<std::size_t>(r - 1)];
+                SetTableCellVal(twin, kTable, MakePoint(block.textColumn, 1),
+                                texts.substr(start, ends[static_cast<std::size_t>(r)] - start));
+            }
+        }
+        if (step % 20 != 19) continue;
+        int rows = 0, twinRows = 0;
+        GetNumTableRows(panel, kTable, &rows);
+        GetNumTableRows(twin, kTable, &twinRows);
+        ASSERT_EQ(rows, twinRows);
+        for (int r = 1; r <= rows; ++r)
+            for (int c = 1; c <= kColumns; ++c) {
+                double got = 0, want = 0;
+                std::string gotText, wantText;
+                GetTableCellVal(panel, kTable, MakePoint(c, r), &got);
+                GetTableCellVal(twin, kTable, MakePoint(c, r), &want);
+                GetTableCellVal(panel, kTable, MakePoint(c, r), &gotText);
+                GetTableCellVal(twin, kTable, MakePoint(c, r), &wantText);
+                ASSERT_EQ(std::bit_cast<std::uint64_t>(got), std::bit_cast<std::uint64_t>(want))
+                    << "row " << r << " column " << c;
+                ASSERT_EQ(gotText, wantText) << "row " << r << " column " << c;
+            }
+    }
+}
+
+// A block reaching past the table's columns, or of a negative size, is refused
+// and leaves the table as it was; an empty block or an empty text is fine.
+TEST_F(TableTest, ARowBlockOutsideTheTableIsRefusedWhole) {
+    InsertTableRows(panel, kTable, 1, 2, VAL_USE_MASTER_CELL_TYPE);
+    const double numbers[] = {1, 2, 3, 4, 5, 6};
+    const char text[] = "C";
+    const std::size_t ends[] = {1, 1};
+    struct Case {
+        const char* what;
+        TableRowBlock block;
+        int result;
+    } const cases[] = {
+        {"numbers past the last column", {2, 3, 3, numbers, 0, nullptr, nullptr}, TK_ERR_BAD_CELL},
+        {"numbers before the first column", {2, 0, 2, numbers, 0, nullptr, nullptr}, TK_ERR_BAD_CELL},
+        {"a text column past the last", {2, 1, 0, nullptr, 5, text, ends}, TK_ERR_BAD_CELL},
+        {"a negative text column", {2, 1, 0, nullptr, -1, text, ends}, TK_ERR_BAD_CELL},
+        {"a negative row count", {-1, 1, 1, numbers, 0, nullptr, nullptr}, TK_ERR_BAD_CELL},
+        {"a negative number count", {2, 1, -1, numbers, 0, nullptr, nullptr}, TK_ERR_BAD_CELL},
+        {"no rows", {0, 1, 4, numbers, 0, nullptr, nullptr}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(InsertTableRowBlock(panel, kTable, c.block), c.result);
+        EXPECT_EQ(column(1), (std::vector<double>{0, 0}));
+    }
+    EXPECT_EQ(InsertTableRowBlock(panel, ids::RESULTS::TOTAL, TableRowBlock{}), TK_ERR_BAD_CONTROL);
+    EXPECT_EQ(InsertTableRowBlock(panel, kTable, {2, 4, 1, numbers, 0, text, ends}), 0);
+    EXPECT_EQ(column(4), (std::vector<double>{2, 1, 0, 0}));
+}
+
 TEST_F(TableTest, ColumnsAreInsertedWithTheirTypesAndAttributesSet) {
     // As the isotope view does: a leading default column, then element columns at the end.
     ASSERT_EQ(InsertTableColumns(panel, kTable, 1, 1, VAL_USE_MASTER_CELL_TYPE), 0);

@@ -25,6 +25,41 @@ void TableModel::announcePendingRows() {
     endInsertRows();
 }
 
+void TableModel::insertCells(std::size_t index, std::size_t count) {
+    // Every column gets the cells or none does: memory running out part way takes
+    // back the cells already put in, so the columns never end up a row apart.
+    std::size_t done = 0;
+    try {
+        for (; done < columns_.size(); ++done) {
+            Column& c = columns_[done];
+            if (c.format.numeric)
+                c.numbers.insert(index, count);
+            else
+                c.texts.insert(index, count);
+        }
+    } catch (...) {
+        for (std::size_t k = 0; k < done; ++k) {
+            Column& c = columns_[k];
+            if (c.format.numeric)
+                c.numbers.erase(index, count);
+            else
+                c.texts.erase(index, count);
+        }
+        throw;
+    }
+}
+
+void TableModel::rowsInserted(int index, int count, bool deferred) {
+    // The views are told only once every column has the rows (nothing paints in
+    // between).
+    if (!deferred) beginInsertRows(QModelIndex(), index, index + count - 1);
+    rowCount_ += count;
+    if (deferred)
+        pendingTop_ += count;
+    else
+        endInsertRows();
+}
+
 bool TableModel::insertRowsAt(int index, int count) {
     if (index < 0 || index > rowCount_ || count < 0) return false;
     if (count == 0) return true;
@@ -32,36 +67,56 @@ bool TableModel::insertRowsAt(int index, int count) {
     // new rows together: a signal per row would be most of the cost of a hit.
     const bool deferred = index == 0 && viewHidden();
     if (!deferred) announcePendingRows();
-    // Every column gets the rows or none does: memory running out part way takes
-    // back the rows already put in, so the columns never end up a row apart. The
-    // views are told only once every column has them (nothing paints in between).
-    const auto at = static_cast<std::size_t>(index);
-    const auto n = static_cast<std::size_t>(count);
-    std::size_t done = 0;
+    insertCells(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
+    rowsInserted(index, count, deferred);
+    return true;
+}
+
+bool TableModel::insertRowBlockAtTop(const TableRowBlock& block) {
+    const int n = block.count;
+    if (n < 0 || block.numberCount < 0 || block.firstNumberColumn < 0 ||
+        block.firstNumberColumn + block.numberCount > columns() || block.textColumn < -1 ||
+        block.textColumn >= columns())
+        return false;
+    if (n == 0) return true;
+    const bool deferred = viewHidden();
+    if (!deferred) announcePendingRows();
+    const auto rows = static_cast<std::size_t>(n);
+    insertCells(0, rows);
+    // Row r of the block is cell rows - 1 - r of its column. A column at a time,
+    // each cell written as setNumber and setText would, numbers before the text.
     try {
-        for (; done < columns_.size(); ++done) {
-            Column& c = columns_[done];
+        for (int i = 0; i < block.numberCount; ++i) {
+            Column& c = columns_[static_cast<std::size_t>(block.firstNumberColumn + i)];
+            const double* value = block.numbers + i;
+            const auto stride = static_cast<std::size_t>(block.numberCount);
             if (c.format.numeric)
-                c.numbers.insert(at, n);
+                for (std::size_t r = 0; r < rows; ++r)
+                    c.numbers.set(rows - 1 - r, storedNumber(c.format, value[r * stride]));
             else
-                c.texts.insert(at, n);
+                for (std::size_t r = 0; r < rows; ++r) c.texts.set(rows - 1 - r, shortestText(value[r * stride]));
+        }
+        if (block.textColumn >= 0) {
+            Column& c = columns_[static_cast<std::size_t>(block.textColumn)];
+            for (std::size_t r = 0, start = 0; r < rows; start = block.textEnds[r++]) {
+                const std::string_view text(block.text + start, block.textEnds[r] - start);
+                if (c.format.numeric)
+                    c.numbers.set(rows - 1 - r, storedNumber(c.format, parseNumber(text)));
+                else
+                    c.texts.set(rows - 1 - r, text);
+            }
         }
     } catch (...) {
-        for (std::size_t k = 0; k < done; ++k) {
-            Column& c = columns_[k];
+        // The new cells come out again; those already there were not touched.
+        for (Column& c : columns_) {
             if (c.format.numeric)
-                c.numbers.erase(at, n);
+                c.numbers.erase(0, rows);
             else
-                c.texts.erase(at, n);
+                c.texts.erase(0, rows);
         }
         throw;
     }
-    if (!deferred) beginInsertRows(QModelIndex(), index, index + count - 1);
-    rowCount_ += count;
-    if (deferred)
-        pendingTop_ += count;
-    else
-        endInsertRows();
+    rowsInserted(0, n, deferred);
     return true;
 }
 
@@ -361,14 +416,6 @@ std::string TableModel::shortestText(double value) {
     char buffer[64];
     const auto end = std::to_chars(buffer, buffer + sizeof buffer, value).ptr;
     return std::string(buffer, end);
-}
-
-double TableModel::storedNumber(const ColumnFormat& format, double value) {
-    // Integer columns hold whole numbers, as their cells show them. Most numbers
-    // written there are whole already (counts), and need no rounding.
-    if (!format.integer) return value;
-    if (std::fabs(value) < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(value)) == value) return value;
-    return std::round(value);
 }
 
 double TableModel::parseNumber(std::string_view text) { return std::atof(std::string(text).c_str()); }

@@ -8,9 +8,12 @@
 #include <QFont>
 #include <QWidget>
 
+#include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "shell/toolkit.h"
 #include "shell/toolkit/table_model_cells.h"
 
 namespace toolkit {
@@ -36,6 +39,11 @@ public:
     // Structure. index is where the first new row/column goes; out-of-range requests
     // return false and change nothing.
     bool insertRowsAt(int index, int count);
+    // The block's rows in at the top, its row 0 lowest and its last on top, as
+    // InsertTableRowBlock says; here its columns count from 0 and textColumn is -1
+    // when it gives no text. False, with nothing changed, when a column lies
+    // outside the table.
+    bool insertRowBlockAtTop(const TableRowBlock& block);
     bool removeRowsAt(int index, int count);
     bool insertColumnsAt(int index, int count, const ColumnFormat& format);
     bool removeColumnsAt(int index, int count);
@@ -98,8 +106,18 @@ private:
     static double parseNumber(std::string_view text);
     // A number written into a text column: its shortest exact text ("12.5").
     static std::string shortestText(double value);
-    static double storedNumber(const ColumnFormat& format, double value);
+    static double storedNumber(const ColumnFormat& format, double value) {
+        // Integer columns hold whole numbers, as their cells show them. Most numbers
+        // written there are whole already (counts), and need no rounding.
+        if (!format.integer) return value;
+        if (std::fabs(value) < 0x1p52 && static_cast<double>(static_cast<std::int64_t>(value)) == value) return value;
+        return std::round(value);
+    }
     void storeNumber(int row, int column, double value);
+    // `count` new cells before cell `index` of every column, all or none.
+    void insertCells(std::size_t index, std::size_t count);
+    // Tells the views about rows [index, index + count) once their cells are in.
+    void rowsInserted(int index, int count, bool deferred);
     // Cells (row, firstColumn) to (row, lastColumn) were written.
     void cellsChanged(int row, int firstColumn, int lastColumn);
     bool viewHidden() const { return view_ && !view_->isVisible(); }

@@ -77,6 +77,10 @@ int NumberCells::addCode(double value) {
     values_.push_back(value);
     slotBits_[s] = bits;
     slotCodes_[s] = static_cast<std::uint16_t>(values_.size());  // code + 1
+    if (value >= 0 && value < static_cast<double>(kSmallCounts) && (bits >> 63) == 0) {
+        const auto whole = static_cast<std::size_t>(value);
+        if (static_cast<double>(whole) == value) smallCodes_[whole] = static_cast<std::uint16_t>(values_.size());
+    }
     return static_cast<int>(values_.size()) - 1;
 }
 

@@ -29,10 +29,10 @@ public:
     const T& operator[](std::size_t i) const { return const_cast<CellArray*>(this)->cell(head_ + i); }
     // `count` zero cells before cell `index`.
     void insert(std::size_t index, std::size_t count) {
-        if (index == 0 && count == 1 && head_ > 0) {  // a search's new row, the common case
-            --head_;
-            ++size_;
-            blocks_[0][head_] = T{};
+        if (index == 0 && count > 0 && count <= head_) {  // a search's new rows, the common case
+            head_ -= count;
+            size_ += count;
+            std::fill_n(blocks_[0].get() + head_, count, T{});
         } else {
             insertSlowly(index, count);
         }
@@ -64,13 +64,29 @@ class NumberCells {
 public:
     std::size_t size() const;
     double get(std::size_t row) const;
-    // The common cases of a search, a new top cell and a value the column holds
-    // already, are decided here; the rest is in the .cpp.
+    // The common cases of a search are decided here: a value the column holds
+    // already as the value written last or as a small count, and a column of
+    // doubles. The rest is in the .cpp.
     void set(std::size_t row, double value) {
-        if (form_ == Form::Codes && std::bit_cast<std::uint64_t>(value) == lastBits_)
-            codes_[row] = static_cast<std::uint8_t>(lastCode_);
-        else
-            setSlowly(row, value);
+        if (form_ == Form::Codes) {
+            const auto bits = std::bit_cast<std::uint64_t>(value);
+            if (bits == lastBits_) {
+                codes_[row] = static_cast<std::uint8_t>(lastCode_);
+                return;
+            }
+            // -0 passes the range test but not the sign test: its code is its own.
+            if (value >= 0 && value < static_cast<double>(kSmallCounts) && (bits >> 63) == 0) {
+                const auto whole = static_cast<std::size_t>(value);
+                if (static_cast<double>(whole) == value && smallCodes_[whole] != 0) {
+                    codes_[row] = static_cast<std::uint8_t>(smallCodes_[whole] - 1);
+                    return;
+                }
+            }
+        } else if (form_ == Form::Double) {
+            double_[row] = value;
+            return;
+        }
+        setSlowly(row, value);
     }
     void insert(std::size_t index, std::size_t count) {
         if (form_ == Form::Codes)
@@ -115,6 +131,10 @@ private:
     // neighbouring hits' counts) skip the index.
     std::uint64_t lastBits_ = 0;
     int lastCode_ = 0;
+    // The codes of the whole numbers 0 to kSmallCounts - 1, + 1 (0: not a value of
+    // the column yet): counts of neighbouring hits differ, and skip the index.
+    static constexpr std::size_t kSmallCounts = 64;
+    std::array<std::uint16_t, kSmallCounts> smallCodes_{1};  // +0 has code 0
 };
 
 // Text of one column. Every cell's text lies in one character store, as a length and
@@ -176,7 +196,7 @@ void CellArray<T>::insertSlowly(std::size_t index, std::size_t count) {
             head_ -= n;
             size_ += n;
             left -= n;
-            for (std::size_t i = 0; i < n; ++i) (*this)[i] = T{};
+            std::fill_n(blocks_[0].get() + head_, n, T{});
         }
         return;
     }

@@ -163,6 +163,17 @@ int SetTableCellVals(int panel, int control, Point first, const double* values, 
     return 0;
 }
 
+int InsertTableRowBlock(int panel, int control, const TableRowBlock& block) {
+    int error = 0;
+    Control* c = tableControl(panel, control, &error);
+    if (!c) return error;
+    TableRowBlock cells = block;
+    cells.firstNumberColumn -= 1;
+    cells.textColumn -= 1;
+    if (cells.numberCount == 0) cells.firstNumberColumn = 0;  // no number column to check
+    return c->model->insertRowBlockAtTop(cells) ? 0 : TK_ERR_BAD_CELL;
+}
+
 int GetTableCellVal(int panel, int control, Point cell, int* value) {
     return onCell(panel, control, cell, [&](TableModel& m, int r, int c) {
         *value = static_cast<int>(std::lround(m.number(r, c)));
