@@ -1,24 +1,29 @@
 // Fills a real results panel with a million hits the way a search writes them
-// (WriteResultsHit), then times a sort by every column in both directions and a
-// clear, first with the panel hidden (as during a search) and again after the
-// panel is shown. Prints each figure and its ratio to its target, the bytes each
-// row costs (resident memory after the fill minus before, over the rows) and the
-// peak resident memory. --fill-only stops after the first fill (for a profile).
+// (WriteResultsHits, a batch of the find's at a time), then times a sort by every
+// column in both directions and a clear, first with the panel hidden (as during a
+// search) and again after the panel is shown. Prints each figure and its ratio to
+// its target, the bytes each row costs (resident memory after the fill minus
+// before, over the rows) and the peak resident memory. The fill one hit at a time
+// (WriteResultsHit) is timed beside it. --fill-only stops after the first fill
+// (for a profile); --one-at-a-time makes that fill the one hit at a time.
 //
-//   QT_QPA_PLATFORM=offscreen results_table_bench [rows] [--fill-only]
+//   QT_QPA_PLATFORM=offscreen results_table_bench [rows] [--fill-only] [--one-at-a-time]
 #include <QCoreApplication>
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "query/find_run.h"
 #include "results/results_table.h"
 #include "shell/toolkit.h"
 #include "shell/toolkit_testing.h"
@@ -120,9 +125,28 @@ int loadResultsPanel() {
     return results;
 }
 
-void fill(int results, int rows) {
+// One hit at a time, or in the batches the find hands over, as Go writes them.
+void fill(int results, int rows, bool oneAtATime) {
     HitSource source(kElements.size());
-    for (int i = 1; i <= rows; ++i) WriteResultsHit(results, source.next(), i);
+    if (oneAtATime) {
+        for (int i = 1; i <= rows; ++i) WriteResultsHit(results, source.next(), i);
+        return;
+    }
+    std::vector<int> counts(query::kBatchHits * kElements.size());
+    std::vector<search::HitView> hits;
+    for (int written = 0; written < rows;) {
+        const int take = std::min(rows - written, static_cast<int>(query::kBatchHits));
+        hits.clear();
+        for (int i = 0; i < take; ++i) {
+            search::HitView hit = source.next();
+            const auto at = counts.begin() + static_cast<std::ptrdiff_t>(i * kElements.size());
+            std::copy(hit.counts.begin(), hit.counts.end(), at);
+            hit.counts = std::span<const int>(&*at, kElements.size());
+            hits.push_back(hit);
+        }
+        written += take;
+        WriteResultsHits(results, hits, written);
+    }
 }
 
 // Sorts by every column, ascending then descending, then clears the table.
@@ -174,15 +198,18 @@ void ignoreMenu(int, int, void*, int) {}
 int main(int argc, char** argv) {
     int rows = kDefaultRows;
     bool fillOnly = false;
+    bool oneAtATime = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--fill-only")
             fillOnly = true;
+        else if (arg == "--one-at-a-time")
+            oneAtATime = true;
         else
             rows = std::atoi(argv[i]);
     }
     if (rows <= 0) {
-        std::fprintf(stderr, "usage: results_table_bench [rows > 0] [--fill-only]\n");
+        std::fprintf(stderr, "usage: results_table_bench [rows > 0] [--fill-only] [--one-at-a-time]\n");
         return 2;
     }
     if (!InitCVIRTE(nullptr, argv, 0)) {
@@ -200,8 +227,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     const long baseKb = statusKilobytes("VmRSS");
-    const std::string fillStep = "fill " + std::to_string(rows) + " hits";
-    figures.push_back({fillStep, timeOf([&] { fill(results, rows); }), kFillTargetSeconds});
+    const std::string fillStep = "fill " + std::to_string(rows) + " hits" + (oneAtATime ? " one at a time" : "");
+    figures.push_back({fillStep, timeOf([&] { fill(results, rows, oneAtATime); }), kFillTargetSeconds});
 
     const long filledKb = statusKilobytes("VmRSS");
     const long fillPeakKb = statusKilobytes("VmHWM");
@@ -214,9 +241,15 @@ int main(int argc, char** argv) {
         timeSortsAndClear(results, false, figures);
         DiscardPanel(results);
 
+        // Filled the other way, side by side with the first.
+        results = loadResultsPanel();
+        const std::string otherStep = "fill " + std::to_string(rows) + " hits" + (oneAtATime ? "" : " one at a time");
+        figures.push_back({otherStep, timeOf([&] { fill(results, rows, !oneAtATime); }), kFillTargetSeconds});
+        DiscardPanel(results);
+
         // Filled hidden, then shown, as a finished search shows it.
         results = loadResultsPanel();
-        figures.push_back({fillStep + " (again)", timeOf([&] { fill(results, rows); }), kFillTargetSeconds});
+        figures.push_back({fillStep + " (again)", timeOf([&] { fill(results, rows, oneAtATime); }), kFillTargetSeconds});
         figures.push_back({"show the filled panel", timeOf([&] {
                                DisplayPanel(results);
                                settle();
@@ -240,6 +273,7 @@ int main(int argc, char** argv) {
     std::printf("%-40s %10s %10s %10s\n", "", "seconds", "processor", "x target");
     printFigure(figureOf(figures, fillStep));
     if (!fillOnly) {
+        printFigure(figureOf(figures, "fill " + std::to_string(rows) + " hits" + (oneAtATime ? "" : " one at a time")));
         for (const char* step : {"sort by 4 Formula Mass asc", "sort by 4 Formula Mass desc",
                                  "sort by 5 C asc", "sort by 5 C desc"})
             printFigure(figureOf(figures, step));

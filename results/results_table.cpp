@@ -25,9 +25,11 @@ struct FormulaColumnState {
     int results = 0;
     int column = 0;
     std::unique_ptr<elements::HillFormulaWriter> writer;
+    // A batch's cells, their room kept from batch to batch: the numbers of
+    // columns 1 to 4 + counts row by row, and the formulas end to end.
+    std::vector<double> numbers;
     std::string text;
-    std::string cell;         // the formula written, its room kept from hit to hit
-    std::vector<double> row;  // a hit's numbers, columns 1 to 4 + counts
+    std::vector<std::size_t> textEnds;
     std::vector<std::string> names;
     std::unique_ptr<ResultsFeatures> features;
 } formulas;
@@ -51,26 +53,51 @@ void SetUpResultsColumns(int results, const std::vector<std::string>& elementNam
     formulas.writer = std::make_unique<elements::HillFormulaWriter>(elementNames);
     formulas.names = elementNames;
     formulas.features.reset();
-    formulas.text.resize(formulas.writer->maxLength());
+}
+
+void WriteResultsHits(int results, std::span<const search::HitView> hits, int hitCount) {
+    if (hits.empty()) return;
+    int columns = 0;
+    if (GetNumTableColumns(results, results_ids::TABLE, &columns) != 0) return;
+    // The fixed columns and the counts side by side, a row after another.
+    static_assert(cols::kMeasuredMass == 1 && cols::kErrorPpm == 2 && cols::kDbe == 3 && cols::kFormulaMass == 4 &&
+                  cols::CountColumn(1) == 5);
+    const std::size_t width = std::min(4 + hits.front().counts.size(), static_cast<std::size_t>(columns));
+    std::vector<double>& numbers = formulas.numbers;
+    numbers.resize(hits.size() * width);
+    double* out = numbers.data();
+    for (const search::HitView& hit : hits) {
+        const double fixed[] = {hit.measuredMass, hit.errorPpm, hit.dbe, hit.formulaMass};
+        const std::size_t fromFixed = std::min<std::size_t>(4, width);
+        out = std::copy(fixed, fixed + fromFixed, out);
+        out = std::copy(hit.counts.begin(), hit.counts.begin() + static_cast<std::ptrdiff_t>(width - fromFixed), out);
+    }
+    TableRowBlock block;
+    block.count = static_cast<int>(hits.size());
+    block.firstNumberColumn = cols::kMeasuredMass;
+    block.numberCount = static_cast<int>(width);
+    block.numbers = numbers.data();
+    if (results == formulas.results && formulas.writer) {
+        const elements::HillFormulaWriter& writer = *formulas.writer;
+        formulas.text.resize(hits.size() * writer.maxLength());
+        formulas.textEnds.resize(hits.size());
+        char* const start = formulas.text.data();
+        char* end = start;
+        for (std::size_t i = 0; i < hits.size(); ++i) {
+            end = writer.write(hits[i].counts, end);
+            formulas.textEnds[i] = static_cast<std::size_t>(end - start);
+        }
+        block.textColumn = formulas.column;
+        block.text = start;
+        block.textEnds = formulas.textEnds.data();
+    }
+    if (InsertTableRowBlock(results, results_ids::TABLE, block) != 0) return;
+    ResultsColumnCount = columns;
+    SetCtrlVal(results, results_ids::TOTAL, hitCount);
 }
 
 void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {
-    SetCtrlVal(results, results_ids::TOTAL, hitCount);
-    InsertTableRows(results, results_ids::TABLE, 1, 1, VAL_USE_MASTER_CELL_TYPE);
-    GetNumTableColumns(results, results_ids::TABLE, &ResultsColumnCount);
-    // The fixed columns and the counts side by side, in one call: a search writes
-    // millions of rows.
-    static_assert(cols::kMeasuredMass == 1 && cols::kErrorPpm == 2 && cols::kDbe == 3 && cols::kFormulaMass == 4 &&
-                  cols::CountColumn(1) == 5);
-    std::vector<double>& row = formulas.row;
-    row.assign({hit.measuredMass, hit.errorPpm, hit.dbe, hit.formulaMass});
-    row.insert(row.end(), hit.counts.begin(), hit.counts.end());
-    SetTableCellVals(results, results_ids::TABLE, MakePoint(cols::kMeasuredMass, 1), row.data(),
-                     std::min(static_cast<int>(row.size()), ResultsColumnCount));
-    if (results == formulas.results && formulas.writer) {
-        formulas.cell.assign(formulas.text.data(), formulas.writer->write(hit.counts, formulas.text.data()));
-        SetTableCellVal(results, results_ids::TABLE, MakePoint(formulas.column, 1), formulas.cell);
-    }
+    WriteResultsHits(results, std::span<const search::HitView>(&hit, 1), hitCount);
 }
 
 const std::vector<std::string>* ResultsElementNames(int results) {
@@ -85,8 +112,8 @@ const ResultsFeatures* ResultsFeaturesOf(int results) {
     return results == formulas.results ? formulas.features.get() : nullptr;
 }
 
-void WriteFormulaCell(int results, const std::string& formula) {
-    if (results == formulas.results) SetTableCellVal(results, results_ids::TABLE, MakePoint(formulas.column, 1), formula);
+void WriteFormulaCell(int results, int row, const std::string& formula) {
+    if (results == formulas.results) SetTableCellVal(results, results_ids::TABLE, MakePoint(formulas.column, row), formula);
 }
 
 ScoreColumns SetUpScoreColumns(int results) {
@@ -111,10 +138,10 @@ ScoreColumns SetUpScoreColumns(int results) {
     return columns;
 }
 
-void WriteHitScore(int results, const ScoreColumns& columns, const results::IsotopeScore& score) {
+void WriteHitScore(int results, int row, const ScoreColumns& columns, const results::IsotopeScore& score) {
     GetNumTableColumns(results, results_ids::TABLE, &ResultsColumnCount);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.score, 1), score.score);
-    SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.matched, 1), score.matchedPeaks);
+    SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.score, row), score.score);
+    SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.matched, row), score.matchedPeaks);
 }
 
 void SortResultsByScore(int results, const ScoreColumns& columns) {
@@ -159,10 +186,10 @@ NeutralColumns SetUpNeutralColumns(int results, bool adducts, bool rules) {
     return columns;
 }
 
-void WriteNeutralCells(int results, const NeutralColumns& columns, const std::string& adduct,
+void WriteNeutralCells(int results, int row, const NeutralColumns& columns, const std::string& adduct,
                        const std::string& neutralFormula, const std::string& rules) {
-    if (columns.adduct != 0) SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.adduct, 1), adduct);
+    if (columns.adduct != 0) SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.adduct, row), adduct);
     if (columns.neutralFormula != 0)
-        SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.neutralFormula, 1), neutralFormula);
-    if (columns.rules != 0) SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.rules, 1), rules);
+        SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.neutralFormula, row), neutralFormula);
+    if (columns.rules != 0) SetTableCellVal(results, results_ids::TABLE, MakePoint(columns.rules, row), rules);
 }

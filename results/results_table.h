@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -31,13 +32,18 @@ const std::vector<std::string>* ResultsElementNames(int results);
 constexpr int FormulaColumn(int elementCount) { return 4 + elementCount + 1; }
 inline constexpr const char* kFormulaTitle = "Formula";
 
-// Replaces the top row's Formula (WriteResultsHit writes the counts' formula): an
-// adduct search shows the ion's formula there, as morvex-cli does.
-void WriteFormulaCell(int results, const std::string& formula);
+// Replaces the Formula of a row (from 1) that WriteResultsHits has written (it
+// writes the counts' formula): an adduct search shows the ion's formula there, as
+// morvex-cli does.
+void WriteFormulaCell(int results, int row, const std::string& formula);
 
-// Writes one hit as the new top row of a results panel's table and shows
-// `hitCount`, the hits written so far with this one, in TOTAL; the search does so
-// for every hit it finds.
+// Writes each hit, in turn, as the new top row of a results panel's table, so the
+// last of them ends on top, and shows `hitCount`, the hits written so far with
+// these, in TOTAL. The search writes the hits it finds a batch at a time: the
+// table and its columns are looked up once a batch. The rows go in all or none;
+// when memory runs out part way the table and TOTAL are as they were.
+void WriteResultsHits(int results, std::span<const search::HitView> hits, int hitCount);
+// The same for a single hit.
 void WriteResultsHit(int results, const search::HitView& hit, int hitCount);
 
 // The sort state of the results table. It belongs to the run, not to a results
@@ -58,8 +64,8 @@ struct ScoreColumns {
 // other columns are set up, so that they stand last.
 ScoreColumns SetUpScoreColumns(int results);
 
-// Writes a hit's score into the top row, the one WriteResultsHit has just made.
-void WriteHitScore(int results, const ScoreColumns& columns, const results::IsotopeScore& score);
+// Writes a hit's score into its row (from 1), one WriteResultsHits has written.
+void WriteHitScore(int results, int row, const ScoreColumns& columns, const results::IsotopeScore& score);
 
 // Sorts the table by the score, best first, shows the score label in bold and
 // makes it the sort state's key column, so that a click on it reverses the order.
@@ -79,8 +85,8 @@ struct NeutralColumns {
     int rules = 0;
 };
 NeutralColumns SetUpNeutralColumns(int results, bool adducts, bool rules);
-// Fills those columns of the top row, which WriteResultsHit has just written.
-void WriteNeutralCells(int results, const NeutralColumns& columns, const std::string& adduct,
+// Fills those columns of a row (from 1) that WriteResultsHits has written.
+void WriteNeutralCells(int results, int row, const NeutralColumns& columns, const std::string& adduct,
                        const std::string& neutralFormula, const std::string& rules);
 
 // What a search beyond the plain one ran with and found that the table does not

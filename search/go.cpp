@@ -85,17 +85,23 @@ public:
 
     const ScoreColumns& scoreColumns() const { return score_; }
 
-    // Writes hit i of the batch as the new top row; `hitCount` counts it. A row
-    // that cannot be written whole (memory running out) is taken out again, so
-    // that every row shown is a whole hit and the count is that of the rows.
-    void write(const query::HitBatch& batch, std::size_t i, int hitCount) {
+    // Writes hits [first, end) of the batch as new top rows, the last on top, after
+    // the `hitsBefore` rows already shown. Rows that cannot be written whole
+    // (memory running out) are taken out again, so that every row shown is a
+    // whole hit and TOTAL counts the rows.
+    void write(const query::HitBatch& batch, std::size_t first, std::size_t end, int hitsBefore) {
+        if (first >= end) return;
+        hits_.clear();
+        for (std::size_t i = first; i < end; ++i)
+            hits_.push_back({batch.measuredMass, batch.errorPpm[i], batch.dbe[i], batch.formulaMass[i], batch.countsOf(i)});
+        const int written = hitsBefore + static_cast<int>(hits_.size());
+        keepNeutral(batch, first, end);
+        WriteResultsHits(results_, hits_, written);  // the rows go in whole or not at all
         try {
-            writeRow(batch, i, hitCount);
+            writeFeatureCells(batch, first, end);
         } catch (...) {
-            int rows = 0;
-            GetNumTableRows(results_, results_ids::TABLE, &rows);
-            if (rows >= hitCount) DeleteTableRows(results_, results_ids::TABLE, 1, 1);
-            SetCtrlVal(results_, results_ids::TOTAL, hitCount - 1);
+            DeleteTableRows(results_, results_ids::TABLE, 1, static_cast<int>(hits_.size()));
+            SetCtrlVal(results_, results_ids::TOTAL, hitsBefore);
             throw;
         }
     }
@@ -107,27 +113,37 @@ public:
     }
 
 private:
-    void writeRow(const query::HitBatch& batch, std::size_t i, int hitCount) {
-        const search::HitView hit{batch.measuredMass, batch.errorPpm[i], batch.dbe[i], batch.formulaMass[i],
-                                  batch.countsOf(i)};
-        // Kept before the row is written, so that every row shown has its entry.
-        if (!batch.adduct.empty() || !batch.failedRules.empty())
-            features_.neutralOf[{batch.adduct.empty() ? 0 : batch.adduct[i],
-                                 std::vector<int>(hit.counts.begin(), hit.counts.end())}] = {
-                batch.neutralMass.empty() ? 0.0 : batch.neutralMass[i],
-                batch.failedRules.empty() ? 0 : batch.failedRules[i]};
-        WriteResultsHit(results_, hit, hitCount);
-        if (!batch.adduct.empty()) {
-            const auto a = static_cast<std::size_t>(batch.adduct[i]);
-            ions_[a].ionCounts(hit.counts, ionCounts_);
-            WriteFormulaCell(results_, ionFormulas_[a](ionCounts_));
+    // The neutral mass and failed rules of each hit, kept before its row is
+    // written, so that every row shown has its entry.
+    void keepNeutral(const query::HitBatch& batch, std::size_t first, std::size_t end) {
+        if (batch.adduct.empty() && batch.failedRules.empty()) return;
+        for (std::size_t i = first; i < end; ++i) {
+            const std::span<const int> counts = batch.countsOf(i);
+            features_.neutralOf[{batch.adduct.empty() ? 0 : batch.adduct[i], std::vector<int>(counts.begin(), counts.end())}] =
+                {batch.neutralMass.empty() ? 0.0 : batch.neutralMass[i], batch.failedRules.empty() ? 0 : batch.failedRules[i]};
         }
-        if (choice_.active())
-            WriteNeutralCells(results_, columns_, batch.adduct.empty() ? "" : choice_.adducts[batch.adduct[i]].text,
-                              neutralFormula_(hit.counts),
-                              batch.failedRules.empty() ? "" : search::DescribeFailedRules(batch.failedRules[i]));
-        if (!batch.isotopeScore.empty())
-            WriteHitScore(results_, score_, {batch.isotopeScore[i], batch.matchedPeaks[i]});
+    }
+
+    // The cells beyond the counts' of hits [first, end), which WriteResultsHits
+    // has just put in as rows end - first (the first hit) up to 1.
+    void writeFeatureCells(const query::HitBatch& batch, std::size_t first, std::size_t end) {
+        if (batch.adduct.empty() && !choice_.active() && batch.isotopeScore.empty()) return;
+        for (std::size_t i = first; i < end; ++i) {
+            const int row = static_cast<int>(end - i);
+            const std::span<const int> counts = batch.countsOf(i);
+            if (!batch.adduct.empty()) {
+                const auto a = static_cast<std::size_t>(batch.adduct[i]);
+                ions_[a].ionCounts(counts, ionCounts_);
+                WriteFormulaCell(results_, row, ionFormulas_[a](ionCounts_));
+            }
+            if (choice_.active())
+                WriteNeutralCells(results_, row, columns_,
+                                  batch.adduct.empty() ? "" : choice_.adducts[batch.adduct[i]].text,
+                                  neutralFormula_(counts),
+                                  batch.failedRules.empty() ? "" : search::DescribeFailedRules(batch.failedRules[i]));
+            if (!batch.isotopeScore.empty())
+                WriteHitScore(results_, row, score_, {batch.isotopeScore[i], batch.matchedPeaks[i]});
+        }
     }
 
     static std::vector<std::string> namesOf(const std::vector<search::ElementRow>& rows) {
@@ -144,6 +160,7 @@ private:
     std::vector<search::AdductComposition> ions_;
     std::vector<elements::HillFormulaWriter> ionFormulas_;
     std::vector<int> ionCounts_;
+    std::vector<search::HitView> hits_;  // a batch's hits, their room kept
     ResultsFeatures features_;
 };
 
@@ -316,15 +333,13 @@ int searchFrom(int panel) {
         query::HitBatch batch;
         while (!find.finished() && !limitReached) {
             const int before = hits;
-            const bool got = find.next(batch, kBusyPollEvery);
-            for (std::size_t i = 0; got && i < batch.size(); ++i) {
-                // A hit past the limit is dropped, and the search ends.
-                if (hits >= limit) {
-                    limitReached = true;
-                    break;
-                }
-                writer.write(batch, i, hits + 1);
-                ++hits;
+            if (find.next(batch, kBusyPollEvery)) {
+                // Hits past the limit are dropped, and the search ends.
+                const std::size_t room = static_cast<std::size_t>(limit - hits);
+                const std::size_t take = std::min(batch.size(), room);
+                limitReached = take < batch.size();
+                writer.write(batch, 0, take, hits);
+                hits += static_cast<int>(take);
             }
             // The window is asked after rows were written, and while waiting once
             // it may be up; a cancelled search still takes the rows found until

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <sstream>
 
+#include "query/find_run.h"
 #include "search/adduct_choice.h"
 #include "search/go.h"
 #include "tests/morvex_app.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -94,6 +97,42 @@ TEST_F(AdductChoiceApp, CaffeineAsProtonatedIonGivesTheNeutralMolecule) {
     std::snprintf(shown, sizeof shown, "%.6f", mz);
     EXPECT_STREQ(shown, "195.087653");
     EXPECT_EQ(dbe, 6.0);
+}
+
+// Each row of a search over two adducts with the rules, in several batches of
+// rows, holds its own hit's ion formula, adduct, neutral formula and failed
+// rules: the rows morvex-cli find prints for the same search, in its order.
+TEST_F(AdductChoiceApp, EveryRowHoldsItsOwnHitsAdductColumnsAsMorvexCliWritesThem) {
+    addChno();
+    typeSettings(900.4, 100, 1);
+    SetCtrlVal(mainPanel, ids::PANEL::ALL, 1);
+    choose({"[M+H]+", "[M+Na]+"}, "", true, false, false);
+    openChoice(mainPanel);
+    pressGo(mainPanel);
+    const int results = registry::ResultsPanel();
+    ASSERT_GT(results, 0);
+    const test_helpers::CliRun cli =
+        test_helpers::Find({"--elements", std::string(MORVEX_TEST_DATA) + "/chno_exact.csv", "--mass", "900.4", "--ppm",
+                            "100", "--all", "--adduct", "[M+H]+", "--adduct", "[M+Na]+", "--rules", "golden"});
+    ASSERT_EQ(cli.status, 0) << cli.err;
+    std::vector<std::string> lines = test_helpers::Lines(cli.out);
+    ASSERT_FALSE(lines.empty());
+    lines.erase(lines.begin());  // the header
+    ASSERT_EQ(rows(results), static_cast<int>(lines.size()));
+    ASSERT_GT(lines.size(), 4 * query::kBatchHits) << "rows that come in several batches";
+    // Table columns 5 to 12 (counts, Formula, Adduct, Neutral Formula, Rules) are
+    // fields 5 to 11 and 13 of morvex-cli's line (its Neutral Mass comes between).
+    const int fields[] = {4, 5, 6, 7, 8, 9, 10, 12};
+    for (std::size_t r = 0; r < lines.size(); ++r) {
+        std::vector<std::string> field;
+        std::stringstream line(lines[r]);
+        for (std::string f; std::getline(line, f, ',');) field.push_back(f);
+        if (lines[r].back() == ',') field.push_back("");
+        ASSERT_EQ(field.size(), 13u) << lines[r];
+        for (int c = 0; c < 8; ++c)
+            ASSERT_EQ(text(results, 5 + c, static_cast<int>(r) + 1), field[static_cast<std::size_t>(fields[c])])
+                << "row " << r + 1 << " column " << 5 + c << ": " << lines[r];
+    }
 }
 
 TEST_F(AdductChoiceApp, ChoiceIsRememberedAndReachedFromTheCompactPanel) {

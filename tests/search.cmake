@@ -9,5 +9,7 @@ if(MORVEX_WITH_GUI)
   # Go and the adduct choice, on the whole program started headless.
   morvex_add_test(search_gui_tests
     SOURCES go_test.cpp adduct_choice_test.cpp
-    LIBS morvex_app_fixture Qt6::Test)  # the whole program, started headless
+    LIBS morvex_app_fixture      # the whole program, started headless
+         morvex_cli_commands     # morvex-cli find in process, beside Go on the same search
+         Qt6::Test)
 endif()
