@@ -669,6 +669,65 @@ TEST_F(TableTest, SortMatchesAStableNumericSortOnAwkwardValues) {
     }
 }
 
+// Text columns sort as a stable sort of std::string does, either way, over the
+// whole table and over a range of its rows: texts that share prefixes up to and
+// past the lengths the sort takes at once, end in or hold zero bytes, hold bytes
+// above 0x7F, are empty or repeat; formulas as a search writes them among them.
+TEST_F(TableTest, TextSortMatchesAStableSortOfTheTexts) {
+    InsertTableColumns(panel, kTable, -1, 1, VAL_CELL_STRING);
+    constexpr int kText = 5;
+    std::mt19937 random(20261231);
+    auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    auto awkward = [&] {
+        static const std::string stems[] = {"", "C", "C12H22N4O2S", "C12H22N4O2Si", "C12H22N", "C12H22N4",
+                                            "C12H22N4O", std::string(15, 'A'), std::string(16, 'A'),
+                                            std::string(17, 'A'), std::string(63, 'B'), std::string(64, 'B'),
+                                            std::string(70, 'B'), std::string("AB\0", 3), std::string(9, '\0'),
+                                            "\xC3\xA9", "H2O"};
+        std::string t = stems[pick(std::size(stems))];
+        for (std::size_t i = pick(4); i > 0; --i) t += "A0\0\xFFz"[pick(5)];
+        return t;
+    };
+    auto formula = [&] {
+        std::string t;
+        for (const char* symbol : {"C", "H", "N", "O", "P", "S", "Na", "Cl"})
+            if (const std::size_t count = pick(42); count > 0) t += symbol + (count > 1 ? std::to_string(count) : "");
+        return t;
+    };
+    for (int round = 0; round < 12; ++round) {
+        const std::size_t n = round < 10 ? 1 + pick(300) : 20000;
+        std::vector<std::string> texts;
+        for (std::size_t i = 0; i < n; ++i) texts.push_back(pick(3) == 0 ? formula() : awkward());
+        DeleteTableRows(panel, kTable, 1, -1);
+        InsertTableRows(panel, kTable, 1, static_cast<int>(n), VAL_USE_MASTER_CELL_TYPE);
+        for (std::size_t i = 0; i < n; ++i) {
+            SetTableCellVal(panel, kTable, MakePoint(kText, static_cast<int>(i) + 1), texts[i]);
+            SetTableCellVal(panel, kTable, MakePoint(1, static_cast<int>(i) + 1), double(i));
+        }
+        // Rows 1 and n stay where they are when only the rows between are sorted.
+        const bool inner = round % 2 == 1 && n > 2;
+        const int first = inner ? 2 : 1;
+        const int count = inner ? static_cast<int>(n) - 2 : static_cast<int>(n);
+        for (int descending : {0, 1, 0}) {
+            SCOPED_TRACE("round " + std::to_string(round) + ", " + std::to_string(n) + " rows" + (inner ? " inside" : "") +
+                         (descending ? " descending" : " ascending"));
+            std::vector<double> tags = column(1);
+            std::vector<std::size_t> want(tags.begin(), tags.end());
+            std::stable_sort(want.begin() + first - 1, want.begin() + first - 1 + count, [&](std::size_t a, std::size_t b) {
+                return descending ? texts[b] < texts[a] : texts[a] < texts[b];
+            });
+            ASSERT_EQ(SortTableCells(panel, kTable, MakeRect(first, 1, count, -1), VAL_ROW_MAJOR, kText, descending), 0);
+            tags = column(1);
+            for (std::size_t r = 0; r < n; ++r) {
+                ASSERT_EQ(tags[r], double(want[r])) << "row " << r + 1;
+                std::string shown;
+                GetTableCellVal(panel, kTable, MakePoint(kText, static_cast<int>(r) + 1), &shown);
+                ASSERT_EQ(shown, texts[want[r]]) << "row " << r + 1;
+            }
+        }
+    }
+}
+
 TEST_F(TableTest, HitCountWrittenWhileHiddenReadsBackAndShows) {
     // A search writes the hit count once per hit on the hidden results panel.
     for (int i = 1; i <= 1000; ++i) SetCtrlVal(panel, ids::RESULTS::TOTAL, i);

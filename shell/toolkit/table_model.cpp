@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <utility>
 
@@ -282,72 +283,71 @@ std::vector<int> stableKeyOrder(const std::vector<std::uint64_t>& keys) {
 // Texts equal before `depth` whose keys differ are in the order of their keys (bytes
 // compare unsigned, as std::string does).
 std::uint64_t keyAt(std::string_view text, std::size_t depth) {
+    if (depth >= text.size()) return 0;
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, text.data() + depth, std::min<std::size_t>(8, text.size() - depth));
     std::uint64_t key = 0;
-    for (std::size_t i = depth; i < depth + 8; ++i)
-        key = (key << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+    for (unsigned char b : bytes) key = (key << 8) | b;
     return key;
 }
 
 // Past this many equal leading bytes, texts are compared whole.
 constexpr std::size_t kKeyDepthLimit = 64;
-// Runs longer than this are put in key order by the radix sort, shorter ones by a
-// comparison sort, which costs less on few rows.
-constexpr std::size_t kRadixRows = 2048;
 
-// Orders order[begin, end), rows whose texts agree on their first `depth` bytes, by the
-// rest of their texts, keeping the order of equal texts. Each step sorts by the next
-// eight bytes, which are compared as one number, and goes on only within runs that
-// agree on them too; so most rows are placed without comparing texts in full.
+// A row of a text column while it is sorted: sixteen bytes of its text from the
+// depth reached, as two numbers (complemented when descending), and the row's old
+// place, which orders equal keys as they stood.
+struct TextKey {
+    std::uint64_t high;
+    std::uint64_t low;
+    std::uint32_t row;
+    std::uint32_t length;  // of the whole text, up to 2^32 - 1
+};
+
+bool keyBefore(const TextKey& a, const TextKey& b) {
+    if (a.high != b.high) return a.high < b.high;
+    if (a.low != b.low) return a.low < b.low;
+    return a.row < b.row;
+}
+
+void setKey(TextKey& key, std::string_view text, std::size_t depth, bool descending) {
+    key.high = keyAt(text, depth);
+    key.low = keyAt(text, depth + 8);
+    if (descending) {
+        key.high = ~key.high;
+        key.low = ~key.low;
+    }
+}
+
+// Orders keys [first, last), rows whose texts agree on their first `depth` bytes
+// and whose keys hold the next sixteen, by the rest of their texts, equal texts in
+// their old order. One sort places most rows; only runs that agree on all sixteen
+// bytes go on, with the sixteen after, and runs whose texts all end within them
+// differ only in trailing zero bytes, where the shorter text comes first.
 template <typename Text>
-void orderTexts(std::vector<int>& order, std::size_t begin, std::size_t end, std::size_t depth, bool descending,
-                const Text& text) {
-    if (end - begin < 2) return;
-    const auto first = order.begin() + static_cast<std::ptrdiff_t>(begin);
-    const auto last = order.begin() + static_cast<std::ptrdiff_t>(end);
-    if (depth >= kKeyDepthLimit) {
-        if (descending)
-            std::stable_sort(first, last, [&](int a, int b) { return text(b) < text(a); });
-        else
-            std::stable_sort(first, last, [&](int a, int b) { return text(a) < text(b); });
-        return;
-    }
-    std::vector<std::uint64_t> keys;
-    keys.reserve(end - begin);
-    bool longer = false;  // a text goes on past these eight bytes
-    for (auto i = first; i != last; ++i) {
-        const std::string_view t = text(*i);
-        const std::uint64_t key = keyAt(t, depth);
-        keys.push_back(descending ? ~key : key);
-        longer = longer || t.size() > depth + 8;
-    }
-    struct Item {
-        std::uint64_t key;
-        int row;
-    };
-    std::vector<Item> items(keys.size());
-    if (keys.size() > kRadixRows) {
-        const std::vector<int> byKey = stableKeyOrder(keys);
-        for (std::size_t i = 0; i < items.size(); ++i)
-            items[i] = {keys[static_cast<std::size_t>(byKey[i])], first[byKey[i]]};
-    } else {
-        for (std::size_t i = 0; i < items.size(); ++i) items[i] = {keys[i], first[static_cast<std::ptrdiff_t>(i)]};
-        std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.key < b.key; });
-    }
-    for (std::size_t i = 0; i < items.size(); ++i) order[begin + i] = items[i].row;
-    for (std::size_t run = 0; run < items.size();) {
-        std::size_t next = run + 1;
-        while (next < items.size() && items[next].key == items[run].key) ++next;
+void orderTexts(TextKey* first, TextKey* last, std::size_t depth, bool descending, const Text& text) {
+    std::sort(first, last, keyBefore);
+    for (TextKey* run = first; run != last;) {
+        TextKey* next = run + 1;
+        bool longer = run->length > depth + 16;  // a text goes on past these bytes
+        while (next != last && next->high == run->high && next->low == run->low) {
+            longer = longer || next->length > depth + 16;
+            ++next;
+        }
         if (next - run > 1) {
-            if (longer) {
-                orderTexts(order, begin + run, begin + next, depth + 8, descending, text);
-            } else {
-                // All end within these bytes and agree on them: only trailing zero
-                // bytes can tell them apart, and the shorter text comes first.
-                const auto runFirst = order.begin() + static_cast<std::ptrdiff_t>(begin + run);
-                const auto runLast = order.begin() + static_cast<std::ptrdiff_t>(begin + next);
-                std::stable_sort(runFirst, runLast, [&](int a, int b) {
-                    return descending ? text(b).size() < text(a).size() : text(a).size() < text(b).size();
+            if (!longer) {
+                std::sort(run, next, [descending](const TextKey& a, const TextKey& b) {
+                    if (a.length != b.length) return descending ? a.length > b.length : a.length < b.length;
+                    return a.row < b.row;
                 });
+            } else if (depth + 16 >= kKeyDepthLimit) {
+                // Still in row order: the stable sort keeps equal texts so.
+                std::stable_sort(run, next, [&](const TextKey& a, const TextKey& b) {
+                    return descending ? text(b.row) < text(a.row) : text(a.row) < text(b.row);
+                });
+            } else {
+                for (TextKey* k = run; k != next; ++k) setKey(*k, text(k->row), depth + 16, descending);
+                orderTexts(run, next, depth + 16, descending, text);
             }
         }
         run = next;
@@ -356,10 +356,18 @@ void orderTexts(std::vector<int>& order, std::size_t begin, std::size_t end, std
 
 // Rows [0, count) of a text column in order, equal texts in their old order.
 std::vector<int> stableTextOrder(const TextCells& cells, int first, int count, bool descending) {
-    std::vector<int> order(static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) order[static_cast<std::size_t>(i)] = i;
-    orderTexts(order, 0, order.size(), 0, descending,
-               [&](int row) { return cells.get(static_cast<std::size_t>(first + row)); });
+    const auto text = [&](std::uint32_t row) { return cells.get(static_cast<std::size_t>(first) + row); };
+    const auto n = static_cast<std::size_t>(count);
+    // Left uninitialised: every key is set before it is read.
+    std::unique_ptr<TextKey[]> keys(new TextKey[n]);
+    cells.forEachText(static_cast<std::size_t>(first), n, [&](std::size_t i, std::string_view t) {
+        keys[i].row = static_cast<std::uint32_t>(i);
+        keys[i].length = static_cast<std::uint32_t>(std::min<std::size_t>(t.size(), UINT32_MAX));
+        setKey(keys[i], t, 0, descending);
+    });
+    orderTexts(keys.get(), keys.get() + n, 0, descending, text);
+    std::vector<int> order(n);
+    for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(keys[i].row);
     return order;
 }
 
@@ -380,13 +388,14 @@ void TableModel::sortRows(int firstRow, int rowCount, int firstColumn, int colum
         order = stableTextOrder(key.texts, firstRow, rowCount, descending);
     }
     // Views keep their current cell where it is on screen: the rows move under it.
+    PermuteScratch scratch(order.size());  // taken before any column moves
     emit layoutAboutToBeChanged();
     for (int c = firstColumn; c < firstColumn + columnCount; ++c) {
         Column& col = columns_[c];
         if (col.format.numeric)
-            col.numbers.permute(static_cast<std::size_t>(firstRow), order);
+            col.numbers.permute(static_cast<std::size_t>(firstRow), order, scratch);
         else
-            col.texts.permute(static_cast<std::size_t>(firstRow), order);
+            col.texts.permute(static_cast<std::size_t>(firstRow), order, scratch);
     }
     emit layoutChanged();
 }

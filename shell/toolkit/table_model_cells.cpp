@@ -11,12 +11,16 @@ namespace toolkit {
 
 namespace {
 
-// Puts cell first + order[i] at first + i, for i in [0, order.size()).
+// Puts cell first + order[i] at first + i, for i in [0, order.size()): the cells
+// are copied out a block at a time, then gathered back in.
 template <typename T>
-void permuteCells(CellArray<T>& cells, std::size_t first, const std::vector<int>& order) {
-    std::vector<T> old(order.size());
-    for (std::size_t i = 0; i < old.size(); ++i) old[i] = cells[first + i];
-    for (std::size_t i = 0; i < old.size(); ++i) cells[first + i] = old[static_cast<std::size_t>(order[i])];
+void permuteCells(CellArray<T>& cells, std::size_t first, const std::vector<int>& order, PermuteScratch& scratch) {
+    T* const old = scratch.as<T>();
+    cells.forEachRun(first, order.size(), [old](T* run, std::size_t n, std::size_t at) { std::copy_n(run, n, old + at); });
+    cells.forEachRun(first, order.size(), [old, &order](T* run, std::size_t n, std::size_t at) {
+        const int* from = order.data() + at;
+        for (std::size_t i = 0; i < n; ++i) run[i] = old[from[i]];
+    });
 }
 
 bool sameBits(double a, double b) { return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b); }
@@ -171,8 +175,8 @@ void NumberCells::erase(std::size_t index, std::size_t count) {
 
 void NumberCells::clear() { *this = NumberCells(); }
 
-void NumberCells::permute(std::size_t first, const std::vector<int>& order) {
-    withCells([&](auto& cells) { permuteCells(cells, first, order); });
+void NumberCells::permute(std::size_t first, const std::vector<int>& order, PermuteScratch& scratch) {
+    withCells([&](auto& cells) { permuteCells(cells, first, order, scratch); });
 }
 
 std::size_t NumberCells::bytesPerCell() const {
@@ -312,7 +316,9 @@ void TextCells::clear() {
     end_ = written_ = unused_ = allocated_ = 0;
 }
 
-void TextCells::permute(std::size_t first, const std::vector<int>& order) { permuteCells(offsets_, first, order); }
+void TextCells::permute(std::size_t first, const std::vector<int>& order, PermuteScratch& scratch) {
+    permuteCells(offsets_, first, order, scratch);
+}
 
 void TextCells::compactIfWasteful() {
     if (unused_ > kCompactFloor && unused_ > written_ - unused_) compact();

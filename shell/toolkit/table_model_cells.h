@@ -16,6 +16,21 @@
 
 namespace toolkit {
 
+// Room for `cells` cells of up to eight bytes, for reordering columns one after
+// another without taking fresh memory for each.
+class PermuteScratch {
+public:
+    explicit PermuteScratch(std::size_t cells) : room_(new std::byte[cells * 8]) {}
+    template <typename T>
+    T* as() {
+        static_assert(sizeof(T) <= 8);
+        return reinterpret_cast<T*>(room_.get());
+    }
+
+private:
+    std::unique_ptr<std::byte[]> room_;  // uninitialised: written before it is read
+};
+
 // One column's cells of one type, in blocks of 64 KiB: a search puts every hit in as
 // the new first row, which must not move the cells already there, and a column that
 // grows must not copy itself. Blocks of one size are what the allocator reuses best
@@ -40,6 +55,17 @@ public:
     void erase(std::size_t index, std::size_t count);
     // Removes every cell and gives their memory back.
     void clear() { *this = CellArray(); }
+    // Calls f(cells, n, at) for each run of n cells that lie side by side in
+    // memory, in order, covering cells [first, first + count); `at` counts from first.
+    template <typename F>
+    void forEachRun(std::size_t first, std::size_t count, F&& f) {
+        for (std::size_t at = 0; at < count;) {
+            const std::size_t slot = head_ + first + at;
+            const std::size_t n = std::min(count - at, kBlock - (slot & (kBlock - 1)));
+            f(&cell(slot), n, at);
+            at += n;
+        }
+    }
 
 private:
     void insertSlowly(std::size_t index, std::size_t count);
@@ -97,8 +123,9 @@ public:
     void erase(std::size_t index, std::size_t count);
     // Removes every cell and gives their memory back.
     void clear();
-    // Puts cell first + order[i] at first + i, for i in [0, order.size()).
-    void permute(std::size_t first, const std::vector<int>& order);
+    // Puts cell first + order[i] at first + i, for i in [0, order.size()); scratch
+    // has room for order.size() cells.
+    void permute(std::size_t first, const std::vector<int>& order, PermuteScratch& scratch);
     // Bytes each cell takes in the current form.
     std::size_t bytesPerCell() const;
 
@@ -146,11 +173,25 @@ class TextCells {
 public:
     std::size_t size() const { return offsets_.size(); }
     std::string_view get(std::size_t row) const;
+    // Calls f(i, text) for the texts of rows first + i, i from 0 to count - 1, in
+    // order, reading ahead in the store: rows in an order of their own (a table
+    // sorted by another column) reach its texts far apart.
+    template <typename F>
+    void forEachText(std::size_t first, std::size_t count, F&& f) const {
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) {
+                const std::uint32_t ahead = offsets_[first + i + kAhead];
+                if (ahead != 0) __builtin_prefetch(at(ahead));
+            }
+            f(i, get(first + i));
+        }
+    }
     void set(std::size_t row, std::string_view text);
     void insert(std::size_t index, std::size_t count) { offsets_.insert(index, count); }
     void erase(std::size_t index, std::size_t count);
     void clear();
-    void permute(std::size_t first, const std::vector<int>& order);
+    void permute(std::size_t first, const std::vector<int>& order, PermuteScratch& scratch);
     // Bytes the character store has taken from memory.
     std::size_t storeBytes() const { return allocated_; }
 
