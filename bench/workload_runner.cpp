@@ -17,7 +17,8 @@
 // --jobs threads (default 1), the hits gathered into batches as the command
 // gathers them, but nothing formatted or written: what end to end costs beyond
 // this is the writing. --csv adds the formatting: each batch's rows are made as
-// the command makes them (HitCsvWriter) and dropped, and "bytes <n>" follows.
+// the command makes them (HitCsvWriter) and dropped, and "bytes <n> formatting
+// <seconds>" follows: the bytes made and the part of the run spent making them.
 // `hits` prints, for the first
 // N queries, "query <i>" and then one line of counts (table order) per hit.
 #include <atomic>
@@ -159,7 +160,8 @@ bool runSplit(const bench::Workload& w, const search::SearchSettings& s, unsigne
 // The whole workload as one find of morvex-cli: every query's mass in one
 // request (the queries share their other settings), its batches counted and
 // dropped.
-bool runFind(const bench::Workload& w, const Options& options, unsigned threads, long long& hits, long long& bytes) {
+bool runFind(const bench::Workload& w, const Options& options, unsigned threads, long long& hits, long long& bytes,
+             double& formatting) {
     const search::SearchSettings first = settingsFor(w.queries.front(), options);
     query::FindRequest request;
     request.elements = w.elements;
@@ -177,13 +179,21 @@ bool runFind(const bench::Workload& w, const Options& options, unsigned threads,
     }
     const query::HitCsvWriter csv(request);
     query::BatchConsumer consumer;
-    if (options.csv) consumer.prepare = [&csv](query::HitBatch& batch) { csv.rows(batch, batch.text); };
+    // One thread formats (--jobs 1): the time inside the writer is the writing's.
+    std::atomic<long long> nanoseconds{0};
+    if (options.csv)
+        consumer.prepare = [&csv, &nanoseconds](query::HitBatch& batch) {
+            const auto start = std::chrono::steady_clock::now();
+            csv.rows(batch, batch.text);
+            nanoseconds += std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count();
+        };
     consumer.deliver = [&hits, &bytes](query::HitBatch& batch) {
         hits += static_cast<long long>(batch.size());
         bytes += static_cast<long long>(batch.text.size());
         return true;
     };
     const query::FindOutcome outcome = query::RunFind(request, consumer);
+    formatting = static_cast<double>(nanoseconds) * 1e-9;
     if (!outcome.error.empty()) std::fprintf(stderr, "%s: %s\n", w.name.c_str(), outcome.error.c_str());
     return outcome.error.empty();
 }
@@ -196,16 +206,21 @@ int timeWorkload(const bench::Workload& w, const Options& options) {
                                                : static_cast<unsigned>(std::max(1, options.jobs));
     if (options.find) {
         long long bytes = 0;
+        double bestFormatting = 0.0;
         for (int r = 0; r < std::max(1, options.repeat); ++r) {
             hits = 0;
             bytes = 0;
+            double formatting = 0.0;
             const auto start = std::chrono::steady_clock::now();
-            if (!runFind(w, options, threads, hits, bytes)) return 1;
+            if (!runFind(w, options, threads, hits, bytes, formatting)) return 1;
             const double seconds = secondsSince(start);
-            if (best < 0.0 || seconds < best) best = seconds;
+            if (best < 0.0 || seconds < best) {
+                best = seconds;
+                bestFormatting = formatting;
+            }
         }
         std::printf("hits %lld seconds %.6f threads %u", hits, best, threads);
-        if (options.csv) std::printf(" bytes %lld", bytes);
+        if (options.csv) std::printf(" bytes %lld formatting %.6f", bytes, bestFormatting);
         std::printf("\n");
         return 0;
     }
