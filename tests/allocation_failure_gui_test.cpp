@@ -263,6 +263,36 @@ TEST_F(AllocationFailureGui, ARowBlockGoesInWholeOrNotAtAll) {
     DiscardPanel(results);
 }
 
+// Deleting rows can leave most of a text column's store unused, and the store is
+// then rewritten smaller. Memory running out while it is rewritten keeps the old
+// store: every row left reads back its own text, and the rows are deleted.
+TEST_F(AllocationFailureGui, DeletedTextsAreReclaimedWholeOrNotAtAll) {
+    const int results = LoadPanel(0, kResourceFile, RESULTS);
+    ASSERT_GT(results, 0);
+    const int table = ids::RESULTS::TABLE;
+    InsertTableColumns(results, table, -1, 1, VAL_CELL_STRING);
+    // Texts over several blocks of the store, most of them in the rows deleted.
+    constexpr int kRows = 30000, kKept = 6000;
+    std::string texts;
+    std::vector<std::size_t> ends;
+    for (int r = 0; r < kRows; ++r) {
+        texts += "C" + std::to_string(r) + "H" + std::to_string(r % 97) + "N4O2S" + std::to_string(r % 7);
+        ends.push_back(texts.size());
+    }
+    const TableRowBlock block{kRows, 1, 0, nullptr, 5, texts.data(), ends.data()};
+    std::vector<std::string> kept;
+    auto fill = [&] {
+        DeleteTableRows(results, table, 1, -1);
+        InsertTableRowBlock(results, table, block);
+        return resultsRows(results);
+    };
+    const std::vector<std::string> all = fill();
+    kept.assign(all.end() - kKept, all.end());
+    Sweep([&] { fill(); }, [&] { DeleteTableRows(results, table, 1, kRows - kKept); },
+          [&](bool) { EXPECT_EQ(resultsRows(results), kept); });
+    DiscardPanel(results);
+}
+
 // Go shows every hit, or the hits found until memory ran out under a title that
 // says so, or says it could not search; a window is on screen either way and the
 // element table is as it was.

@@ -321,19 +321,30 @@ void TextCells::permute(std::size_t first, const std::vector<int>& order, Permut
 }
 
 void TextCells::compactIfWasteful() {
-    if (unused_ > kCompactFloor && unused_ > written_ - unused_) compact();
+    if (unused_ <= kCompactFloor || unused_ <= written_ - unused_) return;
+    try {
+        compact();
+    } catch (const std::bad_alloc&) {
+        // The store stays as it is, room no cell uses included: reclaiming it is a
+        // saving, and a row being written or deleted must not fail for it.
+    }
 }
 
 void TextCells::compact() {
+    // The texts are copied into a new store first, which may run out of memory
+    // with this one untouched; only then do the cells point into it.
+    const std::size_t rows = offsets_.size();
+    std::unique_ptr<std::uint32_t[]> moved(new std::uint32_t[rows]);  // uninitialised: each is set below
     TextCells fresh;
-    for (std::size_t r = 0; r < offsets_.size(); ++r) {
-        std::uint32_t& offset = offsets_[r];
+    for (std::size_t r = 0; r < rows; ++r) {
+        const std::uint32_t offset = offsets_[r];
+        moved[r] = 0;
         if (offset == 0) continue;
         const std::size_t bytes = entryBytes(offset);
-        const std::uint32_t moved = fresh.place(bytes);
-        std::copy(at(offset), at(offset) + bytes, fresh.at(moved));
-        offset = moved;
+        moved[r] = fresh.place(bytes);
+        std::copy(at(offset), at(offset) + bytes, fresh.at(moved[r]));
     }
+    for (std::size_t r = 0; r < rows; ++r) offsets_[r] = moved[r];
     blocks_ = std::move(fresh.blocks_);
     end_ = fresh.end_;
     written_ = fresh.written_;
