@@ -62,9 +62,11 @@ void inParts(unsigned threads, std::size_t count, Work work) {
 // Above this many prefixes the walk is cut without weighing them: listing and
 // weighing them would cost much of what the walk below them costs.
 constexpr std::size_t kWeighedPrefixes = 1 << 18;
+// A prefix is cut further when it weighs this many times what a piece should.
+constexpr double kCutWeight = 4;
 // The prefixes cut further may weigh this much in all: their candidates, fewer
-// than the entries they read, are kept (32 MB at most).
-constexpr double kKeptCandidates = 1 << 23;
+// than the entries they read, are kept (16 MB at most).
+constexpr double kKeptCandidates = 1 << 22;
 // Below this many prefixes they are weighed on one thread.
 constexpr std::size_t kParallelPrefixes = 1 << 12;
 
@@ -371,16 +373,23 @@ private:
         }
     }
 
-    // The runs of candidates of each prefix heavier than `heaviest`, in the
-    // prefixes' order; the candidates found on up to the build's threads.
+    // The runs of candidates, `heaviest` at most each, of each prefix that
+    // weighs several times that, in the prefixes' order. Finding them costs what
+    // the walk below the prefix would spend on it, but before any piece starts,
+    // so only those that would hold up the others are cut, the heaviest first
+    // while the candidates kept stay few. They are found on up to the build's
+    // threads.
     std::vector<SplitPieces::Run> cutHeavy(SplitPieces& out, const std::vector<double>& weight, double heaviest) const {
         std::vector<std::size_t> heavy;
+        for (std::size_t p = 0; p < weight.size(); ++p)
+            if (weight[p] > kCutWeight * heaviest) heavy.push_back(p);
+        std::stable_sort(heavy.begin(), heavy.end(), [&](std::size_t a, std::size_t b) { return weight[a] > weight[b]; });
         double kept = 0.0;
-        for (std::size_t p = 0; p < weight.size(); ++p) {
-            if (weight[p] <= heaviest || kept + weight[p] > kKeptCandidates) continue;
-            heavy.push_back(p);
-            kept += weight[p];
-        }
+        std::size_t admitted = 0;
+        for (; admitted < heavy.size() && kept + weight[heavy[admitted]] <= kKeptCandidates; ++admitted)
+            kept += weight[heavy[admitted]];
+        heavy.resize(admitted);
+        std::sort(heavy.begin(), heavy.end());
         std::vector<std::vector<std::uint32_t>> found(heavy.size());
         // Taken one at a time, since they weigh very differently.
         const unsigned threads = std::min<unsigned>(buildThreads_, static_cast<unsigned>(heavy.size()));
@@ -390,11 +399,15 @@ private:
         });
         std::vector<SplitPieces::Run> runs;
         const std::size_t most = static_cast<std::size_t>(std::min(heaviest, kKeptCandidates));
+        std::size_t total = 0;
+        for (const std::vector<std::uint32_t>& f : found) total += f.size();
+        out.candidates.reserve(total);
         for (std::size_t h = 0; h < heavy.size(); ++h) {
             const std::size_t from = out.candidates.size();
             out.candidates.insert(out.candidates.end(), found[h].begin(), found[h].end());
-            // Runs of about equal size, at most `most` each.
             const std::size_t count = found[h].size();
+            std::vector<std::uint32_t>().swap(found[h]);
+            // Runs of about equal size, at most `most` each.
             const std::size_t parts = std::max<std::size_t>(1, (count + most - 1) / most);
             for (std::size_t part = 0; part < parts; ++part)
                 runs.push_back(SplitPieces::Run{heavy[h], heavy[h] + 1, from + count * part / parts,

@@ -164,8 +164,9 @@ FindRequest wideSearch() {
     return r;
 }
 
-// One mass whose hits lie below a few dozen carbon counts, a few of them holding
-// thousands each: the threads share it only if single branches are cut too.
+// One mass whose hits lie below a few dozen carbon counts, some of them holding
+// over ten thousand each: the threads share it only if single branches are cut
+// too.
 FindRequest heavyBranches() {
     FindRequest r;
     r.elements = {{"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1},
@@ -174,8 +175,8 @@ FindRequest heavyBranches() {
                   {"Bromine", 1, 78.918334961, 0, 4},  {"Iodine", 1, 126.904472351, 0, 4},
                   {"Silicon", 4, 27.976930618, 0, 4},  {"Sodium", 1, 22.9897995, 0, 4},
                   {"Potassium", 1, 38.963710785, 0, 4}};
-    r.masses = {600.3};
-    r.ppm = 40;
+    r.masses = {800.4};
+    r.ppm = 8;
     r.acceptance.showAll = true;
     return r;
 }
