@@ -348,8 +348,9 @@ std::vector<MassHits> hitsPerMass(const Delivered& d, std::size_t masses) {
 TEST(RunFind, BottomRowFirstReversesEachMassOnEveryNumberOfThreads) {
     FindRequest judged = wideSearch();
     judged.rules = search::RulesMode::Golden;
-    for (FindRequest r : {wideSearch(), judged}) {
-        SCOPED_TRACE(r.rules == search::RulesMode::Off ? "plain" : "rules");
+    for (FindRequest r : {wideSearch(), judged, heavyBranches()}) {
+        SCOPED_TRACE(std::string(r.rules == search::RulesMode::Off ? "plain" : "rules") + " at " +
+                     std::to_string(r.masses[0]));
         r.jobs = 1;
         std::vector<MassHits> want = hitsPerMass(run(r), r.masses.size());
         for (MassHits& hits : want) std::reverse(hits.begin(), hits.end());
