@@ -307,28 +307,48 @@ private:
     }
 
     // Lists every prefix of levels 1..depth the walk visits, in its order, with
-    // the sum the walk forms for it; false (the list left partial) past `limit`.
+    // the sum the walk forms for it; false (nothing listed) when there are more
+    // than `limit`. They are counted first, which reads no memory, so that many
+    // more than the limit cost little and the list is allocated once.
     bool listPrefixes(int depth, std::size_t limit, SplitPieces& out) const {
         out = SplitPieces{};
         out.depth = depth;
+        std::size_t count = 0;
+        if (!countPrefixes(1, 0.0, depth, limit, count)) return false;
+        out.counts.reserve(count * static_cast<std::size_t>(depth));
+        out.sums.reserve(count);
         std::vector<int> counts(static_cast<std::size_t>(depth));
-        return listPrefixesFrom(1, 0.0, counts, limit, out);
+        listPrefixesFrom(1, 0.0, counts, out);
+        return true;
     }
-    bool listPrefixesFrom(int k, double prefix, std::vector<int>& counts, std::size_t limit, SplitPieces& out) const {
+    // Adds the prefixes below one of levels 1..k-1 to `count`; false past `limit`.
+    // The counts of the deepest level are a range, taken at once.
+    bool countPrefixes(int k, double prefix, int depth, std::size_t limit, std::size_t& count) const {
+        if (k > depth) return ++count <= limit;
+        std::int64_t first = 0;
+        std::int64_t lastCount = -1;
+        countRange(k, prefix, first, lastCount);
+        if (k == depth) {
+            count += static_cast<std::size_t>(std::max<std::int64_t>(0, lastCount - first + 1));
+            return count <= limit;
+        }
+        for (std::int64_t c = first; c <= lastCount; ++c)
+            if (!countPrefixes(k + 1, prefix + mass_[k] * static_cast<double>(c), depth, limit, count)) return false;
+        return true;
+    }
+    void listPrefixesFrom(int k, double prefix, std::vector<int>& counts, SplitPieces& out) const {
         if (k > out.depth) {
-            if (out.sums.size() == limit) return false;
             out.counts.insert(out.counts.end(), counts.begin(), counts.end());
             out.sums.push_back(prefix);
-            return true;
+            return;
         }
         std::int64_t first = 0;
         std::int64_t lastCount = -1;
         countRange(k, prefix, first, lastCount);
         for (std::int64_t c = first; c <= lastCount; ++c) {
             counts[static_cast<std::size_t>(k - 1)] = static_cast<int>(c);
-            if (!listPrefixesFrom(k + 1, prefix + mass_[k] * static_cast<double>(c), counts, limit, out)) return false;
+            listPrefixesFrom(k + 1, prefix + mass_[k] * static_cast<double>(c), counts, out);
         }
-        return true;
     }
 
     // Runs of consecutive prefixes (each one below which the table is read) of
