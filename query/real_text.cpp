@@ -64,11 +64,6 @@ char* writeFixedFromBits(char* out, double value, int decimals) {
 namespace real_text {
 
 char* WriteLargeWhole(char* out, std::uint64_t value) {
-    if (value < 1000) {  // a formula mass
-        std::memcpy(out, kDigitPairs + 2 * (value / 10), 2);
-        out[2] = static_cast<char>('0' + value % 10);
-        return out + 3;
-    }
     const int digits = digitCount(value);
     writeDigits(out, value, digits);
     return out + digits;

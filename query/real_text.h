@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 namespace query {
 
@@ -61,7 +62,7 @@ inline constexpr std::uint64_t kPowersOfTen[] = {1u,
                                                  1000000000000000000u,
                                                  10000000000000000000u};
 
-// A whole number of 3 digits or more.
+// A whole number of 4 digits or more.
 char* WriteLargeWhole(char* out, std::uint64_t value);
 // The fixed form from the exact binary value, for what the short path leaves.
 char* WriteFixedExactly(char* out, double value, int decimals);
@@ -70,19 +71,28 @@ char* WriteFixedExactly(char* out, double value, int decimals);
 // errors and DBEs) two bytes are stored and one or both kept, with no branch on
 // the digit count to guess wrong.
 inline char* WriteWhole(char* out, std::uint64_t value) {
-    if (value >= 100) return WriteLargeWhole(out, value);
-    const std::size_t oneDigit = value < 10;
-    std::memcpy(out, kDigitPairs + 2 * value + oneDigit, 2);
-    return out + 2 - oneDigit;
+    if (value < 100) {
+        const std::size_t oneDigit = value < 10;
+        std::memcpy(out, kDigitPairs + 2 * value + oneDigit, 2);
+        return out + 2 - oneDigit;
+    }
+    if (value < 1000) {  // a formula mass
+        const auto small = static_cast<std::uint32_t>(value);
+        std::memcpy(out, kDigitPairs + 2 * (small / 10), 2);
+        out[2] = static_cast<char>('0' + small % 10);
+        return out + 3;
+    }
+    return WriteLargeWhole(out, value);
 }
 
 // Digits decimal digits of a value below 10^Digits, leading zeros included, each
-// pair divided out of the value itself so that no pair waits for another.
-template <int Digits, int Done = 0>
-inline void WriteDigitsAt(char* out, std::uint64_t value) {
+// pair divided out of the value itself so that no pair waits for another (in
+// 32 bits when the value fits, where dividing by a constant is cheaper).
+template <int Digits, int Done = 0, typename Whole = std::conditional_t<(Digits <= 9), std::uint32_t, std::uint64_t>>
+inline void WriteDigitsAt(char* out, Whole value) {
     if constexpr (Digits - Done >= 2) {
         std::memcpy(out + Digits - Done - 2, kDigitPairs + 2 * (value / kPowersOfTen[Done] % 100), 2);
-        WriteDigitsAt<Digits, Done + 2>(out, value);
+        WriteDigitsAt<Digits, Done + 2, Whole>(out, value);
     } else if constexpr (Digits - Done == 1) {
         out[0] = static_cast<char>('0' + value / kPowersOfTen[Done] % 10);
     }
@@ -112,7 +122,8 @@ inline char* WriteFixedAt(char* out, double value) {
         return out;
     } else {
         *out++ = '.';
-        real_text::WriteDigitsAt<Decimals>(out, rounded % kUnit);
+        using Fraction = std::conditional_t<(Decimals <= 9), std::uint32_t, std::uint64_t>;
+        real_text::WriteDigitsAt<Decimals>(out, static_cast<Fraction>(rounded % kUnit));
         return out + Decimals;
     }
 }
