@@ -84,18 +84,23 @@ bool TableModel::insertRowBlockAtTop(const TableRowBlock& block) {
     if (!deferred) announcePendingRows();
     const auto rows = static_cast<std::size_t>(n);
     insertCells(0, rows);
-    // Row r of the block is cell rows - 1 - r of its column. A column at a time,
-    // each cell written as setNumber and setText would, numbers before the text.
+    // Row r of the block is cell rows - 1 - r of its column. A column at a time
+    // over a run of rows whose numbers stay in the cache, each cell written as
+    // setNumber and setText would, numbers before the text.
+    constexpr std::size_t kRunRows = 256;
+    const auto stride = static_cast<std::size_t>(block.numberCount);
     try {
-        for (int i = 0; i < block.numberCount; ++i) {
-            Column& c = columns_[static_cast<std::size_t>(block.firstNumberColumn + i)];
-            const double* value = block.numbers + i;
-            const auto stride = static_cast<std::size_t>(block.numberCount);
-            if (c.format.numeric)
-                for (std::size_t r = 0; r < rows; ++r)
-                    c.numbers.set(rows - 1 - r, storedNumber(c.format, value[r * stride]));
-            else
-                for (std::size_t r = 0; r < rows; ++r) c.texts.set(rows - 1 - r, shortestText(value[r * stride]));
+        for (std::size_t from = 0; from < rows; from += kRunRows) {
+            const std::size_t to = std::min(rows, from + kRunRows);
+            for (int i = 0; i < block.numberCount; ++i) {
+                Column& c = columns_[static_cast<std::size_t>(block.firstNumberColumn + i)];
+                const double* value = block.numbers + i;
+                if (c.format.numeric)
+                    for (std::size_t r = from; r < to; ++r)
+                        c.numbers.set(rows - 1 - r, storedNumber(c.format, value[r * stride]));
+                else
+                    for (std::size_t r = from; r < to; ++r) c.texts.set(rows - 1 - r, shortestText(value[r * stride]));
+            }
         }
         if (block.textColumn >= 0) {
             Column& c = columns_[static_cast<std::size_t>(block.textColumn)];
