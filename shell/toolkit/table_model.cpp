@@ -95,9 +95,14 @@ bool TableModel::insertRowBlockAtTop(const TableRowBlock& block) {
             for (int i = 0; i < block.numberCount; ++i) {
                 Column& c = columns_[static_cast<std::size_t>(block.firstNumberColumn + i)];
                 const double* value = block.numbers + i;
-                if (c.format.numeric)
-                    for (std::size_t r = from; r < to; ++r)
-                        c.numbers.set(rows - 1 - r, storedNumber(c.format, value[r * stride]));
+                if (c.format.integer && c.format.numeric)
+                    for (std::size_t r = from; r < to; ++r) {
+                        // A small count is whole already: it needs no rounding.
+                        const double v = value[r * stride];
+                        if (!c.numbers.setSmallCount(rows - 1 - r, v)) c.numbers.set(rows - 1 - r, storedNumber(c.format, v));
+                    }
+                else if (c.format.numeric)
+                    for (std::size_t r = from; r < to; ++r) c.numbers.set(rows - 1 - r, value[r * stride]);
                 else
                     for (std::size_t r = from; r < to; ++r) c.texts.set(rows - 1 - r, shortestText(value[r * stride]));
             }

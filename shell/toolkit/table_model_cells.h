@@ -95,24 +95,29 @@ public:
     // doubles. The rest is in the .cpp.
     void set(std::size_t row, double value) {
         if (form_ == Form::Codes) {
-            const auto bits = std::bit_cast<std::uint64_t>(value);
-            if (bits == lastBits_) {
+            if (std::bit_cast<std::uint64_t>(value) == lastBits_) {
                 codes_[row] = static_cast<std::uint8_t>(lastCode_);
                 return;
             }
-            // -0 passes the range test but not the sign test: its code is its own.
-            if (value >= 0 && value < static_cast<double>(kSmallCounts) && (bits >> 63) == 0) {
-                const auto whole = static_cast<std::size_t>(value);
-                if (static_cast<double>(whole) == value && smallCodes_[whole] != 0) {
-                    codes_[row] = static_cast<std::uint8_t>(smallCodes_[whole] - 1);
-                    return;
-                }
-            }
+            if (setSmallCount(row, value)) return;
         } else if (form_ == Form::Double) {
             double_[row] = value;
             return;
         }
         setSlowly(row, value);
+    }
+    // Writes a whole number from 0 to 63 that the column holds already, the
+    // commonest cell of a search (a count), and says whether it did; any other
+    // value is left to set.
+    bool setSmallCount(std::size_t row, double value) {
+        // -0 passes the range test but not the sign test: its code is its own.
+        if (form_ != Form::Codes || !(value >= 0 && value < static_cast<double>(kSmallCounts)) ||
+            (std::bit_cast<std::uint64_t>(value) >> 63) != 0)
+            return false;
+        const auto whole = static_cast<std::size_t>(value);
+        if (static_cast<double>(whole) != value || smallCodes_[whole] == 0) return false;
+        codes_[row] = static_cast<std::uint8_t>(smallCodes_[whole] - 1);
+        return true;
     }
     void insert(std::size_t index, std::size_t count) {
         if (form_ == Form::Codes)
