@@ -1,7 +1,6 @@
 #include "elements/hill_formula.h"
 
 #include <algorithm>
-#include <array>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
@@ -76,16 +75,32 @@ HillFormulaWriter::HillFormulaWriter(std::span<const std::string> names) {
         if (terms_[i].known && terms_[i].symbol == "C") carbonTerms_.push_back(i);
     orderWithCarbon_ = hillOrder(true);
     orderWithout_ = hillOrder(false);
-    packed_ = std::all_of(terms_.begin(), terms_.end(), [&names](const Term& t) {
-        return t.single < names.size() && t.single <= UINT32_MAX && t.text.size() <= sizeof Packed::text;
-    });
+    packed_ = terms_.size() <= UINT32_MAX / kWordCounts &&
+              std::all_of(terms_.begin(), terms_.end(), [&names](const Term& t) { return t.single < names.size(); });
     if (packed_) {
-        packedWithCarbon_ = pack(orderWithCarbon_);
-        packedWithout_ = pack(orderWithout_);
+        std::vector<std::uint32_t> firstWord(terms_.size(), 0);
+        for (std::size_t i = 0; i < terms_.size(); ++i) {
+            const Term& t = terms_[i];
+            // The text and two digits, in the seven bytes a word holds.
+            if (t.text.size() + 2 > sizeof Word::text) continue;
+            firstWord[i] = static_cast<std::uint32_t>(words_.size());
+            for (std::uint32_t n = 0; n < kWordCounts; ++n) {
+                Word word{};
+                char* end = word.text;
+                if (n != 0) {
+                    end = std::copy(t.text.begin(), t.text.end(), end);
+                    if (n != 1) end = std::to_chars(end, word.text + sizeof word.text, n).ptr;
+                }
+                word.length = static_cast<std::uint8_t>(end - word.text);
+                words_.push_back(word);
+            }
+        }
+        packedWithCarbon_ = pack(orderWithCarbon_, firstWord);
+        packedWithout_ = pack(orderWithout_, firstWord);
         for (std::size_t i : carbonTerms_) carbonRows_.push_back(static_cast<std::uint32_t>(terms_[i].single));
     }
-    // Room for the last term's text stored whole.
-    maxLength_ += sizeof Packed::text;
+    // Room for the last word stored whole.
+    maxLength_ += sizeof(Word);
 }
 
 std::vector<std::size_t> HillFormulaWriter::hillOrder(bool carbon) const {
@@ -96,15 +111,13 @@ std::vector<std::size_t> HillFormulaWriter::hillOrder(bool carbon) const {
     return order;
 }
 
-std::vector<HillFormulaWriter::Packed> HillFormulaWriter::pack(const std::vector<std::size_t>& order) const {
+std::vector<HillFormulaWriter::Packed> HillFormulaWriter::pack(const std::vector<std::size_t>& order,
+                                                               const std::vector<std::uint32_t>& words) const {
     std::vector<Packed> packed;
     for (std::size_t i : order) {
-        const Term& t = terms_[i];
-        Packed p{};
-        std::memcpy(p.text, t.text.data(), t.text.size());
-        p.length = static_cast<std::uint32_t>(t.text.size());
-        p.row = static_cast<std::uint32_t>(t.single);
-        packed.push_back(p);
+        const bool worded = terms_[i].text.size() + 2 <= sizeof Word::text;
+        packed.push_back(Packed{static_cast<std::uint32_t>(terms_[i].single), words[i], worded ? kWordCounts : 0,
+                                static_cast<std::uint32_t>(i)});
     }
     return packed;
 }
@@ -125,46 +138,26 @@ char* HillFormulaWriter::write(std::span<const int> counts, char* out) const {
     return packed_ ? writePacked(counts, out) : writeTerms(counts, out);
 }
 
-namespace {
-
-// What a count adds after its term's text, for the counts below 100: nothing for
-// 0 and 1, else its digits.
-struct CountDigits {
-    char text[2];
-    std::uint8_t length;
-};
-
-constexpr auto kCountDigits = [] {
-    std::array<CountDigits, 100> table{};
-    for (int n = 2; n < 100; ++n) {
-        CountDigits& d = table[static_cast<std::size_t>(n)];
-        if (n < 10) {
-            d = {{static_cast<char>('0' + n), 0}, 1};
-        } else {
-            d = {{static_cast<char>('0' + n / 10), static_cast<char>('0' + n % 10)}, 2};
-        }
-    }
-    return table;
-}();
-
-}  // namespace
-
 char* HillFormulaWriter::writePacked(std::span<const int> counts, char* out) const {
     bool carbon = false;
     for (std::uint32_t row : carbonRows_) carbon = carbon || counts[row] != 0;
-    for (const Packed& p : carbon ? packedWithCarbon_ : packedWithout_) {
-        const int n = counts[p.row];
-        // The text is stored whatever the count and kept only when the count is
-        // not 0; the next term's text overwrites what is not kept.
-        // (A mask, not a choice: zero counts come in no pattern a branch could guess.)
-        std::memcpy(out, p.text, sizeof p.text);
-        out += p.length & (0u - static_cast<std::uint32_t>(n != 0));
-        if (static_cast<unsigned>(n) < kCountDigits.size()) {
-            const CountDigits& digits = kCountDigits[static_cast<std::size_t>(n)];
-            std::memcpy(out, digits.text, sizeof digits.text);
-            out += digits.length;
-        } else {
-            out = std::to_chars(out, out + 20, n).ptr;
+    // Held here: a store through `out` could alias the vectors, as far as the
+    // compiler knows, and would have them read again for every term.
+    const Word* const words = words_.data();
+    const std::vector<Packed>& order = carbon ? packedWithCarbon_ : packedWithout_;
+    const Packed* const end = order.data() + order.size();
+    for (const Packed* p = order.data(); p != end; ++p) {
+        const int n = counts[p->row];
+        if (static_cast<unsigned>(n) < p->limit) {
+            // Stored whole; the next word overwrites what is past its length.
+            const Word& word = words[p->words + static_cast<std::uint32_t>(n)];
+            std::memcpy(out, &word, sizeof word);
+            out += word.length;
+        } else if (n != 0) {
+            const std::string& text = terms_[p->term].text;
+            std::memcpy(out, text.data(), text.size());
+            out += text.size();
+            if (n != 1) out = std::to_chars(out, out + 20, n).ptr;
         }
     }
     return out;

@@ -48,19 +48,27 @@ private:
     std::vector<std::size_t> orderWithCarbon_;  // Hill order when the hit holds carbon
     std::vector<std::size_t> orderWithout_;     // alphabetical order when it does not
     // The same two orders packed for writing many formulas, when every term is
-    // one name whose text fits in eight bytes: the text stored whole whatever
-    // its length, so a term costs a load, two stores and no branch but the rare
-    // count of 100 or more.
-    struct Packed {
-        char text[8];
-        std::uint32_t length;
-        std::uint32_t row;
+    // one name. A term's text with the digits of each count below 100 is one
+    // stored word, read from the term's 100 words by its count (nothing for 0,
+    // no digit for 1): a term costs a load and a store. A text too long for that
+    // and a count of 100 or more take the term's own path.
+    struct Word {
+        char text[7];
+        std::uint8_t length;
     };
+    static constexpr std::uint32_t kWordCounts = 100;
+    struct Packed {
+        std::uint32_t row;
+        std::uint32_t words;  // the first of the term's words
+        std::uint32_t limit;  // kWordCounts, or 0 when the term has no words
+        std::uint32_t term;
+    };
+    std::vector<Word> words_;
     std::vector<Packed> packedWithCarbon_;
     std::vector<Packed> packedWithout_;
     std::vector<std::uint32_t> carbonRows_;  // the rows of carbonTerms_, when packed
     bool packed_ = false;
-    std::vector<Packed> pack(const std::vector<std::size_t>& order) const;
+    std::vector<Packed> pack(const std::vector<std::size_t>& order, const std::vector<std::uint32_t>& words) const;
     char* writePacked(std::span<const int> counts, char* out) const;
     char* writeTerms(std::span<const int> counts, char* out) const;
     std::size_t maxLength_ = 0;
