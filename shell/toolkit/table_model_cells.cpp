@@ -282,6 +282,10 @@ std::uint32_t TextCells::append(std::string_view text) {
 
 void TextCells::set(std::size_t row, std::string_view text) {
     const std::uint32_t old = offsets_[row];
+    if (old == 0) {  // a new row's cell: nothing to give back
+        if (!text.empty()) offsets_[row] = append(text);
+        return;
+    }
     const std::size_t need = lengthBytes(text.size()) + text.size();
     if (old != 0 && !text.empty()) {
         const std::size_t room = entryBytes(old);
