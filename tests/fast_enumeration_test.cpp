@@ -250,6 +250,8 @@ Outcome runInPieces(const RandomSearch& s, std::size_t wanted, bool newestFirst,
     return outcome;
 }
 
+const double kWhole = std::numeric_limits<double>::infinity();  // no bound on a piece's weight
+
 TEST(FastEnumeration, PiecesGiveThePlainHitsInEitherOrder) {
     SearchGenerator generator(11);
     std::vector<RandomSearch> searches;
@@ -265,15 +267,21 @@ TEST(FastEnumeration, PiecesGiveThePlainHitsInEitherOrder) {
         SCOPED_TRACE("search " + std::to_string(i) + ": " + s.describe());
         const Outcome plain = run(s, search::RunPlainSearch);
         std::vector<RecordedHit> reversed(plain.hits.rbegin(), plain.hits.rend());
-        for (std::size_t wanted : {1, 7, 64}) {
-            SCOPED_TRACE("pieces wanted " + std::to_string(wanted));
-            const Outcome forward = runInPieces(s, wanted, false);
+        // The last: every branch below which a table is read cut into runs of
+        // one candidate each.
+        const struct {
+            std::size_t wanted;
+            double heaviest;
+        } cuts[] = {{1, kWhole}, {7, kWhole}, {64, kWhole}, {7, 1.0}};
+        for (const auto& cut : cuts) {
+            SCOPED_TRACE("pieces wanted " + std::to_string(cut.wanted) + ", heaviest " + std::to_string(cut.heaviest));
+            const Outcome forward = runInPieces(s, cut.wanted, false, cut.heaviest);
             ASSERT_EQ(forward.hits, plain.hits);
-            const Outcome newestFirst = runInPieces(s, wanted, true);
+            const Outcome newestFirst = runInPieces(s, cut.wanted, true, cut.heaviest);
             ASSERT_EQ(newestFirst.hits, reversed);
             EXPECT_TRUE(forward.countsAtMinimum && newestFirst.countsAtMinimum);
             if (i == 3000 || i == 3001) {
-                EXPECT_GE(forward.pieces, wanted);
+                EXPECT_GE(forward.pieces, cut.wanted);
                 EXPECT_GT(plain.hits.size(), 500u);
             }
         }
@@ -300,7 +308,6 @@ TEST(FastEnumeration, WeighedPiecesGiveThePlainHitsHoweverFinelyCut) {
         // most branches end in nothing: empty pieces between the full ones
         {"sparse", {{c, h, n, o, p, sulfur, cl}, {612.25, 0.05, 1, {100, false, true}}}},
     };
-    const double kWhole = std::numeric_limits<double>::infinity();
     const struct {
         std::size_t wanted;
         double heaviest;
