@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <unordered_set>
 
 #include "search/fast_enumeration.h"
@@ -193,10 +194,9 @@ SearchPlan ReplanSearch(const SearchPlan& base, const std::vector<ElementRow>& r
 }
 
 SearchPlan PlanSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings) {
-    List list = FillListFromRows(nullptr, rows);
-    SearchPlan plan = PlanSearch(list, rows, settings);
-    DeleteList(list);
-    return plan;
+    // The private list goes however the plan ends, memory running out included.
+    const std::unique_ptr<ElementNode, void (*)(List)> list(FillListFromRows(nullptr, rows), DeleteList);
+    return PlanSearch(list.get(), rows, settings);
 }
 
 namespace {
