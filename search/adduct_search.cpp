@@ -61,22 +61,21 @@ void AdductComposition::ionCounts(std::span<const int> counts, std::vector<int>&
 
 namespace {
 
-// The neutral search an adduct search runs, planned.
-struct NeutralSearch {
-    SearchSettings settings;
-    SearchPlan plan;
-    double tolerance = 0.0;  // around the measured m/z
-    bool runs = false;       // false: no neutral molecule can be a hit
-};
+std::vector<std::string> namesOf(const std::vector<ElementRow>& rows) {
+    std::vector<std::string> names;
+    for (const ElementRow& row : rows) names.push_back(row.name);
+    return names;
+}
 
-NeutralSearch planNeutralSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings,
-                                const Adduct& adduct) {
-    NeutralSearch n;
+}  // namespace
+
+AdductSearch::AdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct)
+    : adduct_(adduct), measured_(settings.mass), neutral_(settings), composition_(namesOf(rows), adduct) {
     const double x = settings.mass;
     // The window the plain search uses around a measured mass, here around the
     // ion's m/z.
-    n.tolerance = x * settings.ppm / kPpmScale;
-    const NeutralWindow window = NeutralWindowFor(adduct, x, n.tolerance);
+    tolerance_ = x * settings.ppm / kPpmScale;
+    const NeutralWindow window = NeutralWindowFor(adduct, x, tolerance_);
 
     // The neutral search runs over a window a hair wider than the carried-over one
     // (far more than the rounding of the shift, far less than any atom), and each
@@ -84,48 +83,45 @@ NeutralSearch planNeutralSearch(const std::vector<ElementRow>& rows, const Searc
     // judges a composition's m/z: strictly inside the tolerance.
     const double q = std::fabs(static_cast<double>(adduct.charge));
     const double slack = 1e-12 * (std::fabs(q * x) / adduct.multiplier + std::fabs(window.center));
-    n.settings = settings;
-    n.settings.charge = 0;
-    n.settings.mass = window.center;
-    n.settings.ppm = (window.halfWidth + slack) / window.center * kPpmScale;
-    n.runs = window.center > 0.0 && n.tolerance > 0.0 && std::isfinite(n.settings.ppm);
-    if (!n.runs) {
+    neutral_.charge = 0;
+    neutral_.mass = window.center;
+    neutral_.ppm = (window.halfWidth + slack) / window.center * kPpmScale;
+    runs_ = window.center > 0.0 && tolerance_ > 0.0 && std::isfinite(neutral_.ppm);
+    if (!runs_) {
         // No neutral molecule of positive mass can be a hit; the element set is
         // still checked so that its faults are reported.
-        n.settings.mass = std::isfinite(x) ? 1.0 : x;
-        n.settings.ppm = settings.ppm;
+        neutral_.mass = std::isfinite(x) ? 1.0 : x;
+        neutral_.ppm = settings.ppm;
     }
-    n.plan = PlanSearch(rows, n.settings);
-    return n;
+    plan_ = PlanSearch(rows, neutral_);
 }
 
-}  // namespace
+bool AdductSearch::ionHit(const HitView& hit, AdductHitView& out) const {
+    if (!composition_.feasible(hit.counts)) return false;
+    const double mz = AdductIonMz(adduct_, hit.formulaMass);
+    if (!(std::fabs(mz - measured_) < tolerance_)) return false;
+    out = AdductHitView{HitView{measured_, (measured_ - mz) / mz * kPpmScale, hit.dbe, mz, hit.counts}, hit.formulaMass};
+    return true;
+}
 
 std::string CheckAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct) {
-    const NeutralSearch n = planNeutralSearch(rows, settings, adduct);
-    return n.plan.ok() ? std::string() : n.plan.problem->what;
+    return AdductSearch(rows, settings, adduct).error();
 }
 
 std::string RunAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct,
                             const AdductHitSink& sink, SearchStop* stop) {
-    NeutralSearch n = planNeutralSearch(rows, settings, adduct);
-    if (!n.plan.ok()) return n.plan.problem->what;
-    if (!n.runs) return {};
-    std::vector<std::string> names;
-    for (const ElementRow& row : rows) names.push_back(row.name);
-    const AdductComposition composition(names, adduct);
-
-    const double x = settings.mass;
+    AdductSearch search(rows, settings, adduct);
+    std::string error = search.error();
+    if (!error.empty() || !search.runs()) return error;
+    SearchPlan plan = search.plan();
+    AdductHitView ion{};
     const HitSink keep = [&](const HitView& hit) {
-        if (!composition.feasible(hit.counts)) return;
-        const double mz = AdductIonMz(adduct, hit.formulaMass);
-        if (!(std::fabs(mz - x) < n.tolerance)) return;
-        sink(AdductHitView{HitView{x, (x - mz) / mz * kPpmScale, hit.dbe, mz, hit.counts}, hit.formulaMass});
+        if (search.ionHit(hit, ion)) sink(ion);
     };
     if (stop != nullptr)
-        RunSearch(n.plan, n.settings, keep, *stop);
+        RunSearch(plan, search.neutralSettings(), keep, *stop);
     else
-        RunSearch(n.plan, n.settings, keep);
+        RunSearch(plan, search.neutralSettings(), keep);
     return {};
 }
 

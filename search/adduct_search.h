@@ -52,10 +52,40 @@ private:
     std::vector<std::string> ionNames_;
 };
 
-// Runs the search of `rows` for the m/z settings.mass measured as `adduct`
-// (settings.charge is not used: the adduct carries the charge); each hit reaches
-// the sink in the order the enumeration finds it. Returns the search plan's
-// error, empty when the search ran.
+// The search of `rows` for the m/z settings.mass measured as `adduct`, planned
+// (settings.charge is not used: the adduct carries the charge): the neutral
+// search to run, and what makes one of its hits a hit of the adduct search. Hits
+// of the neutral search are independent of each other, so its walk may be cut
+// into pieces and each hit judged on the thread that found it.
+class AdductSearch {
+public:
+    AdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct);
+
+    // The plan's error, empty when the search can run.
+    std::string error() const { return plan_.ok() ? std::string() : plan_.problem->what; }
+    // False when no neutral molecule can be a hit (nothing is to be searched).
+    bool runs() const { return plan_.ok() && runs_; }
+    // The neutral search over the carried-over window.
+    const SearchPlan& plan() const { return plan_; }
+    const SearchSettings& neutralSettings() const { return neutral_; }
+
+    // The adduct's hit made from a hit of the neutral search, or false when the
+    // ion's m/z misses the window or the adduct cannot be formed from M.
+    bool ionHit(const HitView& neutralHit, AdductHitView& out) const;
+
+private:
+    Adduct adduct_;
+    double measured_;
+    double tolerance_ = 0.0;  // around the measured m/z
+    bool runs_ = false;
+    SearchSettings neutral_;
+    SearchPlan plan_;
+    AdductComposition composition_;
+};
+
+// Runs the adduct search; each hit reaches the sink in the order the
+// enumeration finds it. Returns the search plan's error, empty when the search
+// ran.
 std::string RunAdductSearch(const std::vector<ElementRow>& rows, const SearchSettings& settings, const Adduct& adduct,
                             const AdductHitSink& sink, SearchStop* stop = nullptr);
 // The error RunAdductSearch would return, without searching.
