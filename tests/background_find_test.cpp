@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "query/background_find.h"
+#include "tests/test_helpers.h"
 
 namespace {
 
@@ -15,10 +16,7 @@ using namespace std::chrono_literals;
 // One wide search, cut into pieces among the threads: tens of thousands of hits.
 query::FindRequest wideSearch(unsigned jobs) {
     query::FindRequest r;
-    r.elements = {{"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1},
-                  {"Nitrogen", 3, 14.003074, 0, -1},   {"Oxygen", 2, 15.994915, 0, -1},
-                  {"Phosphorus", 3, 30.9737634, 0, 4}, {"Sulphur", 2, 31.972074, 0, 4},
-                  {"Chlorine", 1, 34.968849182, 0, 4}, {"Sodium", 1, 22.9897995, 0, 2}};
+    r.elements = test_helpers::kWideRows;
     r.masses = {700.3};
     r.ppm = 10;
     r.acceptance.showAll = true;

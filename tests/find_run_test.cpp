@@ -154,10 +154,7 @@ FindRequest peakList() {
 // One wide search: hundreds of thousands of hits from one mass, cut into pieces.
 FindRequest wideSearch() {
     FindRequest r;
-    r.elements = {{"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1},
-                  {"Nitrogen", 3, 14.003074, 0, -1},   {"Oxygen", 2, 15.994915, 0, -1},
-                  {"Phosphorus", 3, 30.9737634, 0, 4}, {"Sulphur", 2, 31.972074, 0, 4},
-                  {"Chlorine", 1, 34.968849182, 0, 4}, {"Sodium", 1, 22.9897995, 0, 2}};
+    r.elements = test_helpers::kWideRows;
     r.masses = {700.3, 250.1};
     r.ppm = 10;
     r.acceptance.showAll = true;

@@ -99,6 +99,14 @@ inline const std::vector<search::ElementRow> kChonsRows{
     {"S34", 2, 33.967861176, 0, 2},
 };
 
+// Eight elements whose wide searches (700.3 Da, 10 ppm, every combination) give
+// hundreds of thousands of hits, cut into many pieces among threads.
+inline const std::vector<search::ElementRow> kWideRows{
+    {"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1}, {"Nitrogen", 3, 14.003074, 0, -1},
+    {"Oxygen", 2, 15.994915, 0, -1},     {"Phosphorus", 3, 30.9737634, 0, 4}, {"Sulphur", 2, 31.972074, 0, 4},
+    {"Chlorine", 1, 34.968849182, 0, 4}, {"Sodium", 1, 22.9897995, 0, 2},
+};
+
 // The same set as File > Save writes it, masses in six decimals: tests/data/chons.csv.
 inline std::string ChonsFile() { return ReadFile(std::string(MORVEX_TEST_DATA) + "/chons.csv"); }
 
