@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "query/kept_find.h"
 #include "query/neutral_stages.h"
 #include "query/ranking_stages.h"
 #include "search/fast_enumeration.h"
@@ -86,54 +87,17 @@ struct Stages {
     std::shared_ptr<const search::WalkTables> tables;
 };
 
-// The mass's hits through the stages, found in the search's order, then handed
-// over in the ranking's order (newest first unless sorted), batch by batch.
+// The mass's hits through the stages that keep them (query/kept_find.h), on the
+// task's own thread: the masses of a long peak list share the threads mass by
+// mass.
 template <typename Emit>
 void runKeptTask(Query& q, const Task& task, const Stages& stages, const std::function<bool()>& stopped,
                  std::size_t elementCount, const BatchConsumer& consumer, Emit&& emit, bool& wasStopped) {
-    HitBatch found;
-    found.reset(task.query, q.settings.mass, elementCount);
-    search::SearchStop stop;
-    stop.requested = [&] {
-        if (consumer.searching) consumer.searching(found.size());
-        return stopped();
-    };
-    if (stages.neutral.active())
-        stages.neutral.search(q.settings.mass, q.plan, found, stop);
-    else
-        search::RunSearch(q.plan, q.settings, [&found](const search::HitView& hit) { found.append(hit); }, stop);
-    if (consumer.searching) consumer.searching(found.size());
-    stages.ranking.score(found);
-    std::vector<std::size_t> order;
-    stages.ranking.order(found, order);
-    if (stages.bottomRowFirst) std::reverse(order.begin(), order.end());
-    HitBatch batch;
-    std::size_t left = order.size();
-    do {
-        batch.reset(found.query, found.measuredMass, found.elementCount);
-        const std::size_t take = std::min(left, kBatchHits);
-        for (std::size_t i = 0; i < take; ++i) {
-            const std::size_t hit = order[order.size() - left + i];
-            batch.errorPpm.push_back(found.errorPpm[hit]);
-            batch.dbe.push_back(found.dbe[hit]);
-            batch.formulaMass.push_back(found.formulaMass[hit]);
-            const auto counts = found.countsOf(hit);
-            batch.counts.insert(batch.counts.end(), counts.begin(), counts.end());
-            if (!found.adduct.empty()) batch.adduct.push_back(found.adduct[hit]);
-            if (!found.neutralMass.empty()) batch.neutralMass.push_back(found.neutralMass[hit]);
-            if (!found.failedRules.empty()) batch.failedRules.push_back(found.failedRules[hit]);
-            if (!found.isotopeScore.empty()) batch.isotopeScore.push_back(found.isotopeScore[hit]);
-            if (!found.matchedPeaks.empty()) batch.matchedPeaks.push_back(found.matchedPeaks[hit]);
-        }
-        left -= take;
-        batch.endsQuery = left == 0 && !stop.stopped;
-        if (consumer.prepare) consumer.prepare(batch);
-        if (!emit(batch)) {
-            wasStopped = true;
-            return;
-        }
-    } while (left > 0);
-    wasStopped = stop.stopped;
+    ThreadTeam team(1);
+    const KeptOutcome outcome =
+        FindKeptMass(KeptMass{task.query, q.settings.mass, q.plan, elementCount, stages.bottomRowFirst}, stages.neutral,
+                     stages.ranking, team, consumer, stopped, [&](HitBatch& batch) { return emit(batch); });
+    wasStopped = outcome.stopped || outcome.refused;
 }
 
 // Runs one task newest first on arrays of its own, handing over a batch whenever
@@ -551,6 +515,36 @@ FindOutcome runHere(std::vector<Query>& queries, const std::vector<Task>& tasks,
     return outcome;
 }
 
+// Fewer masses whose hits are kept than threads: each mass in turn on every
+// thread (query/kept_find.h), this one leading: it asks about stops and delivers
+// each batch as soon as its turn comes.
+FindOutcome runKeptHere(std::vector<Query>& queries, const Stages& stages, unsigned threads, std::size_t elementCount,
+                        const BatchConsumer& consumer, const std::function<bool()>& stopRequested) {
+    FindOutcome outcome;
+    StopPoller poller(stopRequested);
+    const std::function<bool()> stopped = [&] { return poller.ask(); };
+    const std::function<bool(HitBatch&)> emit = [&](HitBatch& batch) {
+        poller.written(batch.size());
+        if (consumer.deliver(batch)) return true;
+        outcome.deliveryFailed = true;
+        return false;
+    };
+    // One more than the threads asked for: the leader mostly waits.
+    ThreadTeam team(threads + 1);
+    for (std::size_t q = 0; q < queries.size(); ++q) {
+        const KeptOutcome kept =
+            FindKeptMass(KeptMass{q, queries[q].settings.mass, queries[q].plan, elementCount, stages.bottomRowFirst},
+                         stages.neutral, stages.ranking, team, consumer, stopped, emit);
+        if (outcome.deliveryFailed) return outcome;
+        if (kept.stopped || kept.refused) {
+            outcome.stopped = true;
+            outcome.stoppedAt = q;
+            return outcome;
+        }
+    }
+    return outcome;
+}
+
 }  // namespace
 
 FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
@@ -583,6 +577,8 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     // Masses searched whole (not cut among the threads) read tables built once.
     if (!stages.keepHits && std::none_of(queries.begin(), queries.end(), [](const Query& q) { return q.split != nullptr; }))
         stages.tables = sharedTables(queries, threads);
+    if (stages.keepHits && threads > 1 && queries.size() < threads)
+        return runKeptHere(queries, stages, threads, request.elements.size(), consumer, stopRequested);
     if (threads == 1) return runHere(queries, tasks, stages, request.elements.size(), consumer, stopRequested);
     Pipeline pipeline(queries, tasks, stages, request.elements.size(), consumer,
                       static_cast<unsigned>(std::min<std::size_t>(threads, tasks.size())));

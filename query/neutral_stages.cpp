@@ -7,6 +7,7 @@ namespace query {
 NeutralStages::NeutralStages(const FindRequest& request)
     : request_(request),
       active_(!request.adducts.empty() || request.rules != search::RulesMode::Off || request.onlyPlausible),
+      showRules_(request.rules != search::RulesMode::Off),
       rules_(request.rules != search::RulesMode::Off ? request.rules
              : request.onlyPlausible             ? search::RulesMode::Golden
                                                  : search::RulesMode::Off) {
@@ -30,33 +31,37 @@ std::string NeutralStages::checkMass(double mass) const {
     return {};
 }
 
-void NeutralStages::search(double mass, search::SearchPlan& plainPlan, HitBatch& found, search::SearchStop& stop) const {
-    const bool showRules = request_.rules != search::RulesMode::Off;
-    // Judges a hit's neutral molecule; false when only-plausible drops it.
-    const auto judged = [&](std::span<const int> counts, double neutralMass) {
-        if (!judge_) return true;
-        const search::FailedRules failed = judge_->judge(counts, neutralMass);
-        if (request_.onlyPlausible && failed != 0) return false;
-        if (showRules) found.failedRules.push_back(failed);
-        return true;
-    };
+std::vector<NeutralStages::Part> NeutralStages::parts(double mass, const search::SearchPlan& plainPlan) const {
+    std::vector<Part> parts;
     const search::SearchSettings settings = SettingsFor(request_, mass);
     if (request_.adducts.empty()) {
-        search::RunSearch(plainPlan, settings, [&](const search::HitView& hit) {
-            if (judged(hit.counts, hit.formulaMass)) found.append(hit);
-        }, stop);
-        return;
+        parts.push_back(Part{plainPlan, settings, 0, nullptr});
+        return parts;
     }
-    // The hits are delivered in the reverse of the order found, so the adducts
-    // are searched last first: each adduct's hits then come in the order given,
-    // each newest first.
-    for (std::size_t a = request_.adducts.size(); a-- > 0 && !stop.stopped;) {
-        search::RunAdductSearch(request_.elements, settings, request_.adducts[a], [&](const search::AdductHitView& hit) {
-            if (!judged(hit.ion.counts, hit.neutralMass)) return;
-            found.append(hit.ion);
-            found.adduct.push_back(static_cast<int>(a));
-            found.neutralMass.push_back(hit.neutralMass);
-        }, &stop);
+    for (std::size_t a = request_.adducts.size(); a-- > 0;) {
+        auto ion = std::make_shared<const search::AdductSearch>(request_.elements, settings, request_.adducts[a]);
+        if (!ion->runs()) continue;
+        parts.push_back(Part{ion->plan(), ion->neutralSettings(), a, ion});
+    }
+    return parts;
+}
+
+void NeutralStages::keep(const Part& part, const search::HitView& hit, HitBatch& found) const {
+    search::AdductHitView ion{};
+    if (part.ion != nullptr && !part.ion->ionHit(hit, ion)) return;
+    const search::HitView& kept = part.ion != nullptr ? ion.ion : hit;
+    const double neutralMass = part.ion != nullptr ? ion.neutralMass : hit.formulaMass;
+    // The rules judge the neutral molecule; only-plausible drops what fails.
+    search::FailedRules failed = 0;
+    if (judge_) {
+        failed = judge_->judge(hit.counts, neutralMass);
+        if (request_.onlyPlausible && failed != 0) return;
+    }
+    found.append(kept);
+    if (showRules_) found.failedRules.push_back(failed);
+    if (part.ion != nullptr) {
+        found.adduct.push_back(static_cast<int>(part.adduct));
+        found.neutralMass.push_back(neutralMass);
     }
 }
 

@@ -4,11 +4,14 @@
 // none of them is searched by RunFind exactly as before.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "query/find_request.h"
 #include "query/hit_batch.h"
+#include "search/adduct_search.h"
 #include "search/plausibility_rules.h"
 
 namespace query {
@@ -26,15 +29,30 @@ public:
     // The same for the searches of one measured mass (the element set's faults).
     std::string checkMass(double mass) const;
 
-    // Searches one measured mass through these stages and appends its hits to
-    // `found` in the order the search finds them, with the adduct, neutral-mass
-    // and failed-rules columns the request asks for. `plainPlan` is the mass's
-    // plan of the plain search, used when there are no adducts.
-    void search(double mass, search::SearchPlan& plainPlan, HitBatch& found, search::SearchStop& stop) const;
+    // One search of a measured mass as these stages run it: the plain search,
+    // or one adduct's neutral search. Its hits are independent of each other, so
+    // a part may be walked in pieces on several threads, each hit judged by
+    // `keep` alone.
+    struct Part {
+        search::SearchPlan plan;
+        search::SearchSettings settings;
+        std::size_t adduct = 0;                             // its index in the request, for an adduct's
+        std::shared_ptr<const search::AdductSearch> ion;  // null: the plain search
+    };
+    // The parts of one measured mass's search, in the order their hits are
+    // found: the adducts last first (the hits are delivered in the reverse of
+    // that order, so each adduct's come in the order given, each newest first).
+    // A part that can find nothing is left out. `plainPlan` is the mass's plan of
+    // the plain search, used when there are no adducts.
+    std::vector<Part> parts(double mass, const search::SearchPlan& plainPlan) const;
+    // Appends a hit of `part`'s walk to `found`, with the adduct, neutral-mass
+    // and failed-rules columns the request asks for, unless a stage drops it.
+    void keep(const Part& part, const search::HitView& hit, HitBatch& found) const;
 
 private:
     const FindRequest& request_;
     bool active_;
+    bool showRules_;  // the Rules column is asked for
     search::RulesMode rules_;  // the rules applied: the request's, or the common ranges for only-plausible
     std::unique_ptr<search::PlausibilityRules> judge_;
 };

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
-#include <numeric>
+#include <vector>
 
 #include "elements/element_catalogue.h"
 #include "results/composition.h"
@@ -96,32 +96,118 @@ void RankingStages::score(HitBatch& found) const {
     }
 }
 
-void RankingStages::order(const HitBatch& found, std::vector<std::size_t>& out) const {
-    const std::size_t n = found.size();
-    out.resize(n);
-    // The results table shows the newest hit first.
-    for (std::size_t i = 0; i < n; ++i) out[i] = n - 1 - i;
-    auto sortBy = [&](auto key, auto before) {
-        std::stable_sort(out.begin(), out.end(), [&](std::size_t a, std::size_t b) { return before(key(a), key(b)); });
+namespace {
+
+// A hit's sort key beside its number. Equal keys keep the results table's order,
+// the reverse of the search's: the hit found later comes first. With that the
+// order is total, so any sort of any cut of the hits gives the one order a
+// stable sort of the whole table gives.
+struct Keyed {
+    double key;
+    std::size_t hit;
+};
+
+// Hits per chunk below which sorting on one thread is quicker than sharing it.
+constexpr std::size_t kParallelSort = 1 << 15;
+
+template <typename Before>
+void sortKeyed(std::vector<Keyed>& keyed, std::size_t top, ThreadTeam& team, Before before) {
+    const auto less = [&](const Keyed& a, const Keyed& b) {
+        if (before(a.key, b.key)) return true;
+        if (before(b.key, a.key)) return false;
+        return a.hit > b.hit;
+    };
+    const std::size_t n = keyed.size();
+    const std::size_t keep = top == 0 ? n : std::min(n, top);
+    const std::size_t chunks = std::clamp<std::size_t>(n / kParallelSort, 1, 2 * static_cast<std::size_t>(team.size()));
+    // Each chunk sorted (its first `keep` only, which are all that can be kept of
+    // it) and cut to them; then neighbouring chunks merged, pair by pair.
+    struct Run {
+        std::size_t begin, end;
+    };
+    std::vector<Run> runs(chunks);
+    team.forEach(chunks, [&](std::size_t c) {
+        const std::size_t begin = n * c / chunks, end = n * (c + 1) / chunks;
+        const std::size_t cut = std::min(end, begin + keep);
+        const auto at = [&](std::size_t i) { return keyed.begin() + static_cast<std::ptrdiff_t>(i); };
+        // A merge sort even though the order is total: a key that is not a
+        // number would leave it no order at all, and a merge sort still stays
+        // within the chunk then.
+        if (cut == end)
+            std::stable_sort(at(begin), at(end), less);
+        else
+            std::partial_sort(at(begin), at(cut), at(end), less);
+        runs[c] = Run{begin, cut};
+    });
+    std::vector<Keyed> into(n);
+    while (runs.size() > 1) {
+        std::vector<Run> merged((runs.size() + 1) / 2);
+        team.forEach(merged.size(), [&](std::size_t m) {
+            const Run a = runs[2 * m];
+            const auto from = [&](std::size_t i) { return keyed.begin() + static_cast<std::ptrdiff_t>(i); };
+            auto to = into.begin() + static_cast<std::ptrdiff_t>(a.begin);
+            if (2 * m + 1 == runs.size()) {
+                std::copy(from(a.begin), from(a.end), to);
+                merged[m] = a;
+                return;
+            }
+            const Run b = runs[2 * m + 1];
+            // Only the first `keep` of the two can be kept.
+            std::size_t left = keep;
+            auto i = from(a.begin), iEnd = from(a.end), j = from(b.begin), jEnd = from(b.end);
+            auto out = to;
+            while (left > 0 && (i != iEnd || j != jEnd)) {
+                if (j == jEnd || (i != iEnd && !less(*j, *i)))
+                    *out++ = *i++;
+                else
+                    *out++ = *j++;
+                --left;
+            }
+            merged[m] = Run{a.begin, a.begin + static_cast<std::size_t>(out - to)};
+        });
+        keyed.swap(into);
+        runs.swap(merged);
+    }
+    const Run all = runs.front();
+    if (all.begin != 0) std::copy(keyed.begin() + static_cast<std::ptrdiff_t>(all.begin),
+                                  keyed.begin() + static_cast<std::ptrdiff_t>(all.end), keyed.begin());
+    keyed.resize(all.end - all.begin);
+}
+
+}  // namespace
+
+void RankingStages::order(std::span<const HitBatch> stores, std::span<const std::size_t> offsets, ThreadTeam& team,
+                          std::vector<std::size_t>& out) const {
+    const std::size_t n = offsets.back();
+    std::vector<Keyed> keyed(n);
+    const auto keys = [&](auto key) {
+        team.forEach(stores.size(), [&](std::size_t s) {
+            for (std::size_t i = 0; i < stores[s].size(); ++i) keyed[offsets[s] + i] = Keyed{key(stores[s], i), offsets[s] + i};
+        });
     };
     const auto ascending = [](double a, double b) { return a < b; };
     switch (request_.sort) {
     case SortKey::None:
         break;
     case SortKey::Error:
-        sortBy([&](std::size_t h) { return found.errorPpm[h]; }, ascending);
+        keys([](const HitBatch& b, std::size_t i) { return b.errorPpm[i]; });
+        sortKeyed(keyed, request_.top, team, ascending);
         break;
     case SortKey::AbsError:
-        sortBy([&](std::size_t h) { return std::fabs(found.errorPpm[h]); }, ascending);
+        keys([](const HitBatch& b, std::size_t i) { return std::fabs(b.errorPpm[i]); });
+        sortKeyed(keyed, request_.top, team, ascending);
         break;
     case SortKey::Mass:
-        sortBy([&](std::size_t h) { return found.formulaMass[h]; }, ascending);
+        keys([](const HitBatch& b, std::size_t i) { return b.formulaMass[i]; });
+        sortKeyed(keyed, request_.top, team, ascending);
         break;
     case SortKey::Score:
-        sortBy([&](std::size_t h) { return found.isotopeScore[h]; }, [](double a, double b) { return a > b; });
+        keys([](const HitBatch& b, std::size_t i) { return b.isotopeScore[i]; });
+        sortKeyed(keyed, request_.top, team, [](double a, double b) { return a > b; });
         break;
     }
-    if (request_.top != 0 && out.size() > request_.top) out.resize(request_.top);
+    out.resize(keyed.size());
+    for (std::size_t p = 0; p < keyed.size(); ++p) out[p] = keyed[p].hit;
 }
 
 }  // namespace query

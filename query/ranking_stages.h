@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "query/find_request.h"
 #include "query/hit_batch.h"
+#include "query/thread_team.h"
 
 namespace query {
 
@@ -27,9 +29,19 @@ public:
     // with their adduct column when there are adducts.
     void score(HitBatch& found) const;
 
-    // The indices of `found`'s hits in delivery order: the results table's order
-    // (the reverse of the search's), sorted by the request's key, the first `top`.
-    void order(const HitBatch& found, std::vector<std::size_t>& out) const;
+    // Whether the hits are sorted by a key; otherwise they come in the results
+    // table's order (the reverse of the search's), the first top() of them.
+    bool sorts() const { return request_.sort != SortKey::None; }
+    // How many hits of a mass are kept, 0 for all.
+    std::size_t top() const { return request_.top; }
+
+    // The hits of one measured mass in delivery order, when sorted: the results
+    // table's order (the reverse of the search's) sorted stably by the request's
+    // key, the first `top`. The hits are those of `stores` in the search's order,
+    // the hit i of stores[s] numbered offsets[s] + i, and `out` gets their
+    // numbers. Sorted on the team's threads, to the same order on every number.
+    void order(std::span<const HitBatch> stores, std::span<const std::size_t> offsets, ThreadTeam& team,
+               std::vector<std::size_t>& out) const;
 
 private:
     struct Ions;

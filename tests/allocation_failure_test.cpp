@@ -95,7 +95,8 @@ private:
 };
 
 // morvex-cli find, from the element file and the peak list through the search to
-// the CSV, on one thread and on several, and scored against a measured spectrum;
+// the CSV, on one thread and on several, and scored against a measured spectrum
+// on one and on several, with adducts, rules and a sort on several;
 // and ref from a formula file. A run either
 // prints what it prints without a failure, or says on standard error that memory
 // ran out and exits 1.
@@ -118,6 +119,19 @@ TEST_F(AllocationFailure, ACommandPrintsItsWholeOutputOrSaysMemoryRanOut) {
          [&] {
              auto a = find;
              a.insert(a.end(), {"1", "--spectrum", spectrum});
+             return a;
+         }(),
+         false},
+        // The masses whose hits are kept, each searched, scored, sorted and
+        // formatted on every thread.
+        {"find with adducts and rules, sorted, on four threads",
+         {"--elements", elementFile, "--peaks", peaks, "--ppm", "5", "--jobs", "4", "--adduct", "[M+H]+", "--adduct",
+          "[M+Na]+", "--rules", "golden", "--sort", "error"},
+         false},
+        {"find scored against a spectrum on four threads",
+         [&] {
+             auto a = find;
+             a.insert(a.end(), {"4", "--spectrum", spectrum, "--sort", "score", "--top", "3"});
              return a;
          }(),
          false},

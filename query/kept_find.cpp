@@ -1,0 +1,314 @@
+#include "query/kept_find.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "search/fast_enumeration.h"
+
+namespace query {
+
+namespace {
+
+// Pieces per thread of the team: enough that a heavy piece does not leave the
+// others idle at the end.
+constexpr std::size_t kPiecesPerThread = 16;
+
+// Hits per store of a piece's hits.
+constexpr std::size_t kChunkHits = 1024;
+
+// Room for a chunk's hits in every column `like` fills.
+void reserveLike(HitBatch& batch, const HitBatch& like) {
+    const auto reserve = [](auto& column, const auto& used, std::size_t n) {
+        if (!used.empty()) column.reserve(n);
+    };
+    reserve(batch.errorPpm, like.errorPpm, kChunkHits);
+    reserve(batch.dbe, like.dbe, kChunkHits);
+    reserve(batch.formulaMass, like.formulaMass, kChunkHits);
+    reserve(batch.counts, like.counts, kChunkHits * like.elementCount);
+    reserve(batch.adduct, like.adduct, kChunkHits);
+    reserve(batch.neutralMass, like.neutralMass, kChunkHits);
+    reserve(batch.failedRules, like.failedRules, kChunkHits);
+}
+
+// One piece of one part of the mass's search.
+struct Piece {
+    std::size_t part;
+    std::size_t piece;
+};
+
+// What the pieces' hits are: one store per piece, in the order the search finds
+// them; the hit i of store s is the mass's hit offsets[s] + i.
+struct Found {
+    std::vector<HitBatch> stores;
+    std::vector<std::size_t> offsets;  // stores.size() + 1 entries
+    std::size_t size() const { return offsets.back(); }
+
+    // The store that holds hit g, starting the look-up at `s` (the last answer),
+    // since a batch reads runs of neighbouring hits.
+    std::size_t storeOf(std::size_t g, std::size_t s) const {
+        if (g >= offsets[s] && g < offsets[s + 1]) return s;
+        return static_cast<std::size_t>(std::upper_bound(offsets.begin(), offsets.end(), g) - offsets.begin()) - 1;
+    }
+};
+
+template <typename T>
+void appendFrom(std::vector<T>& to, const std::vector<T>& from, std::size_t i) {
+    if (!from.empty()) to.push_back(from[i]);
+}
+
+void copyHit(const HitBatch& from, std::size_t i, HitBatch& to) {
+    to.errorPpm.push_back(from.errorPpm[i]);
+    to.dbe.push_back(from.dbe[i]);
+    to.formulaMass.push_back(from.formulaMass[i]);
+    const auto counts = from.countsOf(i);
+    to.counts.insert(to.counts.end(), counts.begin(), counts.end());
+    appendFrom(to.adduct, from.adduct, i);
+    appendFrom(to.neutralMass, from.neutralMass, i);
+    appendFrom(to.failedRules, from.failedRules, i);
+    appendFrom(to.isotopeScore, from.isotopeScore, i);
+    appendFrom(to.matchedPeaks, from.matchedPeaks, i);
+}
+
+}  // namespace
+
+namespace {
+
+// What the leader of a team and the threads it leads tell each other while a
+// stage runs: a piece searched or a batch made, or a thread that failed.
+struct Signal {
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool broken = false;  // an item threw: the leader stops waiting for it
+
+    void notify() {
+        { std::lock_guard lock(mutex); }
+        changed.notify_all();
+    }
+    // Runs an item; an exception ends every wait before it goes on.
+    template <typename Body>
+    void guard(Body&& body) {
+        try {
+            body();
+        } catch (...) {
+            {
+                std::lock_guard lock(mutex);
+                broken = true;
+            }
+            changed.notify_all();
+            throw;
+        }
+    }
+};
+
+// How often the leader asks about a stop while the others search.
+constexpr std::chrono::milliseconds kLeaderPoll{20};
+
+}  // namespace
+
+KeptOutcome FindKeptMass(const KeptMass& mass, const NeutralStages& neutral, const RankingStages& ranking,
+                         ThreadTeam& team, const BatchConsumer& consumer, const std::function<bool()>& stopped,
+                         const std::function<bool(HitBatch&)>& emit) {
+    KeptOutcome outcome;
+    const bool led = team.size() > 1;
+    const unsigned threads = led ? team.size() - 1 : 1;  // those that search and format
+    std::vector<NeutralStages::Part> parts = neutral.parts(mass.mass, mass.plan);
+    std::vector<std::unique_ptr<search::SplitSearch>> splits(parts.size());
+    std::vector<Piece> pieces;
+    for (std::size_t p = 0; p < parts.size(); ++p) {
+        NeutralStages::Part& part = parts[p];
+        if (part.plan.elements.empty()) continue;  // nothing to walk
+        std::vector<int> scratch(part.plan.elements.size());
+        const search::Enumeration e{part.plan.elements.data(), part.plan.bounds.data(),
+                                    static_cast<int>(part.plan.elements.size()), part.settings.mass, part.settings.ppm,
+                                    part.settings.acceptance, {}, scratch, nullptr};
+        splits[p] = std::make_unique<search::SplitSearch>(e, nullptr, threads);
+        if (led) splits[p]->split(kPiecesPerThread * threads);
+        for (std::size_t k = 0; k < splits[p]->pieces(); ++k) pieces.push_back(Piece{p, k});
+    }
+
+    // The search, piece by piece. A stop winds every piece down; the hits kept
+    // are then those of the pieces before the first one cut short, and its own
+    // first hits: the first hits of the whole walk.
+    std::vector<std::vector<HitBatch>> stores(pieces.size());
+    std::vector<char> whole(pieces.size(), 0);
+    std::atomic<bool> halt{false};
+    std::atomic<std::size_t> hitsSoFar{0};
+    std::atomic<std::size_t> piecesDone{0};
+    Signal signal;
+    // Asked by whoever checks for a stop: the leader, or the one thread.
+    const auto askStop = [&] {
+        if (consumer.searching) consumer.searching(hitsSoFar.load(std::memory_order_relaxed));
+        if (!halt.load(std::memory_order_relaxed) && stopped()) halt.store(true);
+        return halt.load(std::memory_order_relaxed);
+    };
+    const auto searchPiece = [&](std::size_t i) {
+        if (halt.load(std::memory_order_relaxed)) return;
+        const NeutralStages::Part& part = parts[pieces[i].part];
+        std::vector<HitBatch>& chunks = stores[i];
+        chunks.emplace_back().reset(mass.query, mass.mass, mass.elementCount);
+        std::vector<SearchElement> own = part.plan.elements;
+        std::vector<int> rowCounts(own.size());
+        std::size_t counted = 0;  // of this piece's hits, those added to hitsSoFar
+        std::size_t inFull = 0;   // this piece's hits in its full chunks
+        const auto count = [&] {
+            const std::size_t mine = inFull + chunks.back().size();
+            hitsSoFar.fetch_add(mine - counted, std::memory_order_relaxed);
+            counted = mine;
+        };
+        search::SearchStop stop;
+        stop.requested = [&] {
+            count();
+            return led ? halt.load(std::memory_order_relaxed) : askStop();
+        };
+        const search::HitSink sink = [&](const search::HitView& hit) {
+            neutral.keep(part, hit, chunks.back());
+            if (chunks.back().size() < kChunkHits) return;
+            // A full chunk stays where it is, and the next is made just large
+            // enough: no hit is copied again and little room is left unused.
+            inFull += kChunkHits;
+            HitBatch next;
+            next.reset(mass.query, mass.mass, mass.elementCount);
+            reserveLike(next, chunks.back());
+            chunks.push_back(std::move(next));
+        };
+        const search::Enumeration e{own.data(), part.plan.bounds.data(), static_cast<int>(own.size()),
+                                    part.settings.mass, part.settings.ppm, part.settings.acceptance, sink, rowCounts,
+                                    &stop};
+        splits[pieces[i].part]->run(pieces[i].piece, e, false);
+        count();
+        if (stop.stopped) {
+            halt.store(true);
+            return;
+        }
+        whole[i] = 1;
+        for (HitBatch& chunk : chunks) ranking.score(chunk);
+    };
+    if (led) {
+        team.forEach(pieces.size(),
+                     [&](std::size_t i) {
+                         signal.guard([&] { searchPiece(i); });
+                         piecesDone.fetch_add(1);
+                         signal.notify();
+                     },
+                     [&] {
+                         signal.guard([&] {
+                             askStop();
+                             std::unique_lock lock(signal.mutex);
+                             while (!signal.broken && piecesDone.load() < pieces.size()) {
+                                 signal.changed.wait_for(lock, kLeaderPoll);
+                                 lock.unlock();
+                                 askStop();
+                                 lock.lock();
+                             }
+                         });
+                     });
+    } else {
+        team.forEach(pieces.size(), searchPiece);
+    }
+    Found found;
+    std::size_t kept = pieces.size();
+    // A stop asked as the last pieces ended leaves the search whole.
+    const std::size_t firstCut = static_cast<std::size_t>(std::find(whole.begin(), whole.end(), 0) - whole.begin());
+    if (halt.load() && firstCut < pieces.size()) {
+        outcome.stopped = true;
+        kept = firstCut + 1;
+    }
+    std::size_t unscored = SIZE_MAX;  // the first chunk of the piece cut short
+    for (std::size_t i = 0; i < kept; ++i) {
+        if (!whole[i]) unscored = found.stores.size();
+        for (HitBatch& chunk : stores[i]) found.stores.push_back(std::move(chunk));
+    }
+    stores.clear();
+    // The piece cut short is scored here, on what it found.
+    if (unscored < found.stores.size())
+        team.forEach(found.stores.size() - unscored, [&](std::size_t c) { ranking.score(found.stores[unscored + c]); });
+    found.offsets.assign(1, 0);
+    for (const HitBatch& store : found.stores) found.offsets.push_back(found.offsets.back() + store.size());
+    const std::size_t n = found.size();
+    if (consumer.searching) consumer.searching(n);
+
+    // The order: without a sort, the reverse of the search's (the results
+    // table's, newest first); hit g at delivery position p is then n - 1 - p.
+    std::vector<std::size_t> order;
+    if (ranking.sorts()) ranking.order(found.stores, found.offsets, team, order);
+    const std::size_t delivered = ranking.sorts() ? order.size() : std::min(n, ranking.top() == 0 ? n : ranking.top());
+    const auto hitAt = [&](std::size_t p) {
+        const std::size_t i = mass.bottomRowFirst ? delivered - 1 - p : p;
+        return ranking.sorts() ? order[i] : n - 1 - i;
+    };
+    const std::size_t batches = std::max<std::size_t>(1, (delivered + kBatchHits - 1) / kBatchHits);
+    const auto makeBatch = [&](std::size_t b, HitBatch& batch) {
+        batch.reset(mass.query, mass.mass, mass.elementCount);
+        const std::size_t begin = b * kBatchHits, end = std::min(delivered, begin + kBatchHits);
+        std::size_t s = 0;
+        for (std::size_t p = begin; p < end; ++p) {
+            const std::size_t g = hitAt(p);
+            s = found.storeOf(g, s);
+            copyHit(found.stores[s], g - found.offsets[s], batch);
+        }
+        batch.endsQuery = b + 1 == batches && !outcome.stopped;
+        if (consumer.prepare) consumer.prepare(batch);
+    };
+    if (!led) {
+        HitBatch batch;
+        for (std::size_t b = 0; b < batches; ++b) {
+            makeBatch(b, batch);
+            if (!emit(batch)) {
+                outcome.refused = true;
+                return outcome;
+            }
+        }
+        return outcome;
+    }
+
+    // The batches are copied and prepared by the team, a few per thread ahead of
+    // the one being handed on, and handed on in order by the leader.
+    const std::size_t window = 2 * static_cast<std::size_t>(threads);
+    std::vector<HitBatch> ready(window);
+    std::vector<std::size_t> madeFor(window, SIZE_MAX);  // the batch each place holds, when made
+    std::size_t handed = 0;  // batches handed on; under signal.mutex
+    bool refused = false;    // under signal.mutex
+    team.forEach(batches,
+                 [&](std::size_t b) {
+                     {
+                         std::unique_lock lock(signal.mutex);
+                         signal.changed.wait(lock, [&] { return refused || signal.broken || b < handed + window; });
+                         if (refused || signal.broken) return;
+                     }
+                     signal.guard([&] { makeBatch(b, ready[b % window]); });
+                     {
+                         std::lock_guard lock(signal.mutex);
+                         madeFor[b % window] = b;
+                     }
+                     signal.changed.notify_all();
+                 },
+                 [&] { signal.guard([&] {
+                     for (std::size_t b = 0; b < batches; ++b) {
+                         {
+                             std::unique_lock lock(signal.mutex);
+                             signal.changed.wait(lock, [&] { return signal.broken || madeFor[b % window] == b; });
+                             if (signal.broken) return;
+                         }
+                         const bool taken = emit(ready[b % window]);
+                         {
+                             std::lock_guard lock(signal.mutex);
+                             if (taken)
+                                 ++handed;
+                             else
+                                 refused = true;
+                         }
+                         signal.changed.notify_all();
+                         if (!taken) return;
+                     }
+                 }); });
+    outcome.refused = refused;
+    return outcome;
+}
+
+}  // namespace query
