@@ -181,10 +181,6 @@ query::FindRequest findRequestOf(const std::vector<search::ElementRow>& rows, co
         request.rules = choice.rules;
         request.onlyPlausible = choice.onlyPlausible;
         request.spectrum = spectrum;
-        // These stages keep the mass's hits until its search is done, one task on
-        // one thread whatever the count; on the find's own thread, running out of
-        // memory there is reported rather than ending the program.
-        request.jobs = 1;
     }
     return request;
 }

@@ -7,6 +7,8 @@
 
 #include "query/find_run.h"
 #include "results/results_table.h"
+#include "search/adduct.h"
+#include "search/adduct_choice.h"
 #include "search/go.h"
 #include "tests/morvex_app.h"
 
@@ -477,6 +479,53 @@ TEST_F(MorvexApp, TheHitLimitOnEveryCoreKeepsTheFirstHitsOfTheWalk) {
         HidePanel(results);
     }
     SetSearchHitLimit(kDefaultHitLimit);
+}
+
+// Adducts and the rules keep each mass's hits until its search is done; on every
+// core the table still holds exactly the rows of the one-thread find in its
+// order, and the hit limit keeps the first hits of the walk.
+TEST_F(MorvexApp, AnAdductSearchOnEveryCoreShowsTheOneThreadRows) {
+    ResetAdductChoice();
+    toolkit_testing::SetCheckListResponder([](CheckListRequest& request) {
+        for (CheckItem& item : request.items) item.checked = item.label == "[M+H]+" || item.label == "[M+Na]+";
+        request.options[0].checked = true;  // the rules
+        return 1;
+    });
+    toolkit_testing::FireCtrlEvent(mainPanel, ids::PANEL::ADDUCTS, EVENT_COMMIT);
+    for (const search::ElementRow& row : kWideSet) addElement(row);
+    typeSettings(701.3, 10, 0);
+    UserCommitCtrlVal(mainPanel, ids::PANEL::ALL, 1);
+
+    query::FindRequest request;
+    request.elements = ReadElementTable(mainPanel);
+    request.masses = {701.3};
+    request.ppm = 10;
+    request.acceptance.showAll = true;
+    request.adducts = {*search::ParseAdduct("[M+H]+").adduct, *search::ParseAdduct("[M+Na]+").adduct};
+    request.rules = search::RulesMode::Golden;
+    request.jobs = 1;
+    std::vector<search::Hit> want;
+    query::BatchConsumer consumer;
+    consumer.deliver = [&](query::HitBatch& batch) {
+        for (std::size_t i = 0; i < batch.size(); ++i)
+            want.push_back(search::Hit{batch.measuredMass, batch.errorPpm[i], batch.dbe[i], batch.formulaMass[i],
+                                       std::vector<int>(batch.countsOf(i).begin(), batch.countsOf(i).end())});
+        return true;
+    };
+    ASSERT_TRUE(query::RunFind(request, consumer).ok());
+    ASSERT_GT(want.size(), 10 * query::kBatchHits);
+
+    pressGo(mainPanel);
+    EXPECT_TRUE(sameHits(tableHits(registry::ResultsPanel(), kWideSet.size()), want));
+    HidePanel(registry::ResultsPanel());
+    const int limit = 5000;
+    SetSearchHitLimit(limit);
+    DisplayPanel(mainPanel);
+    pressGo(mainPanel);
+    EXPECT_TRUE(sameHits(tableHits(registry::ResultsPanel(), kWideSet.size()),
+                         std::vector<search::Hit>(want.end() - limit, want.end())));
+    SetSearchHitLimit(kDefaultHitLimit);
+    ResetAdductChoice();
 }
 
 }  // namespace
