@@ -421,9 +421,13 @@ private:
     // so that a run of empty batches is bounded too.
     static std::size_t weightOf(const HitBatch& batch) { return batch.size() + 1; }
     std::size_t aheadLimit() const { return 4 * static_cast<std::size_t>(threads_); }
-    // In hits: a batch's worth per thread (two let a find of the 700.3 Da query
-    // on fifteen threads hold 120 MB at once, one about 90 MB).
-    std::size_t bufferLimit() const { return kBatchHits * static_cast<std::size_t>(threads_); }
+    // In hits: two batches' worth per thread. The pieces of a wide search hold
+    // half a batch at most, so this is room for a few finished pieces of every
+    // thread while the one being written is under way; with one batch's worth
+    // the threads of W4 (20 million hits) waited for room twice as often and the
+    // find took 10 % longer. Its peak on fifteen threads is about 110 MB, the
+    // 700.3 Da query's about 55 MB.
+    std::size_t bufferLimit() const { return 2 * kBatchHits * static_cast<std::size_t>(threads_); }
 
     std::vector<Query>& queries_;
     const std::vector<Task> tasks_;
