@@ -1,6 +1,7 @@
 #include "query/hit_csv.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
 #include <string_view>
@@ -53,6 +54,16 @@ HitCsvWriter::HitCsvWriter(const FindRequest& request, char separator)
         *end++ = sep_;
         cell.length = static_cast<std::uint32_t>(end - cell.text);
     }
+    if (plain_ && !exact_) {
+        dbeCells_.resize(2 * kDbeHalfSteps + 1);
+        for (int twice = -kDbeHalfSteps; twice <= kDbeHalfSteps; ++twice) {
+            DbeCell& cell = dbeCells_[static_cast<std::size_t>(twice + kDbeHalfSteps)];
+            char text[FixedTextBound(kDbeDecimals)];
+            const char* end = WriteFixedAt<kDbeDecimals>(text, 0.5 * twice);
+            cell.length = static_cast<std::uint8_t>(end - text);
+            std::memcpy(cell.text, text, cell.length);
+        }
+    }
     const std::size_t real = exact_ ? kShortestTextBound : FixedTextBound(kMassDecimals);
     rowBound_ = 4 * (real + 1) + names_.size() * kIntTextBound + formula_.maxLength() + 1;
     for (const auto& adduct : adducts_)
@@ -101,6 +112,11 @@ void HitCsvWriter::plainRows(const HitBatch& batch, std::string_view lead, std::
     char shortLead[kShortLead] = {};
     const bool leadShort = lead.size() <= kShortLead;
     if (leadShort) std::memcpy(shortLead, lead.data(), lead.size());
+    // Held here, as the counts' cells are, so that the stores of the rows do not
+    // have them read again. With exact reals there are no DBE cells, and no
+    // value lies in the empty range.
+    const DbeCell* const dbeCells = dbeCells_.data();
+    const double dbeSteps = dbeCells_.empty() ? -1.0 : kDbeHalfSteps;
     for (std::size_t hit = 0; hit < batch.size(); ++hit, counts += elements) {
         if (leadShort)
             std::memcpy(p, shortLead, kShortLead);
@@ -109,7 +125,17 @@ void HitCsvWriter::plainRows(const HitBatch& batch, std::string_view lead, std::
         p += lead.size();
         p = writeRealAt<kErrorDecimals>(p, batch.errorPpm[hit]);
         *p++ = sep_;
-        p = writeRealAt<kDbeDecimals>(p, batch.dbe[hit]);
+        const double dbe = batch.dbe[hit];
+        const double twice = 2 * dbe;  // exact, or out of the cells' range
+        // The same bits as a whole number, not only the same value: -0.0 shows its sign.
+        if (twice >= -dbeSteps && twice <= dbeSteps &&
+            std::bit_cast<std::uint64_t>(static_cast<double>(static_cast<int>(twice))) == std::bit_cast<std::uint64_t>(twice)) {
+            const DbeCell& cell = dbeCells[static_cast<std::size_t>(static_cast<int>(twice) + kDbeHalfSteps)];
+            std::memcpy(p, &cell, sizeof cell);
+            p += cell.length;
+        } else {
+            p = writeReal(p, dbe, kDbeDecimals);
+        }
         *p++ = sep_;
         p = writeRealAt<kMassDecimals>(p, batch.formulaMass[hit]);
         *p++ = sep_;

@@ -75,6 +75,16 @@ private:
         std::uint32_t length;
     };
     std::array<CountCell, 100> countCells_;
+    // The DBE cells of fixed decimals: with whole valences a DBE is a multiple of
+    // 1/2, so its text is looked up by twice its value, from -kDbeHalfSteps to
+    // kDbeHalfSteps; a DBE off those steps takes the general path. Each text is
+    // stored whole, kept for `length` bytes.
+    struct DbeCell {
+        char text[7];
+        std::uint8_t length;
+    };
+    static constexpr int kDbeHalfSteps = 1999;  // DBE -999.5 to 999.5: "-999.50" fills a cell
+    std::vector<DbeCell> dbeCells_;
     std::size_t rowBound_;  // the longest line a hit can give, before any quoting
 };
 

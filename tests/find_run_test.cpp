@@ -277,6 +277,10 @@ TEST(HitCsv, RowsAreTheFieldsPrintfAndTheFormulaGive) {
                             -36.5,   700.3,  1e300,   -DBL_MAX,      1e-300, 4.9e-324,  1e9,       123456789.123456789,
                             -2.5e-6, 0x1p52, 1.0000005, 195.0876525, 0.995,  -0.145};
     const int counts[] = {0, 1, 2, 9, 10, 99, 100, 101, 999, 12345, 2147483647, -1, -100, -2147483647 - 1};
+    // DBEs of whole valences are halves, written from a table of their texts over a
+    // range: its edges, the steps just outside, values between steps and both zeros.
+    const double dbes[] = {-999.5, 999.5, -1000.0, 1000.0, -999.0, 1000.5, -999.75, 999.25, -0.5, 0.5,
+                           -0.0,   0.0,   -281.5,  0.25,   -0.25,  1e-300, -1e-300, 4.9e-324, -4.9e-324, 1e300};
     std::mt19937_64 random(2026);
     const auto pick = [&random](const auto& table) { return table[random() % std::size(table)]; };
     for (const char separator : {',', '\t'}) {
@@ -288,7 +292,7 @@ TEST(HitCsv, RowsAreTheFieldsPrintfAndTheFormulaGive) {
         std::vector<int> hit(r.elements.size());
         for (int i = 0; i < 3000; ++i) {
             const double error = i % 3 ? pick(reals) : std::ldexp(static_cast<double>(random() % 2000000) - 1e6, -17);
-            const double dbe = i % 3 ? pick(reals) : 0.5 * static_cast<double>(random() % 200);
+            const double dbe = i % 3 ? (i % 5 ? pick(reals) : pick(dbes)) : 0.5 * static_cast<double>(random() % 4400) - 1100;
             const double mass = i % 3 ? pick(reals) : 100.0 + std::ldexp(static_cast<double>(random() >> 11), -43);
             std::vector<elements::NamedCount> composition;
             std::string row = test_helpers::PrintfFixed(195.08765, 6) + separator +
