@@ -37,7 +37,10 @@ void BackgroundFind::run(FindRequest request, std::function<void(HitBatch&)> pre
                 spare_.pop_back();
             }
         }
+        // The find's batch gets the taken batch's prepared room back, to fill again.
+        std::shared_ptr<void> room = std::move(copy.prepared);
         copy = batch;
+        batch.prepared = std::move(room);
         {
             std::lock_guard lock(mutex_);
             waiting_.push_back(std::move(copy));

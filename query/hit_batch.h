@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,6 +40,10 @@ struct HitBatch {
     // What the consumer's formatter made of the batch (the CSV rows), written in
     // order once the batches before it have been.
     std::string text;
+    // What the consumer's prepare made of the batch for its taker, of a type only
+    // the two of them know (the GUI's rows laid out for its table). A batch handed
+    // over takes it along; reset() keeps it, for prepare to fill again.
+    std::shared_ptr<void> prepared;
 
     std::size_t size() const { return formulaMass.size(); }
     bool empty() const { return formulaMass.empty(); }
