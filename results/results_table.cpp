@@ -24,12 +24,8 @@ constexpr int kFormulaWidth = 130;
 struct FormulaColumnState {
     int results = 0;
     int column = 0;
-    std::unique_ptr<elements::HillFormulaWriter> writer;
-    // A batch's cells, their room kept from batch to batch: the numbers of
-    // columns 1 to 4 + counts row by row, and the formulas end to end.
-    std::vector<double> numbers;
-    std::string text;
-    std::vector<std::size_t> textEnds;
+    std::shared_ptr<const elements::HillFormulaWriter> writer;
+    ResultsRows rows;  // the rows of WriteResultsHits, their room kept from call to call
     std::vector<std::string> names;
     std::unique_ptr<ResultsFeatures> features;
 } formulas;
@@ -50,50 +46,72 @@ void SetUpResultsColumns(int results, const std::vector<std::string>& elementNam
     SetTableColumnAttribute(results, results_ids::TABLE, formula, ATTR_COLUMN_WIDTH, kFormulaWidth);
     formulas.results = results;
     formulas.column = formula;
-    formulas.writer = std::make_unique<elements::HillFormulaWriter>(elementNames);
+    formulas.writer = std::make_shared<const elements::HillFormulaWriter>(elementNames);
     formulas.names = elementNames;
     formulas.features.reset();
 }
 
-void WriteResultsHits(int results, std::span<const search::HitView> hits, int hitCount) {
-    if (hits.empty()) return;
-    int columns = 0;
-    if (GetNumTableColumns(results, results_ids::TABLE, &columns) != 0) return;
+ResultsRowLayout::ResultsRowLayout(int results) : results_(results) {
+    if (GetNumTableColumns(results, results_ids::TABLE, &columns_) != 0) columns_ = 0;
+    if (results == formulas.results && formulas.writer) {
+        formulaColumn_ = formulas.column;
+        formula_ = formulas.writer;
+    }
+}
+
+void ResultsRowLayout::lay(std::span<const search::HitView> hits, ResultsRows& rows) const {
+    rows.count = 0;
+    if (hits.empty() || columns_ == 0) return;
     // The fixed columns and the counts side by side, a row after another.
     static_assert(cols::kMeasuredMass == 1 && cols::kErrorPpm == 2 && cols::kDbe == 3 && cols::kFormulaMass == 4 &&
                   cols::CountColumn(1) == 5);
-    const std::size_t width = std::min(4 + hits.front().counts.size(), static_cast<std::size_t>(columns));
-    std::vector<double>& numbers = formulas.numbers;
-    numbers.resize(hits.size() * width);
-    double* out = numbers.data();
+    const std::size_t width = std::min(4 + hits.front().counts.size(), static_cast<std::size_t>(columns_));
+    rows.numbers.resize(hits.size() * width);
+    double* out = rows.numbers.data();
     for (const search::HitView& hit : hits) {
         const double fixed[] = {hit.measuredMass, hit.errorPpm, hit.dbe, hit.formulaMass};
         const std::size_t fromFixed = std::min<std::size_t>(4, width);
         out = std::copy(fixed, fixed + fromFixed, out);
         out = std::copy(hit.counts.begin(), hit.counts.begin() + static_cast<std::ptrdiff_t>(width - fromFixed), out);
     }
-    TableRowBlock block;
-    block.count = static_cast<int>(hits.size());
-    block.firstNumberColumn = cols::kMeasuredMass;
-    block.numberCount = static_cast<int>(width);
-    block.numbers = numbers.data();
-    if (results == formulas.results && formulas.writer) {
-        const elements::HillFormulaWriter& writer = *formulas.writer;
-        formulas.text.resize(hits.size() * writer.maxLength());
-        formulas.textEnds.resize(hits.size());
-        char* const start = formulas.text.data();
+    if (formula_) {
+        rows.text.resize(hits.size() * formula_->maxLength());
+        rows.textEnds.resize(hits.size());
+        char* const start = rows.text.data();
         char* end = start;
         for (std::size_t i = 0; i < hits.size(); ++i) {
-            end = writer.write(hits[i].counts, end);
-            formulas.textEnds[i] = static_cast<std::size_t>(end - start);
+            end = formula_->write(hits[i].counts, end);
+            rows.textEnds[i] = static_cast<std::size_t>(end - start);
         }
-        block.textColumn = formulas.column;
-        block.text = start;
-        block.textEnds = formulas.textEnds.data();
+    }
+    rows.width = width;
+    rows.count = hits.size();
+}
+
+void WriteResultsRows(int results, const ResultsRowLayout& layout, const ResultsRows& rows, std::size_t count,
+                      int hitCount) {
+    count = std::min(count, rows.count);
+    if (count == 0 || layout.columns_ == 0 || results != layout.results_) return;
+    TableRowBlock block;
+    block.count = static_cast<int>(count);
+    block.firstNumberColumn = cols::kMeasuredMass;
+    block.numberCount = static_cast<int>(rows.width);
+    block.numbers = rows.numbers.data();
+    if (layout.formula_) {
+        block.textColumn = layout.formulaColumn_;
+        block.text = rows.text.data();
+        block.textEnds = rows.textEnds.data();
     }
     if (InsertTableRowBlock(results, results_ids::TABLE, block) != 0) return;
-    ResultsColumnCount = columns;
+    ResultsColumnCount = layout.columns_;
     SetCtrlVal(results, results_ids::TOTAL, hitCount);
+}
+
+void WriteResultsHits(int results, std::span<const search::HitView> hits, int hitCount) {
+    if (hits.empty()) return;
+    const ResultsRowLayout layout(results);
+    layout.lay(hits, formulas.rows);
+    WriteResultsRows(results, layout, formulas.rows, hits.size(), hitCount);
 }
 
 void WriteResultsHit(int results, const search::HitView& hit, int hitCount) {

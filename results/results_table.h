@@ -5,6 +5,7 @@
 #pragma once
 
 #include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <utility>
@@ -14,6 +15,10 @@
 #include "search/adduct.h"
 #include "search/enumeration.h"
 #include "search/plausibility_rules.h"
+
+namespace elements {
+class HillFormulaWriter;
+}
 
 // The results table's column count, recorded with every hit row; the results
 // panel's column hit test reads it.
@@ -36,6 +41,40 @@ inline constexpr const char* kFormulaTitle = "Formula";
 // writes the counts' formula): an adduct search shows the ion's formula there, as
 // morvex-cli does.
 void WriteFormulaCell(int results, int row, const std::string& formula);
+
+// A batch of hits laid out as rows of a results table away from the table, so
+// that a find's threads can do it: the numbers of the fixed columns and the
+// counts row by row (`width` a row), the formulas end to end.
+struct ResultsRows {
+    std::size_t count = 0;
+    std::size_t width = 0;
+    std::vector<double> numbers;
+    std::string text;
+    std::vector<std::size_t> textEnds;  // where each row's formula ends in `text`
+};
+
+// How hits become rows of one results table: made on the GUI thread once all of
+// its columns are set up; lay() may then run on any thread, on several at once.
+class ResultsRowLayout {
+public:
+    ResultsRowLayout() = default;
+    explicit ResultsRowLayout(int results);
+    // Lays `hits` out into `rows`, keeping their room. Throws std::bad_alloc when
+    // memory runs out; the table is not touched.
+    void lay(std::span<const search::HitView> hits, ResultsRows& rows) const;
+
+private:
+    friend void WriteResultsRows(int, const ResultsRowLayout&, const ResultsRows&, std::size_t, int);
+    int results_ = 0;
+    int columns_ = 0;        // 0: the table was not found, nothing is written
+    int formulaColumn_ = 0;  // 0: the table is not the one set up last, no formulas
+    std::shared_ptr<const elements::HillFormulaWriter> formula_;
+};
+
+// Puts the first `count` rows laid out (at most rows.count) into the table as
+// WriteResultsHits does, and shows `hitCount` in TOTAL. All or none.
+void WriteResultsRows(int results, const ResultsRowLayout& layout, const ResultsRows& rows, std::size_t count,
+                      int hitCount);
 
 // Writes each hit, in turn, as the new top row of a results panel's table, so the
 // last of them ends on top, and shows `hitCount`, the hits written so far with

@@ -61,11 +61,26 @@ std::string cancelledTitle(int hits) {
     return "Results (search cancelled: " + std::to_string(hits) + (hits == 1 ? " hit" : " hits") + " found)";
 }
 
+// A batch's rows as the find's thread that made the batch laid them out, carried
+// to the GUI thread in the batch.
+struct PreparedRows {
+    std::vector<search::HitView> hits;
+    ResultsRows rows;
+};
+
+// The hits [first, end) of a batch as the results table's rows read them.
+void viewsOf(const query::HitBatch& batch, std::size_t first, std::size_t end, std::vector<search::HitView>& hits) {
+    hits.clear();
+    for (std::size_t i = first; i < end; ++i)
+        hits.push_back({batch.measuredMass, batch.errorPpm[i], batch.dbe[i], batch.formulaMass[i], batch.countsOf(i)});
+}
+
 // Writes the hits of a find into the results table as they come: each mass's
 // batches arrive bottom row first (the order the search finds them), and every
 // row goes in at the top, so the table reads as it always has, newest hit first.
 // With adducts or rules the neutral molecule's columns follow the others, and a
-// scored search's two columns stand last.
+// scored search's two columns stand last. The find's threads lay each batch's
+// rows out (prepare), so that this thread only puts them in.
 class HitWriter {
 public:
     HitWriter(int results, const std::vector<search::ElementRow>& rows, const AdductChoice& choice, bool scored)
@@ -81,6 +96,25 @@ public:
         // The export writes the neutral mass and the failed rules as morvex-cli
         // does; the table shows the one not at all and the other only in words.
         features_ = ResultsFeatures{choice.adducts, choice.rules, scored, columns_, score_, {}};
+        // Every column is set up by now: the layout reads them.
+        layout_ = ResultsRowLayout(results);
+    }
+
+    // Lays the rows of the whole batch out, into room the batch carries to write().
+    // Runs on the find's threads, several at once; throws std::bad_alloc when
+    // memory runs out, which ends the find as any of its allocations would.
+    void prepare(query::HitBatch& batch) const {
+        std::shared_ptr<PreparedRows> prepared = std::static_pointer_cast<PreparedRows>(batch.prepared);
+        // Room no other batch shares (the one the GUI thread may be writing) is
+        // filled again; otherwise the batch gets room of its own.
+        if (!prepared || prepared.use_count() != 2) {
+            batch.prepared.reset();
+            prepared = std::make_shared<PreparedRows>();
+            batch.prepared = prepared;
+        }
+        prepared->rows.count = 0;
+        viewsOf(batch, 0, batch.size(), prepared->hits);
+        layout_.lay(prepared->hits, prepared->rows);
     }
 
     const ScoreColumns& scoreColumns() const { return score_; }
@@ -91,16 +125,20 @@ public:
     // whole hit and TOTAL counts the rows.
     void write(const query::HitBatch& batch, std::size_t first, std::size_t end, int hitsBefore) {
         if (first >= end) return;
-        hits_.clear();
-        for (std::size_t i = first; i < end; ++i)
-            hits_.push_back({batch.measuredMass, batch.errorPpm[i], batch.dbe[i], batch.formulaMass[i], batch.countsOf(i)});
-        const int written = hitsBefore + static_cast<int>(hits_.size());
+        const ResultsRows* rows = preparedRows(batch, first);
+        if (rows == nullptr) {
+            viewsOf(batch, first, end, hits_);
+            layout_.lay(hits_, rows_);
+            rows = &rows_;
+        }
+        const std::size_t count = end - first;  // a prepared batch past the hit limit is cut here
+        const int written = hitsBefore + static_cast<int>(count);
         keepNeutral(batch, first, end);
-        WriteResultsHits(results_, hits_, written);  // the rows go in whole or not at all
+        WriteResultsRows(results_, layout_, *rows, count, written);  // the rows go in whole or not at all
         try {
             writeFeatureCells(batch, first, end);
         } catch (...) {
-            DeleteTableRows(results_, results_ids::TABLE, 1, static_cast<int>(hits_.size()));
+            DeleteTableRows(results_, results_ids::TABLE, 1, static_cast<int>(count));
             SetCtrlVal(results_, results_ids::TOTAL, hitsBefore);
             throw;
         }
@@ -113,6 +151,13 @@ public:
     }
 
 private:
+    // The rows prepare laid out for the batch, when they begin at `first`.
+    static const ResultsRows* preparedRows(const query::HitBatch& batch, std::size_t first) {
+        const auto* prepared = static_cast<const PreparedRows*>(batch.prepared.get());
+        if (prepared == nullptr || first != 0 || prepared->rows.count != batch.size()) return nullptr;
+        return &prepared->rows;
+    }
+
     // The neutral mass and failed rules of each hit, kept before its row is
     // written, so that every row shown has its entry.
     void keepNeutral(const query::HitBatch& batch, std::size_t first, std::size_t end) {
@@ -160,7 +205,9 @@ private:
     std::vector<search::AdductComposition> ions_;
     std::vector<elements::HillFormulaWriter> ionFormulas_;
     std::vector<int> ionCounts_;
-    std::vector<search::HitView> hits_;  // a batch's hits, their room kept
+    std::vector<search::HitView> hits_;  // a batch's hits laid out here, their room kept
+    ResultsRows rows_;
+    ResultsRowLayout layout_;
     ResultsFeatures features_;
 };
 
@@ -299,8 +346,6 @@ int searchFrom(int panel) {
     query::FindRequest scoring = request;
     scoring.spectrum = spectrum;
     const query::RankingStages scorer(scoring);
-    std::function<void(query::HitBatch&)> prepare;
-    if (spectrum && !choice.active()) prepare = [&scorer](query::HitBatch& batch) { scorer.score(batch); };
 
     // A wide search can run for minutes: past half a second a busy window offers
     // Cancel, and a cancelled search still shows what it found.
@@ -314,6 +359,11 @@ int searchFrom(int panel) {
     bool stopped = false;
     HitWriter writer(results, rows, choice, spectrum != nullptr);
     const ScoreColumns scoreColumns = writer.scoreColumns();
+    const bool scoreHere = spectrum && !choice.active();
+    const auto prepare = [&scorer, scoreHere, &writer](query::HitBatch& batch) {
+        if (scoreHere) scorer.score(batch);
+        writer.prepare(batch);
+    };
     BeginBusy("Searching", kBusyDelayMs);
     try {
         // The search runs on every core while this thread writes its rows and

@@ -81,6 +81,8 @@ protected:
     // A menu command; its file dialog answers with nextFile, which is set before
     // an attempt so that setting it takes none of the attempt's allocations.
     static void command(int menuBar, int item) { tt::FireMenuItem(menuBar, item); }
+    // Go under an allocation failure at each allocation in turn, on one search.
+    void sweepGo(double mass, double ppm, int charge);
     // The save of a file that held "old": the new text with nothing said, or the
     // old file with the failure said; never a temporary file left beside it.
     void expectSavedOrKept(const std::string& file, const std::string& written, bool failed) {
@@ -295,10 +297,23 @@ TEST_F(AllocationFailureGui, DeletedTextsAreReclaimedWholeOrNotAtAll) {
 
 // Go shows every hit, or the hits found until memory ran out under a title that
 // says so, or says it could not search; a window is on screen either way and the
-// element table is as it was.
+// element table is as it was. A search of one batch, and one of several, whose
+// later batches are laid out on the find's threads while the GUI thread puts
+// the earlier ones in.
 TEST_F(AllocationFailureGui, Search) {
+    const struct {
+        double mass, ppm;
+        int charge;
+    } searches[] = {{195.08765, 50, 1}, {902.3, 800, 0}};
+    for (const auto& search : searches) {
+        SCOPED_TRACE(search.mass);
+        sweepGo(search.mass, search.ppm, search.charge);
+    }
+}
+
+void AllocationFailureGui::sweepGo(double mass, double ppm, int charge) {
     setElements(kChno);
-    typeSettings(195.08765, 50, 1);
+    typeSettings(mass, ppm, charge);
     pressGo(mainPanel);
     ASSERT_GT(registry::ResultsPanel(), 0);
     const std::vector<std::string> allRows = resultsRows(registry::ResultsPanel());
@@ -346,6 +361,8 @@ TEST_F(AllocationFailureGui, Search) {
                 EXPECT_TRUE(saysOutOfMemory(messages)) << (messages.empty() ? title : messages[0]);
             }
         });
+    if (registry::ResultsPanel() > 0) HidePanel(registry::ResultsPanel());
+    DisplayPanel(mainPanel);
 }
 
 }  // namespace

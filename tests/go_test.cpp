@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "elements/hill_formula.h"
 #include "query/find_run.h"
 #include "results/results_table.h"
 #include "search/adduct.h"
@@ -343,6 +344,24 @@ std::vector<search::Hit> tableHits(int results, std::size_t elements) {
     return ::testing::AssertionSuccess();
 }
 
+// Whether every row's Formula is the Hill formula of the counts in its own row:
+// the formulas laid out with a batch went into the rows of its hits.
+::testing::AssertionResult formulasMatchCounts(int results, const std::vector<search::ElementRow>& set) {
+    std::vector<std::string> names;
+    for (const search::ElementRow& row : set) names.push_back(row.name);
+    const elements::HillFormulaWriter hill(names);
+    const std::vector<search::Hit> hits = tableHits(results, set.size());
+    for (std::size_t i = 0; i < hits.size(); ++i) {
+        std::string formula;
+        GetTableCellVal(results, ids::RESULTS::TABLE,
+                        MakePoint(FormulaColumn(static_cast<int>(set.size())), static_cast<int>(i) + 1), &formula);
+        if (formula != hill(hits[i].counts))
+            return ::testing::AssertionFailure() << "row " << i + 1 << " shows " << formula << ", its counts make "
+                                                 << hill(hits[i].counts);
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // The count in a busy window's text ("...: 1234 hits so far.").
 int progressCount(const std::string& text) {
     const std::size_t colon = text.rfind(": ");
@@ -383,6 +402,7 @@ TEST_P(GoOnEveryCore, TheTableHoldsTheSingleThreadWalksRowsInItsOrder) {
     ASSERT_FALSE(walk.problem);
     ASSERT_GE(walk.hits.size(), c.atLeast);
     EXPECT_TRUE(sameHits(tableHits(results, c.rows.size()), walk.hits));
+    EXPECT_TRUE(formulasMatchCounts(results, c.rows));
     int total = 0;
     GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
     EXPECT_EQ(static_cast<std::size_t>(total), walk.hits.size());
@@ -471,6 +491,7 @@ TEST_F(MorvexApp, TheHitLimitOnEveryCoreKeepsTheFirstHitsOfTheWalk) {
         const int results = registry::ResultsPanel();
         EXPECT_TRUE(sameHits(tableHits(results, kWideSet.size()),
                              std::vector<search::Hit>(walk.hits.end() - limit, walk.hits.end())));
+        EXPECT_TRUE(formulasMatchCounts(results, kWideSet));
         std::string title;
         GetPanelAttribute(results, ATTR_TITLE, &title);
         EXPECT_EQ(title, "Results (hit limit reached: the first " + std::to_string(limit) + " hits shown)");
