@@ -54,6 +54,15 @@ HitCsvWriter::HitCsvWriter(const FindRequest& request, char separator)
         *end++ = sep_;
         cell.length = static_cast<std::uint32_t>(end - cell.text);
     }
+    for (unsigned first = 0; first < kPairBase; ++first)
+        for (unsigned second = 0; second < kPairBase; ++second) {
+            PairCell& cell = pairCells_[first * kPairBase + second];
+            const CountCell& a = countCells_[first];
+            const CountCell& b = countCells_[second];
+            std::memcpy(cell.text, a.text, a.length);
+            std::memcpy(cell.text + a.length, b.text, b.length);
+            cell.length = static_cast<std::uint8_t>(a.length + b.length);
+        }
     if (plain_ && !exact_) {
         dbeCells_.resize(2 * kDbeHalfSteps + 1);
         for (int twice = -kDbeHalfSteps; twice <= kDbeHalfSteps; ++twice) {
@@ -95,6 +104,17 @@ char* HitCsvWriter::writeReal(char* out, double value, int decimals) const {
 template <int Decimals>
 char* HitCsvWriter::writeRealAt(char* out, double value) const {
     return exact_ ? WriteShortest(out, value) : WriteFixedAt<Decimals>(out, value);
+}
+
+inline char* HitCsvWriter::writeCountCell(char* out, int count) const {
+    if (static_cast<unsigned>(count) < countCells_.size()) {
+        const CountCell& cell = countCells_[static_cast<std::size_t>(count)];
+        std::memcpy(out, cell.text, sizeof cell.text);
+        return out + cell.length;
+    }
+    out = WriteCount(out, count);
+    *out++ = sep_;
+    return out;
 }
 
 void HitCsvWriter::plainRows(const HitBatch& batch, std::string_view lead, std::string& out) const {
@@ -139,17 +159,20 @@ void HitCsvWriter::plainRows(const HitBatch& batch, std::string_view lead, std::
         *p++ = sep_;
         p = writeRealAt<kMassDecimals>(p, batch.formulaMass[hit]);
         *p++ = sep_;
-        for (std::size_t e = 0; e < elements; ++e) {
-            const int count = counts[e];
-            if (static_cast<unsigned>(count) < countCells_.size()) {
-                const CountCell& cell = countCells_[static_cast<std::size_t>(count)];
-                std::memcpy(p, cell.text, sizeof cell.text);
+        // Two counts at a time; both below kPairBase when neither has a bit above
+        // its range (a negative count has them all).
+        std::size_t e = 0;
+        for (; e + 1 < elements; e += 2) {
+            const int first = counts[e], second = counts[e + 1];
+            if (static_cast<unsigned>(first | second) < kPairBase) {
+                const PairCell& cell = pairCells_[static_cast<unsigned>(first) * kPairBase + static_cast<unsigned>(second)];
+                std::memcpy(p, &cell, sizeof cell);
                 p += cell.length;
             } else {
-                p = WriteCount(p, count);
-                *p++ = sep_;
+                p = writeCountCell(writeCountCell(p, first), second);
             }
         }
+        if (e < elements) p = writeCountCell(p, counts[e]);
         p = formula_.write(std::span<const int>(counts, elements), p);
         *p++ = '\n';
         if (p - begin >= kBlockBytes) {

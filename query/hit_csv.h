@@ -75,6 +75,16 @@ private:
         std::uint32_t length;
     };
     std::array<CountCell, 100> countCells_;
+    // The cells of two neighbouring counts below kPairBase, read by both counts at
+    // once (most counts of a formula are small): stored whole, kept for `length`
+    // bytes.
+    struct PairCell {
+        char text[7];
+        std::uint8_t length;
+    };
+    static constexpr unsigned kPairBase = 16;  // "15,15," fills a cell
+    std::array<PairCell, kPairBase * kPairBase> pairCells_;
+    char* writeCountCell(char* out, int count) const;
     // The DBE cells of fixed decimals: with whole valences a DBE is a multiple of
     // 1/2, so its text is looked up by twice its value, from -kDbeHalfSteps to
     // kDbeHalfSteps; a DBE off those steps takes the general path. Each text is

@@ -270,50 +270,55 @@ TEST(HitCsv, RowsAsTheResultsTableShowsThem) {
 // is checked against one put together from printf's digits and the formula of
 // its composition.
 TEST(HitCsv, RowsAreTheFieldsPrintfAndTheFormulaGive) {
-    FindRequest r = request({195.08765}, 5, 1);
-    r.elements.push_back({"13C", 4, 13.0033548, 0, 3});
-    r.elements.push_back({"Chlorine", 1, 34.968853, 0, 2});
+    FindRequest even = request({195.08765}, 5, 1);
+    even.elements.push_back({"13C", 4, 13.0033548, 0, 3});
+    even.elements.push_back({"Chlorine", 1, 34.968853, 0, 2});
     const double reals[] = {0.0,     -0.0,   0.125,   2.675,         1.005,  9.9999995, 99.999995, -0.000005,
                             -36.5,   700.3,  1e300,   -DBL_MAX,      1e-300, 4.9e-324,  1e9,       123456789.123456789,
                             -2.5e-6, 0x1p52, 1.0000005, 195.0876525, 0.995,  -0.145};
-    const int counts[] = {0, 1, 2, 9, 10, 99, 100, 101, 999, 12345, 2147483647, -1, -100, -2147483647 - 1};
+    // Neighbouring counts below 16 are written two at a time: 15 and 16 lie either side.
+    const int counts[] = {0, 1, 2, 9, 10, 15, 16, 99, 100, 101, 999, 12345, 2147483647, -1, -16, -100, -2147483647 - 1};
     // DBEs of whole valences are halves, written from a table of their texts over a
     // range: its edges, the steps just outside, values between steps and both zeros.
     const double dbes[] = {-999.5, 999.5, -1000.0, 1000.0, -999.0, 1000.5, -999.75, 999.25, -0.5, 0.5,
                            -0.0,   0.0,   -281.5,  0.25,   -0.25,  1e-300, -1e-300, 4.9e-324, -4.9e-324, 1e300};
     std::mt19937_64 random(2026);
     const auto pick = [&random](const auto& table) { return table[random() % std::size(table)]; };
-    for (const char separator : {',', '\t'}) {
-        SCOPED_TRACE(separator == ',' ? "CSV" : "TSV");
-        const query::HitCsvWriter writer(r, separator);
-        HitBatch batch;
-        batch.reset(0, 195.08765, r.elements.size());
-        std::string want;
-        std::vector<int> hit(r.elements.size());
-        for (int i = 0; i < 3000; ++i) {
-            const double error = i % 3 ? pick(reals) : std::ldexp(static_cast<double>(random() % 2000000) - 1e6, -17);
-            const double dbe = i % 3 ? (i % 5 ? pick(reals) : pick(dbes)) : 0.5 * static_cast<double>(random() % 4400) - 1100;
-            const double mass = i % 3 ? pick(reals) : 100.0 + std::ldexp(static_cast<double>(random() >> 11), -43);
-            std::vector<elements::NamedCount> composition;
-            std::string row = test_helpers::PrintfFixed(195.08765, 6) + separator +
-                              test_helpers::PrintfFixed(error, 5) + separator + test_helpers::PrintfFixed(dbe, 2) +
-                              separator + test_helpers::PrintfFixed(mass, 6) + separator;
-            for (std::size_t e = 0; e < hit.size(); ++e) {
-                hit[e] = i % 2 ? pick(counts) : static_cast<int>(random() % 40) % 13;
-                composition.push_back({r.elements[e].name, hit[e]});
-                row += std::to_string(hit[e]) + separator;
+    for (const char separator : {',', '\t'})
+        for (const bool oddCount : {false, true}) {
+            SCOPED_TRACE(separator == ',' ? "CSV" : "TSV");
+            SCOPED_TRACE(oddCount ? "an odd number of counts" : "an even number of counts");
+            FindRequest r = even;
+            if (oddCount) r.elements.push_back({"Bromine", 1, 78.918337, 0, 2});
+            const query::HitCsvWriter writer(r, separator);
+            HitBatch batch;
+            batch.reset(0, 195.08765, r.elements.size());
+            std::string want;
+            std::vector<int> hit(r.elements.size());
+            for (int i = 0; i < 3000; ++i) {
+                const double error = i % 3 ? pick(reals) : std::ldexp(static_cast<double>(random() % 2000000) - 1e6, -17);
+                const double dbe = i % 3 ? (i % 5 ? pick(reals) : pick(dbes)) : 0.5 * static_cast<double>(random() % 4400) - 1100;
+                const double mass = i % 3 ? pick(reals) : 100.0 + std::ldexp(static_cast<double>(random() >> 11), -43);
+                std::vector<elements::NamedCount> composition;
+                std::string row = test_helpers::PrintfFixed(195.08765, 6) + separator +
+                                  test_helpers::PrintfFixed(error, 5) + separator + test_helpers::PrintfFixed(dbe, 2) +
+                                  separator + test_helpers::PrintfFixed(mass, 6) + separator;
+                for (std::size_t e = 0; e < hit.size(); ++e) {
+                    hit[e] = i % 2 ? pick(counts) : static_cast<int>(random() % 40) % 13;
+                    composition.push_back({r.elements[e].name, hit[e]});
+                    row += std::to_string(hit[e]) + separator;
+                }
+                want += row + elements::HillFormula(composition) + '\n';
+                batch.append(search::HitView{195.08765, error, dbe, mass, hit});
             }
-            want += row + elements::HillFormula(composition) + '\n';
-            batch.append(search::HitView{195.08765, error, dbe, mass, hit});
+            std::string out = "before";
+            writer.rows(batch, out);
+            ASSERT_EQ(out.substr(0, 6), "before");
+            const std::vector<std::string> got = test_helpers::Lines(out.substr(6)), wanted = test_helpers::Lines(want);
+            ASSERT_EQ(got.size(), wanted.size());
+            for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], wanted[i]) << "row " << i;
+            EXPECT_EQ(out.substr(6), want);
         }
-        std::string out = "before";
-        writer.rows(batch, out);
-        ASSERT_EQ(out.substr(0, 6), "before");
-        const std::vector<std::string> got = test_helpers::Lines(out.substr(6)), wanted = test_helpers::Lines(want);
-        ASSERT_EQ(got.size(), wanted.size());
-        for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], wanted[i]) << "row " << i;
-        EXPECT_EQ(out.substr(6), want);
-    }
 }
 
 TEST(HitCsv, NamesWithoutSymbolsAreFieldsThatCannotRun) {
