@@ -235,20 +235,21 @@ KeptOutcome FindKeptMass(const KeptMass& mass, const NeutralStages& neutral, con
 
     // The order: without a sort, the reverse of the search's (the results
     // table's, newest first); hit g at delivery position p is then n - 1 - p.
-    std::vector<std::size_t> order;
-    if (ranking.sorts()) ranking.order(found.stores, found.offsets, team, order);
+    std::vector<RankingStages::HitRef> order;
+    if (ranking.sorts()) ranking.order(found.stores, team, order);
     const std::size_t delivered = ranking.sorts() ? order.size() : std::min(n, ranking.top() == 0 ? n : ranking.top());
-    const auto hitAt = [&](std::size_t p) {
-        const std::size_t i = mass.bottomRowFirst ? delivered - 1 - p : p;
-        return ranking.sorts() ? order[i] : n - 1 - i;
-    };
     const std::size_t batches = std::max<std::size_t>(1, (delivered + kBatchHits - 1) / kBatchHits);
     const auto makeBatch = [&](std::size_t b, HitBatch& batch) {
         batch.reset(mass.query, mass.mass, mass.elementCount);
         const std::size_t begin = b * kBatchHits, end = std::min(delivered, begin + kBatchHits);
         std::size_t s = 0;
         for (std::size_t p = begin; p < end; ++p) {
-            const std::size_t g = hitAt(p);
+            const std::size_t i = mass.bottomRowFirst ? delivered - 1 - p : p;
+            if (ranking.sorts()) {
+                copyHit(found.stores[order[i] >> 32], order[i] & 0xffffffffu, batch);
+                continue;
+            }
+            const std::size_t g = n - 1 - i;
             s = found.storeOf(g, s);
             copyHit(found.stores[s], g - found.offsets[s], batch);
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -98,18 +99,43 @@ void RankingStages::score(HitBatch& found) const {
 
 namespace {
 
-// A hit's sort key beside its number. Equal keys keep the results table's order,
+// A hit's sort key beside the hit (its store and its index there, which number
+// the hits in the search's order). Equal keys keep the results table's order,
 // the reverse of the search's: the hit found later comes first. With that the
 // order is total, so any sort of any cut of the hits gives the one order a
 // stable sort of the whole table gives.
 struct Keyed {
+    // Not set when made: each is written, on the thread that uses it, before
+    // it is read, rather than millions set to zero on one thread first.
+    Keyed() {}
+    Keyed(double k, std::uint64_t h) : key(k), hit(h) {}
     double key;
-    std::size_t hit;
+    std::uint64_t hit;
 };
 
 // Hits per chunk below which sorting on one thread is quicker than sharing it.
 constexpr std::size_t kParallelSort = 1 << 15;
+// Keys each chunk offers as candidates for the splitters between the runs
+// that the threads merge.
+constexpr std::size_t kSamplesPerChunk = 64;
 
+template <typename Less>
+void sortRange(std::vector<Keyed>& keyed, std::size_t begin, std::size_t end, std::size_t cut, Less less) {
+    const auto at = [&](std::size_t i) { return keyed.begin() + static_cast<std::ptrdiff_t>(i); };
+    // A merge sort even though the order is total: a key that is not a number
+    // would leave it no order at all, and a merge sort still stays within the
+    // range then.
+    if (cut == end)
+        std::stable_sort(at(begin), at(end), less);
+    else
+        std::partial_sort(at(begin), at(cut), at(end), less);
+}
+
+// The first `keep` of the hits in order. Every chunk is sorted on a thread of
+// its own; then, for all of them, each thread takes the hits between two
+// splitters (keys sampled from the sorted chunks) from every chunk and sorts
+// those. For the top few, each chunk keeps its first `keep` and those are
+// sorted once.
 template <typename Before>
 void sortKeyed(std::vector<Keyed>& keyed, std::size_t top, ThreadTeam& team, Before before) {
     const auto less = [&](const Keyed& a, const Keyed& b) {
@@ -120,69 +146,88 @@ void sortKeyed(std::vector<Keyed>& keyed, std::size_t top, ThreadTeam& team, Bef
     const std::size_t n = keyed.size();
     const std::size_t keep = top == 0 ? n : std::min(n, top);
     const std::size_t chunks = std::clamp<std::size_t>(n / kParallelSort, 1, 2 * static_cast<std::size_t>(team.size()));
-    // Each chunk sorted (its first `keep` only, which are all that can be kept of
-    // it) and cut to them; then neighbouring chunks merged, pair by pair.
-    struct Run {
-        std::size_t begin, end;
-    };
-    std::vector<Run> runs(chunks);
-    team.forEach(chunks, [&](std::size_t c) {
-        const std::size_t begin = n * c / chunks, end = n * (c + 1) / chunks;
-        const std::size_t cut = std::min(end, begin + keep);
-        const auto at = [&](std::size_t i) { return keyed.begin() + static_cast<std::ptrdiff_t>(i); };
-        // A merge sort even though the order is total: a key that is not a
-        // number would leave it no order at all, and a merge sort still stays
-        // within the chunk then.
-        if (cut == end)
-            std::stable_sort(at(begin), at(end), less);
-        else
-            std::partial_sort(at(begin), at(cut), at(end), less);
-        runs[c] = Run{begin, cut};
-    });
-    std::vector<Keyed> into(n);
-    while (runs.size() > 1) {
-        std::vector<Run> merged((runs.size() + 1) / 2);
-        team.forEach(merged.size(), [&](std::size_t m) {
-            const Run a = runs[2 * m];
-            const auto from = [&](std::size_t i) { return keyed.begin() + static_cast<std::ptrdiff_t>(i); };
-            auto to = into.begin() + static_cast<std::ptrdiff_t>(a.begin);
-            if (2 * m + 1 == runs.size()) {
-                std::copy(from(a.begin), from(a.end), to);
-                merged[m] = a;
-                return;
-            }
-            const Run b = runs[2 * m + 1];
-            // Only the first `keep` of the two can be kept.
-            std::size_t left = keep;
-            auto i = from(a.begin), iEnd = from(a.end), j = from(b.begin), jEnd = from(b.end);
-            auto out = to;
-            while (left > 0 && (i != iEnd || j != jEnd)) {
-                if (j == jEnd || (i != iEnd && !less(*j, *i)))
-                    *out++ = *i++;
-                else
-                    *out++ = *j++;
-                --left;
-            }
-            merged[m] = Run{a.begin, a.begin + static_cast<std::size_t>(out - to)};
-        });
-        keyed.swap(into);
-        runs.swap(merged);
+    if (chunks == 1) {
+        sortRange(keyed, 0, n, keep, less);
+        keyed.resize(keep);
+        return;
     }
-    const Run all = runs.front();
-    if (all.begin != 0) std::copy(keyed.begin() + static_cast<std::ptrdiff_t>(all.begin),
-                                  keyed.begin() + static_cast<std::ptrdiff_t>(all.end), keyed.begin());
-    keyed.resize(all.end - all.begin);
+    const auto bound = [&](std::size_t c) { return n * c / chunks; };
+    std::vector<std::size_t> ends(chunks);  // each chunk's sorted part ends here
+    team.forEach(chunks, [&](std::size_t c) {
+        ends[c] = std::min(bound(c + 1), bound(c) + keep);
+        sortRange(keyed, bound(c), bound(c + 1), ends[c], less);
+    });
+    std::vector<Keyed> into;
+    if (keep < n / 2) {
+        // The top few: the chunks' first ones together, sorted.
+        for (std::size_t c = 0; c < chunks; ++c)
+            into.insert(into.end(), keyed.begin() + static_cast<std::ptrdiff_t>(bound(c)),
+                        keyed.begin() + static_cast<std::ptrdiff_t>(ends[c]));
+        sortRange(into, 0, into.size(), std::min(keep, into.size()), less);
+        into.resize(std::min(keep, into.size()));
+        keyed.swap(into);
+        return;
+    }
+    std::vector<Keyed> samples;
+    for (std::size_t c = 0; c < chunks; ++c)
+        for (std::size_t k = 1; k <= kSamplesPerChunk; ++k)
+            samples.push_back(keyed[bound(c) + (ends[c] - bound(c)) * k / (kSamplesPerChunk + 1)]);
+    std::sort(samples.begin(), samples.end(), less);
+    const std::size_t runs = chunks;
+    std::vector<Keyed> splitters;  // run r holds the hits from splitters[r - 1] up to splitters[r]
+    for (std::size_t r = 1; r < runs; ++r) splitters.push_back(samples[samples.size() * r / runs]);
+    // Where each run begins in each chunk.
+    std::vector<std::size_t> from((runs + 1) * chunks);
+    team.forEach(chunks, [&](std::size_t c) {
+        const auto first = keyed.begin() + static_cast<std::ptrdiff_t>(bound(c));
+        const auto last = keyed.begin() + static_cast<std::ptrdiff_t>(ends[c]);
+        from[c] = bound(c);
+        for (std::size_t r = 1; r < runs; ++r)
+            from[r * chunks + c] = static_cast<std::size_t>(std::lower_bound(first, last, splitters[r - 1], less) - keyed.begin());
+        from[runs * chunks + c] = ends[c];
+    });
+    std::vector<std::size_t> start(runs + 1, 0);
+    for (std::size_t r = 0; r < runs; ++r) {
+        start[r + 1] = start[r];
+        for (std::size_t c = 0; c < chunks; ++c) start[r + 1] += from[(r + 1) * chunks + c] - from[r * chunks + c];
+    }
+    into.resize(start[runs]);
+    team.forEach(runs, [&](std::size_t r) {
+        // The run's part of every chunk, merged: the next hit is always the
+        // least of the parts' heads.
+        struct Head {
+            std::size_t next, end;
+        };
+        std::vector<Head> heads;
+        for (std::size_t c = 0; c < chunks; ++c)
+            if (from[r * chunks + c] < from[(r + 1) * chunks + c])
+                heads.push_back(Head{from[r * chunks + c], from[(r + 1) * chunks + c]});
+        const auto later = [&](const Head& a, const Head& b) { return less(keyed[b.next], keyed[a.next]); };
+        std::make_heap(heads.begin(), heads.end(), later);
+        for (std::size_t to = start[r]; !heads.empty(); ++to) {
+            std::pop_heap(heads.begin(), heads.end(), later);
+            Head& head = heads.back();
+            into[to] = keyed[head.next++];
+            if (head.next == head.end)
+                heads.pop_back();
+            else
+                std::push_heap(heads.begin(), heads.end(), later);
+        }
+    });
+    into.resize(keep);
+    keyed.swap(into);
 }
 
 }  // namespace
 
-void RankingStages::order(std::span<const HitBatch> stores, std::span<const std::size_t> offsets, ThreadTeam& team,
-                          std::vector<std::size_t>& out) const {
-    const std::size_t n = offsets.back();
-    std::vector<Keyed> keyed(n);
+void RankingStages::order(std::span<const HitBatch> stores, ThreadTeam& team, std::vector<HitRef>& out) const {
+    std::vector<std::size_t> offsets(stores.size() + 1, 0);
+    for (std::size_t s = 0; s < stores.size(); ++s) offsets[s + 1] = offsets[s] + stores[s].size();
+    std::vector<Keyed> keyed(offsets.back());
     const auto keys = [&](auto key) {
         team.forEach(stores.size(), [&](std::size_t s) {
-            for (std::size_t i = 0; i < stores[s].size(); ++i) keyed[offsets[s] + i] = Keyed{key(stores[s], i), offsets[s] + i};
+            for (std::size_t i = 0; i < stores[s].size(); ++i)
+                keyed[offsets[s] + i] = Keyed{key(stores[s], i), (static_cast<std::uint64_t>(s) << 32) | i};
         });
     };
     const auto ascending = [](double a, double b) { return a < b; };

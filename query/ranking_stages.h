@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <string>
@@ -37,11 +38,12 @@ public:
 
     // The hits of one measured mass in delivery order, when sorted: the results
     // table's order (the reverse of the search's) sorted stably by the request's
-    // key, the first `top`. The hits are those of `stores` in the search's order,
-    // the hit i of stores[s] numbered offsets[s] + i, and `out` gets their
-    // numbers. Sorted on the team's threads, to the same order on every number.
-    void order(std::span<const HitBatch> stores, std::span<const std::size_t> offsets, ThreadTeam& team,
-               std::vector<std::size_t>& out) const;
+    // key, the first `top`. The hits are those of `stores` in the search's order;
+    // `out` gets each as HitRef: its store in the high 32 bits, its index in
+    // that store in the low. Sorted on the team's threads, to the same order on
+    // every number of them.
+    using HitRef = std::uint64_t;
+    void order(std::span<const HitBatch> stores, ThreadTeam& team, std::vector<HitRef>& out) const;
 
 private:
     struct Ions;

@@ -176,6 +176,14 @@ double keyOf(const HitBatch& hits, std::size_t h, SortKey key) {
     return 0.0;
 }
 
+// The same at 50 ppm: more than 200,000 hits, which a sort shares out among
+// threads in several runs.
+FindRequest wider() {
+    FindRequest r = wide();
+    r.ppm = 50;
+    return r;
+}
+
 // A sort cut among threads still gives what one stable sort of the whole
 // unsorted output gives, the top N of it included.
 TEST(KeptFind, SortedHitsAreTheStableSortOfTheTablesOrder) {
@@ -185,8 +193,9 @@ TEST(KeptFind, SortedHitsAreTheStableSortOfTheTablesOrder) {
         SortKey key;
         std::size_t top;
     } cases[] = {
-        {"error", wide(), SortKey::Error, 0},
-        {"|error|, top 70000", wide(), SortKey::AbsError, 70000},
+        {"error", wider(), SortKey::Error, 0},
+        {"|error|, top 150000 of more than 200000", wider(), SortKey::AbsError, 150000},
+        {"|error|, top 70000", wider(), SortKey::AbsError, 70000},
         {"mass, top 3", wide(), SortKey::Mass, 3},
         {"score", scored(), SortKey::Score, 0},
     };
