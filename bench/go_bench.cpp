@@ -3,6 +3,8 @@
 // the GUI thread kept answering meanwhile: the longest gap between two turns of
 // its event loop once the busy window may be up (half a second in), and how many
 // turns it made. A timer every 5 ms stands for the user's input and repaints.
+// The GUI thread's CPU time inside Go is printed too: on a loaded machine it
+// says what the GUI thread costs better than the wall time does.
 //
 //   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat] [ppm] [dbe] [adduct] [limit=N]
 //
@@ -13,6 +15,8 @@
 // "limit=N" sets the hit limit, so that the search stops after its first N hits.
 #include <QElapsedTimer>
 #include <QTimer>
+
+#include <time.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -35,6 +39,12 @@ namespace main_ids = ids::PANEL;
 namespace element_column = columns::element_table;
 
 constexpr qint64 kBusyDelayMs = 500;
+
+double threadCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 struct Query {
     bench::Workload workload;
@@ -108,14 +118,16 @@ int main(int argc, char** argv) {
     std::printf("%s, %.4f Da, %.2f ppm%s%s, hit limit %d: Go on the whole program, best of %d\n", name.c_str(),
                 settings.mass, settings.ppm, settings.acceptance.showAll ? ", show all" : "",
                 adduct ? ", [M+H]+ with the rules, only plausible" : "", SearchHitLimit(), repeat);
-    double best = 1e300;
+    double best = 1e300, bestCpu = 1e300;
     for (int r = 0; r < repeat; ++r) {
         turns.clear();
         DisplayPanel(panel);
         clock.start();
         ticker.start();
+        const double cpuBefore = threadCpuSeconds();
         Go(panel, main_ids::GO, EVENT_COMMIT, nullptr, 0, 0);
         const qint64 took = clock.elapsed();
+        const double guiCpu = threadCpuSeconds() - cpuBefore;
         ticker.stop();
         const int results = registry::ResultsPanel();
         int hits = 0;
@@ -127,13 +139,15 @@ int main(int argc, char** argv) {
         marks.push_back(took);
         qint64 longest = 0;
         for (std::size_t i = 1; i < marks.size(); ++i) longest = std::max(longest, marks[i] - marks[i - 1]);
-        std::printf("  run %d: %d hits in %.3f s; event loop after %lld ms: %zu turns, longest gap %lld ms\n", r + 1,
-                    hits, took / 1000.0, static_cast<long long>(kBusyDelayMs), marks.size() - 2,
-                    static_cast<long long>(longest));
+        std::printf("  run %d: %d hits in %.3f s (GUI thread %.3f s CPU, %.3f us a row); event loop after %lld ms: "
+                    "%zu turns, longest gap %lld ms\n",
+                    r + 1, hits, took / 1000.0, guiCpu, hits > 0 ? guiCpu * 1e6 / hits : 0.0,
+                    static_cast<long long>(kBusyDelayMs), marks.size() - 2, static_cast<long long>(longest));
         best = std::min(best, took / 1000.0);
+        bestCpu = std::min(bestCpu, guiCpu);
         HidePanel(results);
     }
-    std::printf("best: %.3f s\n", best);
+    std::printf("best: %.3f s, GUI thread %.3f s CPU\n", best, bestCpu);
     ShutDownMorvex();
     return 0;
 }
