@@ -4,7 +4,8 @@
 // search) and again after the panel is shown. Prints each figure and its ratio to
 // its target, the bytes each row costs (resident memory after the fill minus
 // before, over the rows) and the peak resident memory. The fill one hit at a time
-// (WriteResultsHit) is timed beside it. --fill-only stops after the first fill
+// (WriteResultsHit) is timed beside it, and the batched fill once more in its two
+// parts, the rows laid out and the laid-out rows put in. --fill-only stops after the first fill
 // (for a profile); --one-at-a-time makes that fill the one hit at a time.
 //
 //   QT_QPA_PLATFORM=offscreen results_table_bench [rows] [--fill-only] [--one-at-a-time]
@@ -125,6 +126,19 @@ int loadResultsPanel() {
     return results;
 }
 
+// The next `take` hits of the source as one batch of the find's, their counts in `counts`.
+void nextBatch(HitSource& source, int take, std::vector<int>& counts, std::vector<search::HitView>& hits) {
+    counts.resize(static_cast<std::size_t>(take) * kElements.size());
+    hits.clear();
+    for (int i = 0; i < take; ++i) {
+        search::HitView hit = source.next();
+        const auto at = counts.begin() + static_cast<std::ptrdiff_t>(i * kElements.size());
+        std::copy(hit.counts.begin(), hit.counts.end(), at);
+        hit.counts = std::span<const int>(&*at, kElements.size());
+        hits.push_back(hit);
+    }
+}
+
 // One hit at a time, or in the batches the find hands over, as Go writes them.
 void fill(int results, int rows, bool oneAtATime) {
     HitSource source(kElements.size());
@@ -132,20 +146,34 @@ void fill(int results, int rows, bool oneAtATime) {
         for (int i = 1; i <= rows; ++i) WriteResultsHit(results, source.next(), i);
         return;
     }
-    std::vector<int> counts(query::kBatchHits * kElements.size());
+    std::vector<int> counts;
     std::vector<search::HitView> hits;
     for (int written = 0; written < rows;) {
         const int take = std::min(rows - written, static_cast<int>(query::kBatchHits));
-        hits.clear();
-        for (int i = 0; i < take; ++i) {
-            search::HitView hit = source.next();
-            const auto at = counts.begin() + static_cast<std::ptrdiff_t>(i * kElements.size());
-            std::copy(hit.counts.begin(), hit.counts.end(), at);
-            hit.counts = std::span<const int>(&*at, kElements.size());
-            hits.push_back(hit);
-        }
+        nextBatch(source, take, counts, hits);
         written += take;
         WriteResultsHits(results, hits, written);
+    }
+}
+
+// The batched fill in its two parts, each timed over the whole fill: laying the
+// rows out, which Go does on the find's threads, and putting the laid-out rows
+// in, which is all the GUI thread has left to do.
+void fillInTwoParts(int results, int rows, Timing& lay, Timing& put) {
+    HitSource source(kElements.size());
+    const ResultsRowLayout layout(results);
+    ResultsRows laid;
+    std::vector<int> counts;
+    std::vector<search::HitView> hits;
+    lay = put = Timing{0, 0};
+    for (int written = 0; written < rows;) {
+        const int take = std::min(rows - written, static_cast<int>(query::kBatchHits));
+        nextBatch(source, take, counts, hits);
+        written += take;
+        const Timing l = timeOf([&] { layout.lay(hits, laid); });
+        const Timing p = timeOf([&] { WriteResultsRows(results, layout, laid, hits.size(), written); });
+        lay = Timing{lay.seconds + l.seconds, lay.processor + l.processor};
+        put = Timing{put.seconds + p.seconds, put.processor + p.processor};
     }
 }
 
@@ -245,6 +273,14 @@ int main(int argc, char** argv) {
         results = loadResultsPanel();
         const std::string otherStep = "fill " + std::to_string(rows) + " hits" + (oneAtATime ? "" : " one at a time");
         figures.push_back({otherStep, timeOf([&] { fill(results, rows, !oneAtATime); }), kFillTargetSeconds});
+        DiscardPanel(results);
+
+        // The batched fill once more, its two parts timed apart.
+        results = loadResultsPanel();
+        Timing lay{}, put{};
+        fillInTwoParts(results, rows, lay, put);
+        figures.push_back({"  of which laying the rows out", lay, kFillTargetSeconds});
+        figures.push_back({"  of which putting them in", put, kFillTargetSeconds});
         DiscardPanel(results);
 
         // Filled hidden, then shown, as a finished search shows it.
