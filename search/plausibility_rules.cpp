@@ -48,6 +48,21 @@ constexpr std::array<MultipleCountRow, 5> kMultipleCounts{{
 
 constexpr GoldenRuleNumbers kNumbers{kCountLimits, kRatios, kMultipleCounts};
 
+// Per row of kCountLimits, the larger of the libraries' counts below its mass
+// limit: what rule 1 allows there, worked out once rather than for every
+// molecule judged.
+constexpr auto kRangeLimits = [] {
+    std::array<std::array<int, kRuleElementCount>, kCountLimits.size()> limits{};
+    for (std::size_t i = 0; i < kCountLimits.size(); ++i)
+        for (std::size_t e = 0; e < limits[i].size(); ++e) {
+            int limit = -1;
+            for (const CountLimitRow& row : kCountLimits)
+                if (row.massBelow == kCountLimits[i].massBelow) limit = std::max(limit, row.max[e]);
+            limits[i][e] = limit;
+        }
+    return limits;
+}();
+
 // Bit positions of FailedRules.
 constexpr int kCountsBit = 0;
 constexpr int kRatioBit = 1;                                       // one per ratio row
@@ -113,12 +128,9 @@ FailedRules PlausibilityRules::judge(std::span<const int> counts, double mass) c
     const auto range = std::find_if(kCountLimits.begin(), kCountLimits.end(),
                                     [mass](const CountLimitRow& row) { return mass < row.massBelow; });
     if (range != kCountLimits.end()) {
-        for (int e = 0; e < kRuleElementCount; ++e) {
-            int limit = -1;
-            for (const CountLimitRow& row : kCountLimits)
-                if (row.massBelow == range->massBelow) limit = std::max(limit, row.max[e]);
-            if (limit >= 0 && total[static_cast<std::size_t>(e)] > limit) fail(kCountsBit);
-        }
+        const auto& limits = kRangeLimits[static_cast<std::size_t>(range - kCountLimits.begin())];
+        for (std::size_t e = 0; e < limits.size(); ++e)
+            if (limits[e] >= 0 && total[e] > limits[e]) fail(kCountsBit);
     }
 
     // Rules 4 and 5, in integers (tenths), so that a ratio on a limit passes
