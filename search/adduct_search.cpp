@@ -38,6 +38,8 @@ AdductComposition::AdductComposition(std::span<const std::string> rowNames, cons
         }
         changes_.push_back(std::move(change));
     }
+    added_.assign(ionNames_.size(), 0);
+    for (const Change& change : changes_) added_[change.target] += change.count;
 }
 
 bool AdductComposition::feasible(std::span<const int> counts) const {
@@ -51,12 +53,13 @@ bool AdductComposition::feasible(std::span<const int> counts) const {
 }
 
 void AdductComposition::ionCounts(std::span<const int> counts, std::vector<int>& out) const {
-    std::vector<long long> wide(ionNames_.size(), 0);
-    for (std::size_t r = 0; r < rowCount_; ++r) wide[r] = static_cast<long long>(multiplier_) * counts[r];
-    for (const Change& change : changes_) wide[change.target] += change.count;
-    // Counts that k times M pushes past the int range are written at its edge.
-    out.resize(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) out[i] = static_cast<int>(std::clamp<long long>(wide[i], INT_MIN, INT_MAX));
+    // k times M plus what the adduct adds to each name; counts that this pushes
+    // past the int range are written at its edge.
+    out.resize(ionNames_.size());
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        const long long wide = (i < rowCount_ ? static_cast<long long>(multiplier_) * counts[i] : 0) + added_[i];
+        out[i] = static_cast<int>(std::clamp<long long>(wide, INT_MIN, INT_MAX));
+    }
 }
 
 namespace {

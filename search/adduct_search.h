@@ -50,6 +50,7 @@ private:
     std::size_t rowCount_;
     std::vector<Change> changes_;
     std::vector<std::string> ionNames_;
+    std::vector<long long> added_;  // per ion name: the atoms the adduct adds, less those it takes
 };
 
 // The search of `rows` for the m/z settings.mass measured as `adduct`, planned
