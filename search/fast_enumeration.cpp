@@ -35,7 +35,8 @@ constexpr std::size_t kParallelEntries = 1 << 16;
 // Runs work(part, begin, end) over [0, count) cut into `threads` runs of
 // consecutive indices, each on a thread of its own (the first on the calling
 // one); an exception (an allocation that failed) reaches the caller once all
-// have ended.
+// have ended. Parts whose thread the system would not start run on the calling
+// thread.
 template <typename Work>
 void inParts(unsigned threads, std::size_t count, Work work) {
     const std::size_t part = (count + threads - 1) / std::max(1u, threads);
@@ -44,7 +45,6 @@ void inParts(unsigned threads, std::size_t count, Work work) {
         return;
     }
     std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> others;
     const auto run = [&](unsigned t) {
         try {
             work(t, std::min(count, t * part), std::min(count, (t + 1) * part));
@@ -52,8 +52,17 @@ void inParts(unsigned threads, std::size_t count, Work work) {
             failures[t] = std::current_exception();
         }
     };
-    for (unsigned t = 1; t < threads; ++t) others.emplace_back(run, t);
+    std::vector<std::thread> others;
+    others.reserve(threads - 1);
+    unsigned started = 1;
+    try {
+        for (; started < threads; ++started) others.emplace_back(run, started);
+    } catch (...) {
+        // No thread to be had (the system has none left, or no memory to start
+        // one): the parts left run here.
+    }
     run(0);
+    for (unsigned t = started; t < threads; ++t) run(t);
     for (std::thread& other : others) other.join();
     for (const std::exception_ptr& failure : failures)
         if (failure) std::rethrow_exception(failure);

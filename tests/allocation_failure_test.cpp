@@ -13,6 +13,8 @@
 
 #include "elements/element_file.h"
 #include "refbuilder/reference_file.h"
+#include "search/fast_enumeration.h"
+#include "search/search_setup.h"
 #include "tests/allocation_failure.h"
 #include "tests/test_helpers.h"
 #include "cli/find_command.h"
@@ -171,6 +173,44 @@ TEST_F(AllocationFailure, ACommandPrintsItsWholeOutputOrSaysMemoryRanOut) {
             });
         EXPECT_GT(failures, 0u);
     }
+}
+
+// A wide search's lookup table is built on several threads. Whatever allocation
+// fails, starting one of those threads included, the failure reaches the caller
+// as a std::bad_alloc once every thread has ended, or the table is whole.
+TEST(AllocationFailureSearch, ATableBuiltOnSeveralThreadsIsWholeOrTheFailureReachesTheCaller) {
+    const std::vector<search::ElementRow> rows{
+        {"C", 4, 12.0, 0, -1},          {"H", 1, 1.00782504, 0, -1},   {"N", 3, 14.003074, 0, -1},
+        {"O", 2, 15.994915, 0, -1},     {"P", 3, 30.9737634, 0, 4},    {"S", 2, 31.972074, 0, 4},
+        {"F", 1, 18.998405, 0, 4},      {"Cl", 1, 34.968849182, 0, 4}, {"Br", 1, 78.918334961, 0, 4},
+        {"I", 1, 126.904472351, 0, 4},  {"Si", 4, 27.976930618, 0, 4}, {"Na", 1, 22.9897995, 0, 4},
+        {"K", 1, 38.963710785, 0, 4}};
+    const search::SearchSettings settings{500.2, 0.01, 0, {100, false, true}};
+    search::SearchPlan plan = search::PlanSearch(rows, settings);
+    ASSERT_TRUE(plan.ok());
+    std::vector<int> scratch(plan.elements.size());
+    const search::Enumeration e{plan.elements.data(), plan.bounds.data(), static_cast<int>(plan.elements.size()),
+                                settings.mass, settings.ppm, settings.acceptance, {}, scratch, nullptr};
+    const auto piecesOf = [&] {
+        search::SplitSearch split(e, nullptr, 4);
+        split.split(64);
+        return split.pieces();
+    };
+    const std::size_t whole = piecesOf();
+    ASSERT_GT(whole, 0u);
+    std::optional<std::size_t> pieces;
+    const std::size_t failures = Sweep([&] { pieces.reset(); },
+                                       [&] {
+                                           try {
+                                               pieces = piecesOf();
+                                           } catch (const std::bad_alloc&) {
+                                           }
+                                       },
+                                       [&](bool failed) {
+                                           if (pieces) EXPECT_EQ(*pieces, whole);
+                                           else EXPECT_TRUE(failed);
+                                       });
+    EXPECT_GT(failures, 0u);
 }
 
 }  // namespace
