@@ -55,6 +55,26 @@ struct HitBatch {
     void reset(std::size_t queryIndex, double mass, std::size_t elements);
     // Appends one hit of the search (counts in element-table order).
     void append(const search::HitView& hit);
+    // Appends hit `hit` of `from`, a batch over the same elements, with every
+    // column `from` has on. Inline: the kept hits are copied this way in order.
+    void appendHitOf(const HitBatch& from, std::size_t hit) {
+        errorPpm.push_back(from.errorPpm[hit]);
+        dbe.push_back(from.dbe[hit]);
+        formulaMass.push_back(from.formulaMass[hit]);
+        const auto c = from.countsOf(hit);
+        counts.insert(counts.end(), c.begin(), c.end());
+        appendIfOn(adduct, from.adduct, hit);
+        appendIfOn(neutralMass, from.neutralMass, hit);
+        appendIfOn(failedRules, from.failedRules, hit);
+        appendIfOn(isotopeScore, from.isotopeScore, hit);
+        appendIfOn(matchedPeaks, from.matchedPeaks, hit);
+    }
+
+private:
+    template <typename T>
+    static void appendIfOn(std::vector<T>& to, const std::vector<T>& from, std::size_t hit) {
+        if (!from.empty()) to.push_back(from[hit]);
+    }
 };
 
 }  // namespace query

@@ -57,27 +57,6 @@ struct Found {
     }
 };
 
-template <typename T>
-void appendFrom(std::vector<T>& to, const std::vector<T>& from, std::size_t i) {
-    if (!from.empty()) to.push_back(from[i]);
-}
-
-void copyHit(const HitBatch& from, std::size_t i, HitBatch& to) {
-    to.errorPpm.push_back(from.errorPpm[i]);
-    to.dbe.push_back(from.dbe[i]);
-    to.formulaMass.push_back(from.formulaMass[i]);
-    const auto counts = from.countsOf(i);
-    to.counts.insert(to.counts.end(), counts.begin(), counts.end());
-    appendFrom(to.adduct, from.adduct, i);
-    appendFrom(to.neutralMass, from.neutralMass, i);
-    appendFrom(to.failedRules, from.failedRules, i);
-    appendFrom(to.isotopeScore, from.isotopeScore, i);
-    appendFrom(to.matchedPeaks, from.matchedPeaks, i);
-}
-
-}  // namespace
-
-namespace {
 
 // What the leader of a team and the threads it leads tell each other while a
 // stage runs: a piece searched or a batch made, or a thread that failed.
@@ -246,12 +225,12 @@ KeptOutcome FindKeptMass(const KeptMass& mass, const NeutralStages& neutral, con
         for (std::size_t p = begin; p < end; ++p) {
             const std::size_t i = mass.bottomRowFirst ? delivered - 1 - p : p;
             if (ranking.sorts()) {
-                copyHit(found.stores[order[i] >> 32], order[i] & 0xffffffffu, batch);
+                batch.appendHitOf(found.stores[order[i] >> 32], order[i] & 0xffffffffu);
                 continue;
             }
             const std::size_t g = n - 1 - i;
             s = found.storeOf(g, s);
-            copyHit(found.stores[s], g - found.offsets[s], batch);
+            batch.appendHitOf(found.stores[s], g - found.offsets[s]);
         }
         batch.endsQuery = b + 1 == batches && !outcome.stopped;
         if (consumer.prepare) consumer.prepare(batch);

@@ -82,14 +82,7 @@ Delivered run(const FindRequest& r) {
     consumer.prepare = [&writer](HitBatch& batch) { writer.rows(batch, batch.text); };
     consumer.deliver = [&](HitBatch& batch) {
         d.csv += batch.text;
-        for (std::size_t h = 0; h < batch.size(); ++h) {
-            d.all.errorPpm.push_back(batch.errorPpm[h]);
-            d.all.dbe.push_back(batch.dbe[h]);
-            d.all.formulaMass.push_back(batch.formulaMass[h]);
-            const auto counts = batch.countsOf(h);
-            d.all.counts.insert(d.all.counts.end(), counts.begin(), counts.end());
-            if (!batch.isotopeScore.empty()) d.all.isotopeScore.push_back(batch.isotopeScore[h]);
-        }
+        for (std::size_t h = 0; h < batch.size(); ++h) d.all.appendHitOf(batch, h);
         return true;
     };
     d.outcome = query::RunFind(r, consumer);

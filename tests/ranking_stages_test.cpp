@@ -69,15 +69,7 @@ Hits run(const FindRequest& r) {
     };
     consumer.deliver = [&](HitBatch& batch) {
         writer.rows(batch, d.csv);
-        for (std::size_t h = 0; h < batch.size(); ++h) {
-            d.all.errorPpm.push_back(batch.errorPpm[h]);
-            d.all.formulaMass.push_back(batch.formulaMass[h]);
-            const auto counts = batch.countsOf(h);
-            d.all.counts.insert(d.all.counts.end(), counts.begin(), counts.end());
-            if (!batch.isotopeScore.empty()) d.all.isotopeScore.push_back(batch.isotopeScore[h]);
-            if (!batch.matchedPeaks.empty()) d.all.matchedPeaks.push_back(batch.matchedPeaks[h]);
-            if (!batch.adduct.empty()) d.all.adduct.push_back(batch.adduct[h]);
-        }
+        for (std::size_t h = 0; h < batch.size(); ++h) d.all.appendHitOf(batch, h);
         return true;
     };
     d.outcome = query::RunFind(r, consumer);
