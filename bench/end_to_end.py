@@ -184,6 +184,31 @@ def same_bytes(a, b):
                 return True
 
 
+def run_programs(name, find_args, programs, job_list, folder, repeat):
+    """Runs `find` of each (label, program) at each --jobs (0: none given, every
+    core), to /dev/null and to a file; returns the reference output's path and
+    rows of (label, jobs, /dev/null s, file s, peak MB). Every output must equal
+    the first one's bytes, or the benchmark ends."""
+    reference = os.path.join(folder, name + ".reference.csv")
+    rows = []
+    for label, program in programs:
+        for jobs in job_list:
+            cmd = [program, "find"] + find_args
+            if jobs:
+                cmd += ["--jobs", str(jobs)]
+            null_s, null_mb = best(cmd, os.devnull, repeat)
+            out = os.path.join(folder, f"{name}.{label}.{jobs}.csv")
+            file_s, file_mb = best(cmd, out, repeat)
+            if not os.path.exists(reference):
+                os.rename(out, reference)
+            else:
+                if not same_bytes(out, reference):
+                    sys.exit(f"{name}: {label} with --jobs {jobs} wrote other bytes than the first run")
+                os.remove(out)
+            rows.append((label, jobs, null_s, file_s, max(null_mb, file_mb)))
+    return reference, rows
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--build", default=os.path.join(REPO, "build"))
@@ -203,24 +228,8 @@ def main():
         for name in args.cases.split(","):
             find_args, runner_args = table[name]
             search = {j: search_alone(runner, runner_args, j, args.repeat) for j in job_list} if runner_args else {}
-            reference = os.path.join(folder, name + ".reference.csv")
             programs = [("morvex-cli", cli)] + ([("baseline", args.baseline)] if args.baseline else [])
-            rows = []
-            for label, program in programs:
-                for jobs in job_list:
-                    cmd = [program, "find"] + find_args
-                    if jobs:
-                        cmd += ["--jobs", str(jobs)]
-                    null_s, null_mb = best(cmd, os.devnull, args.repeat)
-                    out = os.path.join(folder, f"{name}.{label}.{jobs}.csv")
-                    file_s, file_mb = best(cmd, out, args.repeat)
-                    if not os.path.exists(reference):
-                        os.rename(out, reference)
-                    else:
-                        if not same_bytes(out, reference):
-                            sys.exit(f"{name}: {label} with --jobs {jobs} wrote other bytes than the first run")
-                        os.remove(out)
-                    rows.append((label, jobs, null_s, file_s, max(null_mb, file_mb)))
+            reference, rows = run_programs(name, find_args, programs, job_list, folder, args.repeat)
             size = os.path.getsize(reference) / 1e6
             seconds = {(label, jobs): null_s for label, jobs, null_s, _, _ in rows}
 

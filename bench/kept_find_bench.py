@@ -52,22 +52,8 @@ def main():
               f"{'vs 1 job':>8} {'vs baseline':>11}")
         jobs_list = [int(j) for j in args.jobs.split(",")]
         for name in args.cases.split(","):
-            reference = os.path.join(folder, name + ".reference.csv")
             programs = [("morvex-cli", cli)] + ([("baseline", args.baseline)] if args.baseline else [])
-            rows = []
-            for label, program in programs:
-                for jobs in jobs_list:
-                    cmd = [program, "find"] + table[name] + (["--jobs", str(jobs)] if jobs else [])
-                    null_s, null_mb = end_to_end.best(cmd, os.devnull, args.repeat)
-                    out = os.path.join(folder, f"{name}.{label}.{jobs}.csv")
-                    file_s, file_mb = end_to_end.best(cmd, out, args.repeat)
-                    if not os.path.exists(reference):
-                        os.rename(out, reference)
-                    elif not end_to_end.same_bytes(out, reference):
-                        sys.exit(f"{name}: {label} with --jobs {jobs} wrote other bytes than the first run")
-                    else:
-                        os.remove(out)
-                    rows.append((label, jobs, null_s, file_s, max(null_mb, file_mb)))
+            _, rows = end_to_end.run_programs(name, table[name], programs, jobs_list, folder, args.repeat)
             seconds = {(label, jobs): null_s for label, jobs, null_s, _, _ in rows}
             for label, jobs, null_s, file_s, mb in rows:
                 one = seconds.get((label, 1))
