@@ -5,14 +5,13 @@
 #include <optional>
 #include <string>
 
+#include "fileio/number_text.h"
+
 namespace cli {
 
-// text as a finite real, read as peak list fields are; otherwise throws fileio::Problem
-// "<where> <text>: <reason>".
-double ReadReal(const std::string& where, const std::string& text);
-
-// text as a measured mass: a finite real above 0.
-double ReadMeasuredMass(const std::string& where, const std::string& text);
+// The real and the measured mass are read as the core reads a peak list's.
+using fileio::ReadMeasuredMass;
+using fileio::ReadReal;
 
 // text as a whole decimal number with an optional sign ("+1", "-2"), or nothing.
 std::optional<int> ReadWholeNumber(const std::string& text);

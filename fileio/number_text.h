@@ -1,11 +1,16 @@
-// The leading-number readings of text from files and dialogs: what atoi and atof
-// read, without their undefined results. The element file reader, the element
-// dialogs and the formula text all read numbers with these. (The strict readings
-// of a whole field, for peak lists and the command line, are ParseFiniteReal in
-// fileio/peak_lines.h.)
+// The readings of numbers in text from files, dialogs and the command line.
+//
+// The leading-number readings, what atoi and atof read without their undefined
+// results: the element file reader, the element dialogs and the formula text read
+// numbers with these.
+//
+// The strict readings of a whole field (a peak list's mass, an option's value):
+// the whole text is the number, or it is refused with a reason in words. They
+// build on ParseFiniteReal (fileio/peak_lines.h).
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace fileio {
@@ -19,5 +24,12 @@ std::optional<int> LeadingInteger(std::string_view text);
 // prefix strtod takes; 0 when there is none. A value beyond the range of a double
 // reads as plus or minus infinity (HUGE_VAL), where atof's result is undefined.
 double LeadingReal(std::string_view text);
+
+// text as a finite real, read as peak list fields are; otherwise throws Problem
+// "<where> <text>: <reason>" (where: an option's name, or "path line 3:").
+double ReadReal(const std::string& where, const std::string& text);
+
+// text as a measured mass: a finite real above 0.
+double ReadMeasuredMass(const std::string& where, const std::string& text);
 
 }  // namespace fileio
