@@ -4,7 +4,7 @@
 
 #include "cli/input_files.h"
 #include "cli/number_text.h"
-#include "cli/peak_list.h"
+#include "spectra/peak_list.h"
 #include "cli/table_format.h"
 #include "fileio/problem.h"
 

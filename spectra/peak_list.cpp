@@ -1,8 +1,8 @@
-#include "cli/peak_list.h"
+#include "spectra/peak_list.h"
 
 #include <fstream>
 
-#include "cli/number_text.h"
+#include "fileio/number_text.h"
 #include "fileio/peak_lines.h"
 #include "fileio/problem.h"
 
@@ -21,7 +21,7 @@ std::vector<double> ReadPeakStream(std::istream& in, const std::string& name) {
     try {
         // The first field is the mass; intensities and other columns may follow.
         fileio::ReadPeakLines(in, name, [&](std::size_t number, fileio::PeakLineFields fields) {
-            masses.push_back(ReadMeasuredMass(fileio::PeakLineWhere(name, number), std::string(fields[0])));
+            masses.push_back(fileio::ReadMeasuredMass(fileio::PeakLineWhere(name, number), std::string(fields[0])));
         });
     } catch (const fileio::PeakFileError& e) {
         // A read that failed part-way would search only the first peaks of the list.
