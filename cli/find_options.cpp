@@ -4,9 +4,9 @@
 
 #include "cli/input_files.h"
 #include "cli/number_text.h"
-#include "spectra/peak_list.h"
 #include "cli/table_format.h"
 #include "fileio/problem.h"
+#include "spectra/peak_list.h"
 
 namespace cli {
 
@@ -50,6 +50,17 @@ std::istream& takeStandardInput(FindOptions& o, const std::string& option) {
     return o.standardInput != nullptr ? *o.standardInput : none;
 }
 
+// The masses of --peaks FILE (- standard input). A fault of the whole list is
+// told as the option's, a line's as the line's.
+std::vector<double> readPeaks(FindOptions& o, const std::string& path) {
+    const std::string name = path == "-" ? "standard input" : path;
+    try {
+        return path == "-" ? spectra::ReadPeakStream(takeStandardInput(o, "--peaks"), name) : spectra::ReadPeakList(path);
+    } catch (fileio::Problem& problem) {
+        if (problem.where == name) problem.what = "--peaks " + problem.what;
+        throw;
+    }
+}
 
 // The widest tolerance: beyond it the window around a mass is wider than the
 // mass itself, and a search over it walks every composition below twice the mass.
@@ -78,8 +89,7 @@ std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name,
     command
         .repeatable("--peaks", "FILE", "more measured masses, the first field of each line; - reads standard input",
                     [&o](const std::string&, const std::string& path) {
-                        std::vector<double> peaks = path == "-" ? ReadPeakStream(takeStandardInput(o, "--peaks"), "standard input")
-                                                                : ReadPeakList(path);
+                        std::vector<double> peaks = readPeaks(o, path);
                         if (o.masses.empty())
                             o.masses = std::move(peaks);
                         else

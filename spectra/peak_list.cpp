@@ -6,13 +6,13 @@
 #include "fileio/peak_lines.h"
 #include "fileio/problem.h"
 
-namespace cli {
+namespace spectra {
 
 using fileio::Problem;
 
 std::vector<double> ReadPeakList(const std::string& path) {
     std::ifstream in(path);
-    if (!in) throw Problem{"--peaks " + path + ": cannot be opened", path};
+    if (!in) throw Problem{path + ": cannot be opened", path};
     return ReadPeakStream(in, path);
 }
 
@@ -26,9 +26,9 @@ std::vector<double> ReadPeakStream(std::istream& in, const std::string& name) {
     } catch (const fileio::PeakFileError& e) {
         // A read that failed part-way would search only the first peaks of the list.
         if (e.line > 0) throw Problem{e.what(), name + " line " + std::to_string(e.line)};
-        throw Problem{"--peaks " + name + ": " + e.reason, name};
+        throw Problem{name + ": " + e.reason, name};
     }
     return masses;
 }
 
-}  // namespace cli
+}  // namespace spectra

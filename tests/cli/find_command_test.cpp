@@ -321,6 +321,7 @@ TEST_F(CliSpectrum, BadOptionsAndSpectraAreRefused) {
          "--mz-tolerance is 0.585263 u at m/z 195.088, and an ion of charge 1 has its isotope peaks about 1 u apart: "
          "a width of half that (0.5 u) or more matches one peak at several isotope steps. Give a tolerance below 0.5 u."},
         {{"--spectrum", missing}, "--spectrum " + missing + ": cannot be opened"},
+        {{"--peaks", missing}, "--peaks " + missing + ": cannot be opened"},
         {{"--spectrum", noIntensity},
          "--spectrum " + noIntensity + " line 1: the m/z 195.0877 has no intensity after it (a spectrum line is \"m/z intensity\")"},
         {{"--spectrum", threeColumns},
