@@ -102,6 +102,66 @@ std::string DescribeFailedRules(FailedRules failed) {
     return text;
 }
 
+namespace {
+
+// A ratio in tenths as text: 31 -> "3.1", 60 -> "6".
+std::string tenthsText(int tenths) {
+    return std::to_string(tenths / 10) + (tenths % 10 != 0 ? "." + std::to_string(tenths % 10) : std::string());
+}
+
+// "N, O, P and S"
+std::string namedElements(const MultipleCountRow& row) {
+    std::vector<std::string_view> names;
+    for (int e = 0; e < kRuleElementCount; ++e)
+        if (row.below[e] != 0) names.push_back(kSymbols[static_cast<std::size_t>(e)]);
+    std::string text;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+    return text;
+}
+
+std::string ruleMeaning(int bit, bool extended) {
+    if (bit == kCountsBit) {
+        std::string text = "more atoms of an element than the DNP and Wiley libraries hold below the molecule's mass (";
+        double massBelow = 0.0;
+        for (std::size_t i = 0; i < kCountLimits.size(); ++i) {
+            if (kCountLimits[i].massBelow == massBelow) continue;
+            massBelow = kCountLimits[i].massBelow;
+            if (i != 0) text += "; ";
+            text += "below " + std::to_string(static_cast<int>(massBelow)) + " u:";
+            for (std::size_t e = 0; e < kSymbols.size(); ++e)
+                if (kRangeLimits[i][e] >= 0) text += " " + std::string(kSymbols[e]) + " " + std::to_string(kRangeLimits[i][e]);
+        }
+        return text + ")";
+    }
+    if (bit < kMultipleBit) {
+        const RatioRow& ratio = kRatios[static_cast<std::size_t>(bit - kRatioBit)];
+        return std::string(kSymbols[static_cast<std::size_t>(ratio.element)]) + " atoms per C atom outside " +
+               tenthsText(extended ? ratio.extendedLow : ratio.commonLow) + " to " +
+               tenthsText(extended ? ratio.extendedHigh : ratio.commonHigh) + (extended ? " (extended range)" : "");
+    }
+    if (bit < kLewisBit) {
+        const MultipleCountRow& row = kMultipleCounts[static_cast<std::size_t>(bit - kMultipleBit)];
+        std::string text = "with more than " + std::to_string(row.above) + " atom" + (row.above == 1 ? "" : "s") +
+                           " each of " + namedElements(row) + ", too many of one (at most";
+        for (int e = 0; e < kRuleElementCount; ++e)
+            if (row.below[e] != 0) text += " " + std::string(kSymbols[static_cast<std::size_t>(e)]) + " " + std::to_string(row.below[e] - 1);
+        return text + ")";
+    }
+    if (bit == kLewisBit) return "the valences add up to an odd number: no molecule with every electron paired";
+    return "the valences add up to less than twice the largest valence or twice the atoms less one: the atoms "
+           "cannot make one connected molecule";
+}
+
+}  // namespace
+
+std::vector<RuleCode> RuleLegend(RulesMode mode) {
+    std::vector<RuleCode> legend;
+    for (int bit = 0; bit <= kSeniorBit; ++bit)
+        legend.push_back({ruleName(bit), ruleMeaning(bit, mode == RulesMode::GoldenExtended)});
+    return legend;
+}
+
 PlausibilityRules::PlausibilityRules(const std::vector<ElementRow>& rows, RulesMode mode)
     : extended_(mode == RulesMode::GoldenExtended) {
     for (const ElementRow& row : rows) {

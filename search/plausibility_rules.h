@@ -56,6 +56,14 @@ using FailedRules = std::uint32_t;
 // ';'-separated names of the failed rules, empty when all pass.
 std::string DescribeFailedRules(FailedRules failed);
 
+// What each name of DescribeFailedRules stands for, in bit order, with the
+// numbers the mode judges by: the legend of a Rules column.
+struct RuleCode {
+    std::string code;     // "H/C"
+    std::string meaning;  // "H atoms per C atom outside 0.2 to 3.1"
+};
+std::vector<RuleCode> RuleLegend(RulesMode mode);
+
 // The rules over one element set. Rows are recognised by their catalogue names
 // and symbols ("Carbon" or "C"; "13C" counts as carbon); an element the rules do
 // not know takes part in LEWIS and SENIOR with its table valence and in no other

@@ -192,3 +192,32 @@ TEST(GoldenRules, ModesReadFromText) {
 }
 
 }  // namespace
+
+// The legend names every code the Rules column can show, in bit order, and says
+// each with the numbers of the mode it judges by.
+TEST(RuleLegend, NamesEveryCodeWithTheModesNumbers) {
+    for (const search::RulesMode mode : {search::RulesMode::Golden, search::RulesMode::GoldenExtended}) {
+        const std::vector<search::RuleCode> legend = search::RuleLegend(mode);
+        ASSERT_EQ(legend.size(), 17u);
+        for (std::size_t bit = 0; bit < legend.size(); ++bit) {
+            SCOPED_TRACE(legend[bit].code);
+            EXPECT_EQ(legend[bit].code, search::DescribeFailedRules(search::FailedRules{1} << bit));
+            EXPECT_FALSE(legend[bit].meaning.empty());
+        }
+    }
+    struct Case {
+        search::RulesMode mode;
+        std::size_t bit;
+        const char* meaning;
+    } cases[] = {
+        {search::RulesMode::Golden, 1, "H atoms per C atom outside 0.2 to 3.1"},
+        {search::RulesMode::GoldenExtended, 1, "H atoms per C atom outside 0.1 to 6 (extended range)"},
+        {search::RulesMode::Golden, 10, "with more than 1 atom each of N, O, P and S, too many of one (at most N 9 O 19 P 3 S 2)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.meaning);
+        EXPECT_EQ(search::RuleLegend(c.mode)[c.bit].meaning, c.meaning);
+    }
+    const std::string counts = search::RuleLegend(search::RulesMode::Golden)[0].meaning;
+    EXPECT_NE(counts.find("below 500 u: C 39 H 72 N 20 O 20 P 9 S 10 F 16 Cl 10 Br 5 Si 8;"), std::string::npos) << counts;
+}
