@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -192,4 +193,47 @@ int CheckListPopup(CheckListRequest& request) {
         return pressed;
     }
     return showCheckList(request);
+}
+
+namespace {
+
+int showListChoice(const ListChoiceRequest& request, int* chosen) {
+    if (!QApplication::instance()) return TK_ERR_NOT_STARTED;
+    QDialog dialog;
+    dialog.setWindowTitle(QString::fromStdString(request.title));
+    auto* layout = new QVBoxLayout(&dialog);
+    if (!request.label.empty()) {
+        auto* label = new QLabel(QString::fromStdString(request.label));
+        label->setWordWrap(true);
+        layout->addWidget(label);
+    }
+    auto* list = new QListWidget;
+    for (const std::string& item : request.items) list->addItem(QString::fromStdString(item));
+    list->setMinimumWidth(420);
+    if (*chosen >= 0 && *chosen < list->count()) list->setCurrentRow(*chosen);
+    else if (list->count() > 0) list->setCurrentRow(0);
+    layout->addWidget(list);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    layout->addWidget(buttons);
+    if (dialog.exec() != QDialog::Accepted || list->currentRow() < 0) return 0;
+    *chosen = list->currentRow();
+    return 1;
+}
+
+}  // namespace
+
+int ListChoicePopup(const ListChoiceRequest& request, int* chosen) {
+    const auto& responder = ToolkitState().listChoiceResponder;
+    if (responder) {
+        int answer = *chosen;
+        const int pressed = responder(request, &answer);
+        // An answer outside the list is no entry: the popup stays unanswered.
+        if (pressed != 1 || answer < 0 || answer >= static_cast<int>(request.items.size())) return 0;
+        *chosen = answer;
+        return 1;
+    }
+    return showListChoice(request, chosen);
 }

@@ -103,6 +103,7 @@ struct State {
     std::function<void()> stopLoop;  // set while RunUserInterface runs
     toolkit_testing::PopupResponder responder;
     std::function<int(CheckListRequest&)> checkListResponder;
+    std::function<int(const ListChoiceRequest&, int*)> listChoiceResponder;
 };
 
 State& ToolkitState();

@@ -89,10 +89,15 @@ void SetPopupResponder(PopupResponder responder) { ToolkitState().responder = st
 void ResetPopupResponder() {
     ToolkitState().responder = PopupResponder{};
     ToolkitState().checkListResponder = nullptr;
+    ToolkitState().listChoiceResponder = nullptr;
 }
 
 void SetCheckListResponder(std::function<int(CheckListRequest& request)> responder) {
     ToolkitState().checkListResponder = std::move(responder);
+}
+
+void SetListChoiceResponder(std::function<int(const ListChoiceRequest& request, int* chosen)> responder) {
+    ToolkitState().listChoiceResponder = std::move(responder);
 }
 
 void ResetToolkit() {

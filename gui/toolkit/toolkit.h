@@ -312,6 +312,17 @@ struct CheckListRequest {
 };
 int CheckListPopup(CheckListRequest& request);
 
+// A modal choice of one entry of a list (a file's spectra), with OK and Cancel; a
+// double click on an entry is OK. The entry *chosen names (from 0) is selected
+// when the popup opens. On OK *chosen is the entry selected and the popup returns
+// 1; on Cancel it returns 0 and *chosen stays as it was.
+struct ListChoiceRequest {
+    std::string title;
+    std::string label;               // above the list
+    std::vector<std::string> items;  // one line each
+};
+int ListChoicePopup(const ListChoiceRequest& request, int* chosen);
+
 // Modal file dialog; fills path and returns a FileSelectResult (0 when cancelled).
 int FileSelectPopup(const FileSelectRequest& request, std::string* path);
 // The user's desktop folder, where the program's file dialogs open; the home

@@ -57,6 +57,9 @@ void ResetPopupResponder();
 // Answers check-list popups instead of the dialog until ResetPopupResponder: changes
 // the request and returns 1 for OK, 0 for Cancel.
 void SetCheckListResponder(std::function<int(CheckListRequest& request)> responder);
+// Answers list-choice popups until ResetPopupResponder: sets *chosen and returns 1
+// for OK, or returns 0 for Cancel.
+void SetListChoiceResponder(std::function<int(const ListChoiceRequest& request, int* chosen)> responder);
 
 // Frees every panel, drops queued events and a pending quit request, and restores the
 // embedded resource, so each test starts clean. The callback table and the popup
