@@ -1,6 +1,7 @@
 #include "spectra/spectrum_choice.h"
 
 #include <cmath>
+#include <cstdio>
 
 #include "spectra/spectrum_reader.h"
 
@@ -27,7 +28,7 @@ Spectrum ChooseSpectrum(const std::string& path, const SpectrumChoice& choice) {
     std::optional<fileio::Problem> firstSkip;
     std::size_t ofTheLevel = 0;
     double bestDistance = 0.0;
-    const bool narrowed = choice.scan || choice.title || choice.rtMinutes;
+    const bool narrowed = choice.scan || choice.title || choice.rtMinutes || choice.index;
     for (;;) {
         const ReadOutcome outcome = reader->next(spectrum, skipped);
         if (outcome == ReadOutcome::End) break;
@@ -37,6 +38,7 @@ Spectrum ChooseSpectrum(const std::string& path, const SpectrumChoice& choice) {
         }
         if (!ofLevel(spectrum, choice.msLevel)) continue;
         ++ofTheLevel;
+        if (choice.index && spectrum.index != *choice.index) continue;
         if (choice.scan && spectrum.scan != choice.scan) continue;
         if (choice.title && spectrum.id != *choice.title) continue;
         if (choice.rtMinutes) {
@@ -61,9 +63,54 @@ Spectrum ChooseSpectrum(const std::string& path, const SpectrumChoice& choice) {
     if (choice.scan) what += " of scan " + std::to_string(*choice.scan);
     else if (choice.title) what += " titled \"" + *choice.title + "\"";
     else if (choice.rtMinutes) what += " with a retention time";
+    else if (choice.index) what += " at place " + std::to_string(*choice.index + 1);
     if (ofTheLevel > 0) what += " among its " + std::to_string(ofTheLevel) + " " + levelWords(choice.msLevel, ofTheLevel);
     if (firstSkip) what += " (skipped: " + firstSkip->what + ")";
     throw fileio::Problem{what, path};
+}
+
+SpectrumListing ListSpectra(const std::string& path, int msLevel) {
+    auto reader = OpenSpectra(path);
+    SpectrumListing listing;
+    Spectrum spectrum;
+    fileio::Problem skipped;
+    for (;;) {
+        const ReadOutcome outcome = reader->next(spectrum, skipped);
+        if (outcome == ReadOutcome::End) break;
+        if (outcome == ReadOutcome::Skipped) {
+            if (!listing.firstSkipped) listing.firstSkipped = skipped;
+            continue;
+        }
+        if (!ofLevel(spectrum, msLevel)) continue;
+        listing.spectra.push_back({spectrum.index, spectrum.id, spectrum.scan, spectrum.msLevel, spectrum.precursorMz,
+                                   spectrum.retentionSeconds, spectrum.peaks.size()});
+    }
+    return listing;
+}
+
+std::string SpectrumSummaryText(const SpectrumSummary& s) {
+    std::string text = std::to_string(s.index + 1) + ":";
+    std::string sep = " ";
+    const auto add = [&](const std::string& part) {
+        text += sep + part;
+        sep = ", ";
+    };
+    if (s.scan) add("scan " + std::to_string(*s.scan));
+    if (!s.id.empty()) {
+        if (s.scan) sep = " ";
+        add("\"" + s.id + "\"");
+    }
+    char number[64];
+    if (s.precursorMz) {
+        std::snprintf(number, sizeof number, "precursor m/z %.4f", *s.precursorMz);
+        add(number);
+    }
+    if (s.retentionSeconds) {
+        std::snprintf(number, sizeof number, "RT %.2f min", *s.retentionSeconds / 60.0);
+        add(number);
+    }
+    add(std::to_string(s.peaks) + (s.peaks == 1 ? " peak" : " peaks"));
+    return text;
 }
 
 }  // namespace spectra

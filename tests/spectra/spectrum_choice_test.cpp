@@ -44,6 +44,7 @@ TEST_F(ChooseSpectrumTest, PicksTheOneAChoiceNames) {
         {ms2({}, "b", {}), "b"},
         {ms2({}, {}, 2.9), "c"},
         {ms2({}, {}, 1.5), "a"},  // equally near 1 and 2 minutes: the first
+        {[] { SpectrumChoice c = ms2({}, {}, {}); c.index = 1; return c; }(), "b"},  // chosen from a list
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -73,5 +74,35 @@ TEST_F(ChooseSpectrumTest, RefusesWhatDoesNotNarrowToOne) {
         } catch (const fileio::Problem& problem) {
             EXPECT_EQ(problem.what, c.problem);
         }
+    }
+}
+
+TEST_F(ChooseSpectrumTest, ListsTheSpectraOfALevelWithoutTheirPeaks) {
+    // An MS1 scan, two MS/MS spectra around one that cannot be read, and one
+    // without a scan number or a retention time.
+    const std::string path = write("run.mgf",
+                                   "BEGIN IONS\nTITLE=survey\nMSLEVEL=1\n100 1\nEND IONS\n"
+                                   "BEGIN IONS\nTITLE=a\nSCANS=11\nRTINSECONDS=60\nPEPMASS=200.5\n100 1\n150 2\nEND IONS\n"
+                                   "BEGIN IONS\nTITLE=broken\n100 x\nEND IONS\n"
+                                   "BEGIN IONS\nPEPMASS=300\n100 2\nEND IONS\n");
+    const spectra::SpectrumListing listing = spectra::ListSpectra(path, 2);
+    ASSERT_EQ(listing.spectra.size(), 2u);
+    ASSERT_TRUE(listing.firstSkipped.has_value());
+    EXPECT_NE(listing.firstSkipped->what.find("broken"), std::string::npos) << listing.firstSkipped->what;
+    struct Case {
+        std::size_t index;
+        const char* text;
+    } cases[] = {
+        {1, "2: scan 11 \"a\", precursor m/z 200.5000, RT 1.00 min, 2 peaks"},
+        {3, "4: \"index=3\", precursor m/z 300.0000, 1 peak"},  // the native id stands for a title
+    };
+    for (std::size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(listing.spectra[i].index, cases[i].index);
+        EXPECT_EQ(spectra::SpectrumSummaryText(listing.spectra[i]), cases[i].text);
+        // The place a list shows chooses that very spectrum.
+        SpectrumChoice choice = ms2({}, {}, {});
+        choice.index = listing.spectra[i].index;
+        EXPECT_EQ(ChooseSpectrum(path, choice).index, cases[i].index);
     }
 }
