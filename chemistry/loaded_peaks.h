@@ -1,5 +1,7 @@
-// The measured spectrum the user has loaded for the run (File > Load Measured
-// Spectrum): every search scores its hits against it until it is unloaded.
+// The spectra the user has loaded for the run: the measured spectrum (File > Load
+// Measured Spectrum), which every search scores its hits' isotope patterns
+// against, and the MS/MS spectrum (File > Load MS/MS Spectrum), whose fragments
+// every search explains by each hit's fragmentation tree; each until unloaded.
 // Program-wide state, as the panel handles are; plain C++.
 #pragma once
 
@@ -11,9 +13,15 @@
 struct LoadedSpectrum {
     std::shared_ptr<const results::MeasuredSpectrum> spectrum;  // null: none loaded
     std::string fileName;                                       // the file's name, for the panel
+    std::string spectrumName;  // which of the file's spectra, for a file of several ("" for its only one)
 };
 
 // The spectrum of the run, or an empty one.
 const LoadedSpectrum& CurrentLoadedSpectrum();
 void SetLoadedSpectrum(LoadedSpectrum loaded);
 void ClearLoadedSpectrum();
+
+// The MS/MS spectrum of the run, or an empty one.
+const LoadedSpectrum& CurrentLoadedMsms();
+void SetLoadedMsms(LoadedSpectrum loaded);
+void ClearLoadedMsms();

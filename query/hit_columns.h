@@ -136,12 +136,15 @@ inline constexpr HitColumn kHitColumns[] = {
      [](HitBatch& b, const HitCell& c) { b.score.push_back(c.real); }},
     // The fragmentation tree's log-odds, and the peaks and the share of the
     // intensity it explains.
-    {MsmsScore, "MS/MS Score", "msms_score", Real, 4, WithMsms, false, 0,
-     [](S s, I hit) { return HitCell{s.batch.msmsScore[hit]}; }},
-    {ExplainedPeaks, "Explained Peaks", "explained_peaks", Integer, 0, WithMsms, false, 0,
-     [](S s, I hit) { return HitCell{0.0, s.batch.explainedPeaks[hit]}; }},
-    {ExplainedIntensity, "Explained Intensity", "explained_intensity", Real, 4, WithMsms, false, 0,
-     [](S s, I hit) { return HitCell{s.batch.explainedIntensity[hit]}; }},
+    {MsmsScore, "MS/MS Score", "msms_score", Real, 4, WithMsms, true, 95,
+     [](S s, I hit) { return HitCell{s.batch.msmsScore[hit]}; },
+     [](HitBatch& b, const HitCell& c) { b.msmsScore.push_back(c.real); }},
+    {ExplainedPeaks, "Explained Peaks", "explained_peaks", Integer, 0, WithMsms, true, 110,
+     [](S s, I hit) { return HitCell{0.0, s.batch.explainedPeaks[hit]}; },
+     [](HitBatch& b, const HitCell& c) { b.explainedPeaks.push_back(c.integer); }},
+    {ExplainedIntensity, "Explained Intensity", "explained_intensity", Real, 4, WithMsms, true, 130,
+     [](S s, I hit) { return HitCell{s.batch.explainedIntensity[hit]}; },
+     [](HitBatch& b, const HitCell& c) { b.explainedIntensity.push_back(c.real); }},
     // How many compounds of the lists have the hit's neutral formula, and the
     // first of them by name and id.
     {Known, "Known", "known", Integer, 0, WithKnown, false, 0,

@@ -131,6 +131,7 @@ inline constexpr int TEXTMSG = 105;
 inline constexpr int ADDUCTS = 106;
 inline constexpr int SPECTRUM = 107;
 inline constexpr int CHOICE = 108;
+inline constexpr int MSMS = 109;
 }  // namespace PANEL
 
 namespace MINI_PANEL {
@@ -269,6 +270,8 @@ inline constexpr int REF = 10;
 inline constexpr int LOADSPEC = 11;
 inline constexpr int UNLOADSPEC = 12;
 inline constexpr int HITLIMIT = 13;
+inline constexpr int LOADMSMS = 20;
+inline constexpr int UNLOADMSMS = 21;
 }  // namespace MENUBAR
 
 namespace MENUBAR_2 {

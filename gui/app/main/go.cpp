@@ -94,7 +94,7 @@ public:
         active_ = !request.adducts.empty() || request.rules != search::RulesMode::Off || request.onlyPlausible;
         // The export writes the neutral mass and the failed rules as morvex-cli
         // does; the table shows the one not at all and the other only in words.
-        features_ = ResultsFeatures{request.adducts, request.rules, scored_, columns_, {}};
+        features_ = ResultsFeatures{request.adducts, request.rules, scored_, !request.msms.empty(), columns_, {}};
         // Every column is set up by now: the layout reads them.
         layout_ = ResultsRowLayout(results);
         ShowResultsColumnsInReadingOrder(results, columns_);
@@ -147,7 +147,7 @@ public:
     // Hands the features of the rows written to the table, for File > Export
     // Results; a plain search has none.
     void keepFeatures() {
-        if (active_ || scored_) SetResultsFeatures(results_, std::move(features_));
+        if (active_ || scored_ || features_.msms) SetResultsFeatures(results_, std::move(features_));
     }
 
 private:
@@ -193,7 +193,8 @@ private:
 // adducts and rules asks for, on every core.
 query::FindRequest findRequestOf(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
                                  const AdductChoice& choice,
-                                 const std::shared_ptr<const results::MeasuredSpectrum>& spectrum) {
+                                 const std::shared_ptr<const results::MeasuredSpectrum>& spectrum,
+                                 const std::shared_ptr<const results::MeasuredSpectrum>& msms) {
     query::FindRequest request;
     request.elements = rows;
     request.masses = {settings.mass};
@@ -209,6 +210,13 @@ query::FindRequest findRequestOf(const std::vector<search::ElementRow>& rows, co
         // Weighed as a whole, so that each hit's share of the evidence can be shown.
         if (spectrum) request.sort = query::SortKey::Score;
     }
+    // Every hit's fragmentation tree weighs in the combined score beside its
+    // mass error and isotope pattern, so the table opens best explained first.
+    if (msms) {
+        request.msms = {msms};
+        request.spectrum = spectrum;
+        request.sort = query::SortKey::Score;
+    }
     return request;
 }
 
@@ -221,6 +229,7 @@ bool spectrumHasPeakAt(const results::MeasuredSpectrum& spectrum, double mass) {
 // hidden; empty when it can.
 std::string neutralStagesError(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
                                const AdductChoice& choice) {
+    if (!choice.active()) return {};
     if (choice.adducts.empty() && settings.charge != 0)
         return "The plausibility rules judge a neutral molecule, and an ion of charge " + std::to_string(settings.charge) +
                " is none. Choose the adduct it was measured as under Adducts and Rules, or search the neutral mass.";
@@ -290,12 +299,17 @@ int searchFrom(int panel) {
         return 0;
     }
     const AdductChoice choice = CurrentAdductChoice();
-    if (choice.active()) {
-        const std::string error = neutralStagesError(rows, settings, choice);
-        if (!error.empty()) {
-            MessagePopup("Error", error);
-            return 0;
-        }
+    const std::shared_ptr<const results::MeasuredSpectrum> msms = CurrentLoadedMsms().spectrum;
+    if (const std::string error = neutralStagesError(rows, settings, choice); !error.empty()) {
+        MessagePopup("Error", error);
+        return 0;
+    }
+    if (msms && choice.adducts.empty() && settings.charge == 0) {
+        MessagePopup("Error",
+                     "An MS/MS spectrum holds the fragments of an ion, and a neutral mass is none. Set the charge the "
+                     "precursor was measured at, or choose its adduct under Adducts and Rules, or unload the MS/MS "
+                     "spectrum.");
+        return 0;
     }
     const int results = LoadPanel(0, kResourceFile, RESULTS);
     if (results < 0) {
@@ -318,7 +332,7 @@ int searchFrom(int panel) {
     // With a measured spectrum loaded, every hit's isotope pattern is scored
     // against it, in columns after all others, and the table opens best first.
     const std::shared_ptr<const results::MeasuredSpectrum> spectrum = CurrentLoadedSpectrum().spectrum;
-    const query::FindRequest request = findRequestOf(rows, settings, choice, spectrum);
+    const query::FindRequest request = findRequestOf(rows, settings, choice, spectrum, msms);
     // A plain search scores its hits on the find's threads, batch by batch, as the
     // pipeline's own stage would once the search is done.
     query::FindRequest scoring = request;
@@ -346,7 +360,8 @@ int searchFrom(int panel) {
     SetPanelPos(results, top, left);
     DisplayPanel(results);
     HidePanel(panel);
-    const bool scoreHere = spectrum && !choice.active();
+    // Through the pipeline (adducts, rules or MS/MS) the find's own stages score the hits.
+    const bool scoreHere = spectrum && request.spectrum == nullptr;
     const auto prepare = [&scorer, scoreHere, &writer](query::HitBatch& batch) {
         if (scoreHere) scorer.score(batch);
         writer.prepare(batch);

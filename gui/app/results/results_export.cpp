@@ -64,6 +64,10 @@ std::string ResultsTableText(int results, char separator) {
             request.spectrum = std::make_shared<const results::MeasuredSpectrum>();
             request.sort = query::SortKey::Score;
         }
+        if (features->msms) {
+            request.msms = {std::make_shared<const results::MeasuredSpectrum>()};
+            request.sort = query::SortKey::Score;
+        }
     }
     const bool adducts = !request.adducts.empty(), rules = request.rules != search::RulesMode::Off;
     const query::HitCsvWriter writer(request, separator);

@@ -147,6 +147,7 @@ struct ResultsFeatures {
     std::vector<search::Adduct> adducts;
     search::RulesMode rules = search::RulesMode::Off;
     bool scored = false;
+    bool msms = false;  // an MS/MS spectrum explained the hits
     FeatureColumns columns;
     struct Neutral {
         double mass = 0.0;

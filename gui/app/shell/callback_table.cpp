@@ -5,6 +5,7 @@
 #include "gui/app/results/results_panel.h"
 #include "gui/app/main/adduct_choice.h"
 #include "gui/app/results/measured_peaks_menu.h"
+#include "gui/app/results/msms_menu.h"
 #include "gui/app/main/go.h"
 #include "gui/app/shell/navigation.h"
 
@@ -15,6 +16,7 @@ CallbackTable MorvexCallbacks() {
     AddNavigationCallbacks(table);
     AddResultsCallbacks(table);
     AddSpectrumCallbacks(table);
+    AddMsmsCallbacks(table);
     AddElementCallbacks(table);
     refbuilder::AddRefBuilderCallbacks(table);
     return table;

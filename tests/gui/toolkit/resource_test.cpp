@@ -443,6 +443,8 @@ std::vector<std::string> expectedCallbackNames() {
         "menu bar MENUBAR item LOAD: LOAD",
         "menu bar MENUBAR item LOADSPEC: LoadSpectrum_callback",
         "menu bar MENUBAR item UNLOADSPEC: UnloadSpectrum_callback",
+        "menu bar MENUBAR item LOADMSMS: LoadMsms_callback",
+        "menu bar MENUBAR item UNLOADMSMS: UnloadMsms_callback",
         "menu bar MENUBAR item LOADPEAK: Peaklist_callback",
         "menu bar MENUBAR item UNLOAD: UnloadPeaklist_callback",
         "menu bar MENUBAR item MINI: SwitchToMini",
