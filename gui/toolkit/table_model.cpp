@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
 #include "fileio/number_text.h"
+#include "gui/toolkit/answering_work.h"
 
 namespace toolkit {
 
@@ -70,6 +72,7 @@ bool TableModel::insertRowsAt(int index, int count) {
     // new rows together: a signal per row would be most of the cost of a hit.
     const bool deferred = index == 0 && viewHidden();
     if (!deferred) announcePendingRows();
+    settleOrder();
     insertCells(static_cast<std::size_t>(index), static_cast<std::size_t>(count));
     rowsInserted(index, count, deferred);
     return true;
@@ -84,6 +87,7 @@ bool TableModel::insertRowBlockAtTop(const TableRowBlock& block) {
     if (n == 0) return true;
     const bool deferred = viewHidden();
     if (!deferred) announcePendingRows();
+    settleOrder();
     const auto rows = static_cast<std::size_t>(n);
     insertCells(0, rows);
     // Row r of the block is cell rows - 1 - r of its column. A column at a time
@@ -137,6 +141,10 @@ bool TableModel::removeRowsAt(int index, int count) {
     if (index < 0 || count < 0 || index + count > rowCount_) return false;
     if (count == 0) return true;
     announcePendingRows();
+    if (count == rowCount_)
+        order_.clear();
+    else
+        settleOrder();
     beginRemoveRows(QModelIndex(), index, index + count - 1);
     // Removing every row gives the cells' memory back.
     for (Column& c : columns_) {
@@ -191,9 +199,9 @@ void TableModel::cellsChanged(int row, int firstColumn, int lastColumn) {
 void TableModel::storeNumber(int row, int column, double value) {
     Column& c = columns_[column];
     if (c.format.numeric)
-        c.numbers.set(static_cast<std::size_t>(row), storedNumber(c.format, value));
+        c.numbers.set(stored(row), storedNumber(c.format, value));
     else
-        c.texts.set(static_cast<std::size_t>(row), shortestText(value));
+        c.texts.set(stored(row), shortestText(value));
 }
 
 void TableModel::setNumber(int row, int column, double value) {
@@ -210,21 +218,21 @@ void TableModel::setNumbers(int row, int column, const double* values, int count
 void TableModel::setText(int row, int column, std::string_view value) {
     Column& c = columns_[column];
     if (c.format.numeric)
-        c.numbers.set(static_cast<std::size_t>(row), storedNumber(c.format, parseNumber(value)));
+        c.numbers.set(stored(row), storedNumber(c.format, parseNumber(value)));
     else
-        c.texts.set(static_cast<std::size_t>(row), value);
+        c.texts.set(stored(row), value);
     cellsChanged(row, column, column);
 }
 
 double TableModel::number(int row, int column) const {
     const Column& c = columns_[column];
-    const auto r = static_cast<std::size_t>(row);
+    const std::size_t r = stored(row);
     return c.format.numeric ? c.numbers.get(r) : parseNumber(c.texts.get(r));
 }
 
 std::string TableModel::text(int row, int column) const {
     const Column& c = columns_[column];
-    const auto r = static_cast<std::size_t>(row);
+    const std::size_t r = stored(row);
     return c.format.numeric ? formatNumber(c.format, c.numbers.get(r)) : std::string(c.texts.get(r));
 }
 
@@ -366,17 +374,19 @@ void orderTexts(TextKey* first, TextKey* last, std::size_t depth, bool descendin
     }
 }
 
-// Rows [0, count) of a text column in order, equal texts in their old order.
-std::vector<int> stableTextOrder(const TextCells& cells, int first, int count, bool descending) {
-    const auto text = [&](std::uint32_t row) { return cells.get(static_cast<std::size_t>(first) + row); };
+// Rows [0, count) of a text column in order, equal texts in their old order;
+// text(i) is row i's text.
+template <typename Text>
+std::vector<int> stableTextOrder(const Text& text, int count, bool descending) {
     const auto n = static_cast<std::size_t>(count);
     // Left uninitialised: every key is set before it is read.
     std::unique_ptr<TextKey[]> keys(new TextKey[n]);
-    cells.forEachText(static_cast<std::size_t>(first), n, [&](std::size_t i, std::string_view t) {
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::string_view t = text(static_cast<std::uint32_t>(i));
         keys[i].row = static_cast<std::uint32_t>(i);
         keys[i].length = static_cast<std::uint32_t>(std::min<std::size_t>(t.size(), UINT32_MAX));
         setKey(keys[i], t, 0, descending);
-    });
+    }
     orderTexts(keys.get(), keys.get() + n, 0, descending, text);
     std::vector<int> order(n);
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<int>(keys[i].row);
@@ -385,29 +395,112 @@ std::vector<int> stableTextOrder(const TextCells& cells, int first, int count, b
 
 }  // namespace
 
+namespace {
+
+// Below this many rows an order is worked out on the GUI thread: a thread of its
+// own would cost more than it saves.
+constexpr int kRowsOrderedAside = 1 << 16;
+
+void orderRows(int rows, const std::function<void()>& work) {
+    if (rows < kRowsOrderedAside)
+        work();
+    else
+        RunWhileAnswering(work);
+}
+
+}  // namespace
+
+std::vector<int> TableModel::keyOrder(int firstRow, int rowCount, int keyColumn, bool descending, bool bySize) const {
+    const Column& key = columns_[keyColumn];
+    if (key.format.numeric) {
+        std::vector<std::uint64_t> keys(static_cast<size_t>(rowCount));
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            const double value = key.numbers.get(stored(firstRow + static_cast<int>(i)));
+            keys[i] = orderedKey(bySize ? std::fabs(value) : value, descending);
+        }
+        return stableKeyOrder(keys);
+    }
+    const auto text = [&](std::uint32_t row) { return key.texts.get(stored(firstRow + static_cast<int>(row))); };
+    return stableTextOrder(text, rowCount, descending);
+}
+
 void TableModel::sortRows(int firstRow, int rowCount, int firstColumn, int columnCount, int keyColumn,
                           bool descending, bool bySize) {
     if (rowCount < 2) return;
     announcePendingRows();
-    const Column& key = columns_[keyColumn];
     std::vector<int> order;
-    if (key.format.numeric) {
-        std::vector<std::uint64_t> keys(static_cast<size_t>(rowCount));
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            const double value = key.numbers.get(static_cast<std::size_t>(firstRow) + i);
-            keys[i] = orderedKey(bySize ? std::fabs(value) : value, descending);
-        }
-        order = stableKeyOrder(keys);
-    } else {
-        order = stableTextOrder(key.texts, firstRow, rowCount, descending);
+    if (firstRow == 0 && rowCount == rowCount_ && firstColumn == 0 && columnCount == columns()) {
+        orderRows(rowCount, [&] { order = placesOf(keyOrder(firstRow, rowCount, keyColumn, descending, bySize)); });
+        takePlaces(std::move(order));
+        return;
     }
+    // Part of the rows or of the columns: their cells move.
+    settleOrder();
+    order = keyOrder(firstRow, rowCount, keyColumn, descending, bySize);
     applyOrder(firstRow, order, firstColumn, columnCount);
 }
 
 void TableModel::permuteRows(const std::vector<int>& order) {
     if (rowCount_ < 2) return;
     announcePendingRows();
-    applyOrder(0, order, 0, columns());
+    takePlaces(placesOf(order));
+}
+
+bool TableModel::sortRowsByText(int column, const TableTextOrder& order) {
+    if (column < 0 || column >= columns()) return false;
+    announcePendingRows();
+    const auto n = static_cast<std::size_t>(rowCount_);
+    std::vector<int> rows;
+    bool named = true;
+    orderRows(rowCount_, [&] {
+        const Column& c = columns_[static_cast<std::size_t>(column)];
+        // Number cells are read as shown, into texts of their own.
+        std::vector<std::string> shown;
+        if (c.format.numeric) {
+            shown.resize(n);
+            for (std::size_t r = 0; r < n; ++r) shown[r] = formatNumber(c.format, c.numbers.get(stored(static_cast<int>(r))));
+        }
+        std::vector<std::string_view> texts(n);
+        for (std::size_t r = 0; r < n; ++r) texts[r] = c.format.numeric ? shown[r] : c.texts.get(stored(static_cast<int>(r)));
+        const std::vector<std::size_t> places = order(texts);
+        std::vector<char> seen(n, 0);
+        named = places.size() == n;
+        rows.reserve(n);
+        for (std::size_t i = 0; named && i < n; ++i) {
+            named = places[i] < n && seen[places[i]] == 0;
+            if (named) seen[places[i]] = 1;
+            rows.push_back(static_cast<int>(stored(static_cast<int>(places[i]))));
+        }
+    });
+    if (!named) return false;
+    if (n > 1) takePlaces(std::move(rows));
+    return true;
+}
+
+std::vector<int> TableModel::placesOf(const std::vector<int>& order) const {
+    std::vector<int> places(order.size());
+    for (std::size_t i = 0; i < order.size(); ++i) places[i] = static_cast<int>(stored(order[i]));
+    return places;
+}
+
+void TableModel::takePlaces(std::vector<int> places) {
+    // Views keep their current cell where it is on screen: the rows move under it.
+    emit layoutAboutToBeChanged();
+    order_.swap(places);
+    emit layoutChanged();
+}
+
+void TableModel::settleOrder() {
+    if (order_.empty()) return;
+    // The rows read the same before and after: no view needs telling.
+    PermuteScratch scratch(order_.size());
+    for (Column& col : columns_) {
+        if (col.format.numeric)
+            col.numbers.permute(0, order_, scratch);
+        else
+            col.texts.permute(0, order_, scratch);
+    }
+    order_.clear();
 }
 
 void TableModel::applyOrder(int firstRow, const std::vector<int>& order, int firstColumn, int columnCount) {

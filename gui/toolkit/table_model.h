@@ -67,11 +67,18 @@ public:
     // of columns [firstColumn, firstColumn + columnCount) only. Numbers compare as
     // numbers, text as text; equal keys keep their order.
     // `bySize`: numbers compare by their absolute value.
+    // A sort of whole rows moves no cell: the table takes the new order of its
+    // rows, worked out on another thread when the table is big (answering_work.h).
     void sortRows(int firstRow, int rowCount, int firstColumn, int columnCount, int keyColumn,
                   bool descending, bool bySize = false);
 
     // Row i takes the cells of row order[i]; `order` names every row once.
     void permuteRows(const std::vector<int>& order);
+
+    // Reorders the rows by `order` of the texts of `column` (row 0 first), as
+    // SortTableRowsByText says; false, with nothing changed, when the order it
+    // gives does not name every row once.
+    bool sortRowsByText(int column, const TableTextOrder& order);
 
     // The given rows as tab-separated lines under a line of the column titles, the
     // columns in `columnOrder` (all of them in their own order when empty).
@@ -111,6 +118,21 @@ private:
     // Moves rows [firstRow, firstRow + order.size()) of columns [firstColumn,
     // firstColumn + columnCount) into `order`, relative to firstRow.
     void applyOrder(int firstRow, const std::vector<int>& order, int firstColumn, int columnCount);
+    // Rows [firstRow, firstRow + rowCount) in the order of the key column, relative
+    // to firstRow. Only reads the cells: safe on another thread while the GUI
+    // thread paints.
+    std::vector<int> keyOrder(int firstRow, int rowCount, int keyColumn, bool descending, bool bySize) const;
+    // Where the cells of the row order[i] are: the rows' places once row i
+    // (from 0) becomes the row order[i] was.
+    std::vector<int> placesOf(const std::vector<int>& order) const;
+    // Takes the rows' places placesOf gave, without moving cells.
+    void takePlaces(std::vector<int> places);
+    // Moves the cells into the rows' order, before rows come or go.
+    void settleOrder();
+    // Where row `row` (as cells are addressed) has its cells.
+    std::size_t stored(int row) const {
+        return static_cast<std::size_t>(order_.empty() ? row : order_[static_cast<std::size_t>(row)]);
+    }
     static std::string formatNumber(const ColumnFormat& format, double value);
     static double parseNumber(std::string_view text);
     // A number written into a text column: its shortest exact text ("12.5").
@@ -134,6 +156,9 @@ private:
     int storageRow(int viewRow) const { return viewRow + pendingTop_; }
 
     std::vector<Column> columns_;
+    // The cells' place of each row, when a sort reordered them without moving
+    // them; empty while every row's cells are at its own place.
+    std::vector<int> order_;
     int rowCount_ = 0;
     int pendingTop_ = 0;  // rows at the top the views have not been told about
     bool editable_ = true;

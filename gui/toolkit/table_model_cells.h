@@ -178,20 +178,6 @@ class TextCells {
 public:
     std::size_t size() const { return offsets_.size(); }
     std::string_view get(std::size_t row) const;
-    // Calls f(i, text) for the texts of rows first + i, i from 0 to count - 1, in
-    // order, reading ahead in the store: rows in an order of their own (a table
-    // sorted by another column) reach its texts far apart.
-    template <typename F>
-    void forEachText(std::size_t first, std::size_t count, F&& f) const {
-        constexpr std::size_t kAhead = 16;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (i + kAhead < count) {
-                const std::uint32_t ahead = offsets_[first + i + kAhead];
-                if (ahead != 0) __builtin_prefetch(at(ahead));
-            }
-            f(i, get(first + i));
-        }
-    }
     void set(std::size_t row, std::string_view text);
     void insert(std::size_t index, std::size_t count) { offsets_.insert(index, count); }
     void erase(std::size_t index, std::size_t count);

@@ -321,6 +321,14 @@ int PermuteTableRows(int panel, int control, const std::vector<int>& order) {
     return 0;
 }
 
+int SortTableRowsByText(int panel, int control, int column, const TableTextOrder& order) {
+    int error = 0;
+    Control* c = tableControl(panel, control, &error);
+    if (!c) return error;
+    if (column < 1 || column > c->model->columns()) return TK_ERR_BAD_CELL;
+    return c->model->sortRowsByText(column - 1, order) ? 0 : TK_ERR_BAD_CELL;
+}
+
 int SetTableSortIndicator(int panel, int control, int column, int descending) {
     int error = 0;
     Control* c = tableControl(panel, control, &error);

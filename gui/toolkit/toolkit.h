@@ -9,8 +9,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- results ----------------------------------------------------------------------
@@ -221,6 +224,14 @@ int SortTableCellsBySize(int panel, int control, Rect range, int keyColumn, int 
 // Puts the rows in a new order: row i (from 1) gets the cells row order[i - 1] had.
 // `order` names every row once; otherwise nothing moves (TK_ERR_BAD_CELL).
 int PermuteTableRows(int panel, int control, const std::vector<int>& order);
+// An order of a table's rows made from the texts of one of its columns: given
+// them (row 1 first), the places (from 0) of the rows in their new order.
+using TableTextOrder = std::function<std::vector<std::size_t>(std::span<const std::string_view>)>;
+// Puts the rows in the order `order` gives them by the texts of `column` (number
+// cells as they are shown). On a big table `order` runs on another thread while
+// the window goes on painting: it must only read what it is given. An order that
+// does not name every row once moves nothing (TK_ERR_BAD_CELL).
+int SortTableRowsByText(int panel, int control, int column, const TableTextOrder& order);
 // The sort arrow on one column's label, pointing up for ascending; column 0 hides it.
 int SetTableSortIndicator(int panel, int control, int column, int descending);
 int GetTableSortIndicator(int panel, int control, int* column, int* descending);

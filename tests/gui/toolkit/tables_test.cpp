@@ -13,8 +13,11 @@
 #include <bit>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <random>
+#include <span>
+#include <string_view>
 
 #include "tests/toolkit_fixture.h"
 
@@ -625,6 +628,84 @@ TEST_F(TableTest, AMillionRowsAtTheTopStayInOrder) {
     EXPECT_EQ(DeleteTableRows(panel, kTable, 1, -1), 0);
     GetNumTableRows(panel, kTable, &rows);
     EXPECT_EQ(rows, 0);
+}
+
+// A table big enough that its order is worked out on another thread: the rows
+// read in the new order, and cells written, rows deleted and rows put in after
+// the sort land where the rows are shown.
+TEST_F(TableTest, ABigTableSortedAsideReadsAndWritesInItsNewOrder) {
+    constexpr int kRows = 70000;
+    std::vector<double> keys;
+    for (int i = 0; i < kRows; ++i) keys.push_back(double((i * 7919) % 13) - 6);
+    fillNewestFirst(keys);
+    for (int r = 1; r <= kRows; ++r) SetTableCellVal(panel, kTable, MakePoint(2, r), double(r));
+    std::vector<int> want(kRows);
+    for (int i = 0; i < kRows; ++i) want[static_cast<std::size_t>(i)] = i + 1;
+    std::stable_sort(want.begin(), want.end(), [&](int a, int b) {
+        return std::fabs(keys[static_cast<std::size_t>(a - 1)]) > std::fabs(keys[static_cast<std::size_t>(b - 1)]);
+    });
+    ASSERT_EQ(SortTableCellsBySize(panel, kTable, VAL_TABLE_ENTIRE_RANGE, 1, 1), 0);
+    std::vector<double> tags = column(2);
+    for (int r = 0; r < kRows; ++r) ASSERT_EQ(tags[static_cast<std::size_t>(r)], want[static_cast<std::size_t>(r)]) << "row " << r + 1;
+
+    SetTableCellVal(panel, kTable, MakePoint(2, 3), -1.0);
+    DeleteTableRows(panel, kTable, 2, 1);
+    InsertTableRows(panel, kTable, 1, 1, VAL_USE_MASTER_CELL_TYPE);
+    SetTableCellVal(panel, kTable, MakePoint(2, 1), -2.0);
+    tags = column(2);
+    ASSERT_EQ(tags.size(), std::size_t{kRows});
+    EXPECT_EQ(tags[0], -2.0);
+    EXPECT_EQ(tags[1], want[0]);
+    EXPECT_EQ(tags[2], -1.0);
+    EXPECT_EQ(tags[3], want[3]);
+    EXPECT_EQ(tags[kRows - 1], want[kRows - 1]);
+}
+
+// The order a caller makes of a column's texts is taken when it names every row
+// once, and refused whole otherwise.
+TEST_F(TableTest, AnOrderMadeOfTheTextsIsTakenWholeOrNotAtAll) {
+    InsertTableColumns(panel, kTable, -1, 1, VAL_CELL_STRING);
+    constexpr int kText = 5;
+    for (int rows : {3, 70000}) {
+        DeleteTableRows(panel, kTable, 1, -1);
+        InsertTableRows(panel, kTable, 1, rows, VAL_USE_MASTER_CELL_TYPE);
+        for (int r = 1; r <= rows; ++r) {
+            SetTableCellVal(panel, kTable, MakePoint(kText, r), "t" + std::to_string(r));
+            SetTableCellVal(panel, kTable, MakePoint(1, r), double(r));
+        }
+        const auto n = static_cast<std::size_t>(rows);
+        struct Case {
+            const char* what;
+            std::function<std::vector<std::size_t>()> order;
+            bool taken;
+        };
+        const Case cases[] = {
+            {"a row left out", [&] { return std::vector<std::size_t>(n - 1, 0); }, false},
+            {"a row twice", [&] { std::vector<std::size_t> o(n, 0); return o; }, false},
+            {"a row past the end", [&] { std::vector<std::size_t> o(n); for (std::size_t i = 0; i < n; ++i) o[i] = i + 1; return o; }, false},
+            {"reversed", [&] { std::vector<std::size_t> o(n); for (std::size_t i = 0; i < n; ++i) o[i] = n - 1 - i; return o; }, true},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::to_string(rows) + " rows, " + c.what);
+            const std::vector<double> before = column(1);
+            std::size_t given = 0;
+            std::string firstText;
+            const int result = SortTableRowsByText(panel, kTable, kText, [&](std::span<const std::string_view> texts) {
+                given = texts.size();
+                firstText = std::string(texts[0]);
+                return c.order();
+            });
+            EXPECT_EQ(given, n);
+            EXPECT_EQ(firstText, "t" + std::to_string(static_cast<int>(before[0])));
+            std::vector<double> want = before;
+            if (c.taken) std::reverse(want.begin(), want.end());
+            EXPECT_EQ(result, c.taken ? 0 : TK_ERR_BAD_CELL);
+            EXPECT_EQ(column(1), want);
+            std::string top;
+            GetTableCellVal(panel, kTable, MakePoint(kText, 1), &top);
+            EXPECT_EQ(top, "t" + std::to_string(static_cast<int>(want[0])));
+        }
+    }
 }
 
 }  // namespace
