@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QStyle>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +14,7 @@
 #include <QStyledItemDelegate>
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "gui/toolkit/table_model.h"
@@ -143,11 +146,24 @@ std::vector<int> TableView::columnsInViewOrder() const {
 void TableView::fitColumnWidths() {
     model_->announcePendingRows();
     QHeaderView* header = horizontalHeader();
+    // The cells the view shows, or the first thousand while it is hidden (not
+    // all of a million rows: those in view say what a column holds). Measured as
+    // the style lays an item's text out, its margins on either side and the
+    // grid line, without a full item layout per cell: Qt's own hint takes the
+    // window some 3 ms a column.
+    const int rows = model_->rowCount();
+    int top = std::max(0, rowAt(0));
+    int bottom = rowAt(viewport()->height() - 1);
+    if (!isVisible() || bottom < 0) bottom = std::min(rows - 1, top + 999);
+    const QFontMetricsF metrics(font());
+    const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + (showGrid() ? 1 : 0);
     for (int c = 0; c < model_->columns(); ++c) {
-        // The label's own size hint, and the cells the view shows (not all of a
-        // million rows: those in view say what a column holds).
         const int label = header->sectionSizeHint(c);
-        const int cells = sizeHintForColumn(c);
+        int cells = 0;
+        for (int r = top; r <= bottom; ++r) {
+            const QString text = model_->data(model_->index(r, c), Qt::DisplayRole).toString();
+            cells = std::max(cells, static_cast<int>(std::ceil(metrics.horizontalAdvance(text))) + margins);
+        }
         const int wanted = std::max(label, cells);
         if (wanted > model_->format(c).width && !model_->format(c).widthByUser) {
             ColumnFormat f = model_->format(c);

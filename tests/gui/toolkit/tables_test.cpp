@@ -661,6 +661,34 @@ TEST_F(TableTest, ABigTableSortedAsideReadsAndWritesInItsNewOrder) {
     EXPECT_EQ(tags[kRows - 1], want[kRows - 1]);
 }
 
+// Qt's own measure of the cells of a column, which the view keeps to itself.
+struct QtColumnHint : QTableView {
+    using QTableView::sizeHintForColumn;
+};
+
+// A column widens to its widest text as Qt's own item layout measures it, and
+// never narrows.
+TEST_F(TableTest, FittedColumnsShowTheirWidestTextWhole) {
+    const auto qtHint = [&](int column) { return (view()->*(&QtColumnHint::sizeHintForColumn))(column - 1); };
+    InsertTableColumns(panel, kTable, -1, 1, VAL_CELL_STRING);
+    constexpr int kText = 5;
+    SetTableColumnAttribute(panel, kTable, kText, ATTR_COLUMN_WIDTH, 20);
+    for (const char* widest : {"C", "C120H240N40O40P4S4Na2Cl2", "C9H"}) {
+        SCOPED_TRACE(widest);
+        DeleteTableRows(panel, kTable, 1, -1);
+        InsertTableRows(panel, kTable, 1, 3, VAL_USE_MASTER_CELL_TYPE);
+        SetTableCellVal(panel, kTable, MakePoint(kText, 1), "C");
+        SetTableCellVal(panel, kTable, MakePoint(kText, 2), widest);
+        int before = 0, after = 0;
+        GetTableColumnAttribute(panel, kTable, kText, ATTR_COLUMN_WIDTH, &before);
+        ASSERT_EQ(FitTableColumnWidths(panel, kTable), 0);
+        GetTableColumnAttribute(panel, kTable, kText, ATTR_COLUMN_WIDTH, &after);
+        EXPECT_GE(after, before);
+        EXPECT_GE(after, qtHint(kText));
+        EXPECT_LE(after, std::max(before, qtHint(kText) + 2));
+    }
+}
+
 // The order a caller makes of a column's texts is taken when it names every row
 // once, and refused whole otherwise.
 TEST_F(TableTest, AnOrderMadeOfTheTextsIsTakenWholeOrNotAtAll) {
