@@ -1,7 +1,7 @@
 #include "gui/app/results/results_sort.h"
 
 #include <algorithm>
-#include <numeric>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,28 +16,11 @@ namespace {
 namespace results_ids = ids::RESULTS;
 namespace cols = columns::results_table;
 
-int rowCount(int results) {
-    int rows = 0;
-    GetNumTableRows(results, results_ids::TABLE, &rows);
-    return rows;
-}
-
 bool holdsFormulas(int results, int column) {
     std::string label;
     GetTableColumnAttribute(results, results_ids::TABLE, column, ATTR_COLUMN_LABEL_TEXT, &label);
     return label == query::ColumnOf(query::HitColumnId::Formula).title ||
            label == query::ColumnOf(query::HitColumnId::NeutralFormula).title;
-}
-
-std::vector<int> orderByFormula(int results, int column, bool ascending) {
-    const int n = rowCount(results);
-    std::vector<std::string> texts(static_cast<std::size_t>(n));
-    for (int r = 1; r <= n; ++r) GetTableCellVal(results, results_ids::TABLE, MakePoint(column, r), &texts[static_cast<std::size_t>(r - 1)]);
-    const std::vector<std::string_view> views(texts.begin(), texts.end());
-    std::vector<int> order;
-    order.reserve(texts.size());
-    for (std::size_t i : elements::HillFormulaOrder(views, !ascending)) order.push_back(static_cast<int>(i) + 1);
-    return order;
 }
 
 }  // namespace
@@ -58,7 +41,9 @@ void SortResultsTable(int results, int column, ResultsSortKey key, bool ascendin
         SortTableCellsBySize(results, results_ids::TABLE, VAL_TABLE_ENTIRE_RANGE, column, ascending ? 0 : 1);
         break;
     case ResultsSortKey::Formula:
-        PermuteTableRows(results, results_ids::TABLE, orderByFormula(results, column, ascending));
+        SortTableRowsByText(results, results_ids::TABLE, column, [ascending](std::span<const std::string_view> texts) {
+            return elements::HillFormulaOrder(texts, !ascending);
+        });
         break;
     }
 }
