@@ -137,12 +137,17 @@ int main(int argc, char** argv) {
         for (qint64 t : turns)
             if (t > marks.front()) marks.push_back(t);
         marks.push_back(took);
-        qint64 longest = 0;
-        for (std::size_t i = 1; i < marks.size(); ++i) longest = std::max(longest, marks[i] - marks[i - 1]);
+        qint64 longest = 0, longestAt = 0;
+        for (std::size_t i = 1; i < marks.size(); ++i)
+            if (marks[i] - marks[i - 1] > longest) {
+                longest = marks[i] - marks[i - 1];
+                longestAt = marks[i - 1];
+            }
         std::printf("  run %d: %d hits in %.3f s (GUI thread %.3f s CPU, %.3f us a row); event loop after %lld ms: "
-                    "%zu turns, longest gap %lld ms\n",
+                    "%zu turns, longest gap %lld ms (from %.3f s)\n",
                     r + 1, hits, took / 1000.0, guiCpu, hits > 0 ? guiCpu * 1e6 / hits : 0.0,
-                    static_cast<long long>(kBusyDelayMs), marks.size() - 2, static_cast<long long>(longest));
+                    static_cast<long long>(kBusyDelayMs), marks.size() - 2, static_cast<long long>(longest),
+                    longestAt / 1000.0);
         best = std::min(best, took / 1000.0);
         bestCpu = std::min(bestCpu, guiCpu);
         HidePanel(results);
