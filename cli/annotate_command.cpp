@@ -18,7 +18,7 @@ int RunAnnotateCommand(const std::vector<std::string>& args, std::ostream& out, 
         std::vector<search::ElementRow> rows = cli::ReadElementSet(options.find.elementFile);
         query::AnnotateRequest request;
         std::vector<std::string> databaseNotes;
-        std::shared_ptr<const compounds::KnownCompounds> known = cli::ReadDatabases(options.find, databaseNotes);
+        std::shared_ptr<const compounds::KnownCompounds> known = cli::ReadDatabases(options.find.request.databases, databaseNotes);
         request.settings = cli::RequestOf(std::move(options.find), std::move(rows));
         request.settings.known = std::move(known);
         request.files = std::move(options.files);

@@ -47,9 +47,9 @@ AnnotateOptions ParseAnnotateOptions(const std::vector<std::string>& args) {
     if (!o.find.output.empty())
         throw Problem{"annotate writes its rows to standard output: leave out --output and redirect it", "--output"};
     // A whole run wants the best few of each spectrum, best first.
-    if (o.find.top == 0) o.find.top = 5;
-    if (o.find.sort == query::SortKey::None) o.find.sort = query::SortKey::Score;
-    CheckSearchOptions(o.find);
+    if (o.find.request.top == 0) o.find.request.top = 5;
+    if (o.find.request.sort == query::SortKey::None) o.find.request.sort = query::SortKey::Score;
+    CheckSearchOptions(o.find, query::SpectraFrom::EachQuery);
     return o;
 }
 

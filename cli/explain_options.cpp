@@ -1,7 +1,9 @@
 #include "cli/explain_options.h"
 
 #include "cli/input_files.h"
+#include "cli/number_text.h"
 #include "fileio/problem.h"
+#include "search/search_limits.h"
 
 namespace cli {
 
@@ -32,8 +34,11 @@ std::unique_ptr<CommandLine> ExplainCommandLine(ExplainOptions& o) {
         .required();
     command.value("--adduct", "ION", "the ion the precursor is of the molecule, for example [M+H]+ or [M-H]-",
                   [&o](const std::string& name, const std::string& text) { o.adduct = ReadAdductOption(name, text); });
-    command.value("-z,--charge", "Z", "the precursor's signed charge when the formula is the ion itself, -20 to 20",
-                  [&o, read = WholeNumberIn(-20, 20, o.charge)](const std::string& name, const std::string& text) {
+    command.value("-z,--charge", "Z",
+                  "the precursor's signed charge when the formula is the ion itself, -" + WholeText(search::kMaxCharge) +
+                      " to " + WholeText(search::kMaxCharge),
+                  [&o, read = WholeNumberIn(-search::kMaxCharge, search::kMaxCharge, o.charge)](
+                      const std::string& name, const std::string& text) {
                       read(name, text);
                       o.chargeGiven = true;
                   });

@@ -26,39 +26,15 @@ using fileio::Problem;
 }  // namespace
 
 query::FindRequest cli::RequestOf(FindOptions&& options, std::vector<search::ElementRow> rows) {
-    query::FindRequest request;
+    query::FindRequest request = std::move(options.request);
     request.elements = std::move(rows);
-    request.masses = std::move(options.masses);
-    request.ppm = options.settings.ppm;
-    request.charge = options.settings.charge;
-    request.acceptance = options.settings.acceptance;
-    request.exact = options.exact;
-    request.spectrum = options.spectrum;
-    if (options.mzToleranceGiven) request.mzTolerance = options.mzTolerance;
-    if (!options.instrument.empty()) request.instrument = *chemistry::FindInstrumentPreset(options.instrument);
-    if (options.resolution) {
-        request.instrument.resolution = *options.resolution;
-        request.resolutionGiven = true;
-    }
-    // A preset named says what merges even beside a tolerance.
-    if (!options.instrument.empty()) request.resolutionGiven = true;
-    if (options.massAccuracy) request.instrument.massAccuracyPpm = *options.massAccuracy;
-    if (options.msms) request.msms.push_back(options.msms);
-    request.sort = options.sort;
-    request.top = options.top;
-    request.jobs = static_cast<unsigned>(options.jobs);
-    request.adducts = options.adducts;
-    request.rules = options.rules;
-    request.onlyPlausible = options.onlyPlausible;
-    request.knownOnly = options.knownOnly;
-    request.preferKnown = options.preferKnown;
     return request;
 }
 
-std::shared_ptr<const compounds::KnownCompounds> cli::ReadDatabases(const FindOptions& options,
+std::shared_ptr<const compounds::KnownCompounds> cli::ReadDatabases(const std::vector<std::string>& databases,
                                                                     std::vector<std::string>& notes) {
-    if (options.databases.empty()) return nullptr;
-    compounds::LoadedDatabases loaded = compounds::LoadDatabases(options.databases);
+    if (databases.empty()) return nullptr;
+    compounds::LoadedDatabases loaded = compounds::LoadDatabases(databases);
     if (loaded.problem) throw Problem{"--database " + loaded.problem->what, "--database"};
     notes = std::move(loaded.notes);
     return loaded.known;
@@ -145,10 +121,10 @@ int RunFindCommand(const std::vector<std::string>& args, std::istream* in, std::
         FindOptions options = cli::ParseFindOptions(args, in);
         if (options.help) return cli::PrintText(out, err, "morvex-cli find", cli::FindCommandHelp());
         std::vector<search::ElementRow> rows = cli::ReadElementSet(options.elementFile);
-        // Only the masses are moved out of the options; the databases are read after.
+        // Only the request is moved out of the options; the output settings stay.
         query::FindRequest request = cli::RequestOf(std::move(options), std::move(rows));
         std::vector<std::string> databaseNotes;
-        request.known = cli::ReadDatabases(options, databaseNotes);
+        request.known = cli::ReadDatabases(request.databases, databaseNotes);
         const query::HitCsvWriter csv(request, options.separator);
         HitOutput output(out, err, options.output);
         cli::ProgressLine progress(err, request.masses.size(), errIsTerminal && !options.quiet);

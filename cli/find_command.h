@@ -33,6 +33,7 @@ query::FindRequest RequestOf(FindOptions&& options, std::vector<search::ElementR
 
 // The compound databases of --database, read whole before the search; their
 // notes (version, what each gave) are said when the search is done.
-std::shared_ptr<const compounds::KnownCompounds> ReadDatabases(const FindOptions& options, std::vector<std::string>& notes);
+std::shared_ptr<const compounds::KnownCompounds> ReadDatabases(const std::vector<std::string>& databases,
+                                                               std::vector<std::string>& notes);
 
 }  // namespace cli

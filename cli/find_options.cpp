@@ -6,6 +6,7 @@
 #include "cli/number_text.h"
 #include "cli/table_format.h"
 #include "fileio/problem.h"
+#include "search/search_limits.h"
 #include "spectra/peak_list.h"
 
 namespace cli {
@@ -61,12 +62,24 @@ std::vector<double> readPeaks(FindOptions& o, const std::string& path) {
         throw;
     }
 }
-
-// The widest tolerance: beyond it the window around a mass is wider than the
-// mass itself, and a search over it walks every composition below twice the mass.
-constexpr double kMaxPpm = 1e6;
-
 }  // namespace
+
+const query::SettingNames kOptionNames = query::MakeSettingNames({
+    {query::Setting::Charge, "--charge", "--charge"},
+    {query::Setting::Adduct, "--adduct", "--adduct '[M+H]+'"},
+    {query::Setting::Rules, "--rules", "--rules"},
+    {query::Setting::OnlyPlausible, "--only-plausible", "--only-plausible"},
+    {query::Setting::Spectrum, "--spectrum", "--spectrum FILE"},
+    {query::Setting::MzTolerance, "--mz-tolerance", "--mz-tolerance"},
+    {query::Setting::SortScore, "--sort score", "--sort score"},
+    {query::Setting::Database, "--database", "--database FILE or --database hmdb"},
+    {query::Setting::KnownOnly, "--known-only", "--known-only"},
+    {query::Setting::PreferKnown, "--prefer-known", "--prefer-known"},
+    {query::Setting::Instrument, "--instrument", "--instrument"},
+    {query::Setting::Resolution, "--resolution", "--resolution"},
+    {query::Setting::MassAccuracy, "--mass-accuracy", "--mass-accuracy"},
+    {query::Setting::Msms, "--msms", "--msms"},
+});
 
 std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name, const char* summary, SearchInput input) {
     auto line = std::make_unique<CommandLine>(name, summary);
@@ -83,58 +96,64 @@ std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name,
     if (masses)
     command.repeatable("-m,--mass", "M", "measured mass: the ion's m/z, or the neutral mass at charge 0",
                        [&o](const std::string& name, const std::string& text) {
-                           o.masses.push_back(ReadMeasuredMass(name, text));
+                           o.request.masses.push_back(ReadMeasuredMass(name, text));
                        });
     if (masses)
     command
         .repeatable("--peaks", "FILE", "more measured masses, the first field of each line; - reads standard input",
                     [&o](const std::string&, const std::string& path) {
                         std::vector<double> peaks = readPeaks(o, path);
-                        if (o.masses.empty())
-                            o.masses = std::move(peaks);
+                        if (o.request.masses.empty())
+                            o.request.masses = std::move(peaks);
                         else
-                            o.masses.insert(o.masses.end(), peaks.begin(), peaks.end());
+                            o.request.masses.insert(o.request.masses.end(), peaks.begin(), peaks.end());
                     })
         .files();
-    command.value("-p,--ppm", "P", "tolerance in ppm, 0 to 1000000 (default 10)",
+    command.value("-p,--ppm", "P",
+                  "tolerance in ppm, 0 to " + WholeText(search::kMaxPpm) + " (default " + WholeText(search::kDefaultPpm) + ")",
                   [&o](const std::string& name, const std::string& text) {
                       const double ppm = ReadReal(name, text);
                       if (ppm < 0.0) throw Problem{name + " " + text + ": a tolerance cannot be negative", name};
-                      if (ppm > kMaxPpm)
-                          throw Problem{name + " " + text + ": at most 1000000 ppm, a window as wide as the mass itself",
+                      if (ppm > search::kMaxPpm)
+                          throw Problem{name + " " + text + ": at most " + WholeText(search::kMaxPpm) +
+                                            " ppm, a window as wide as the mass itself",
                                         name};
-                      o.settings.ppm = ppm;
+                      o.request.ppm = ppm;
                   });
     if (masses)
-    command.value("-z,--charge", "Z", "signed charge, -20 to 20 (default 0: neutral mass)",
-                  [&o, read = WholeNumberIn(-20, 20, o.settings.charge)](const std::string& name, const std::string& text) {
+    command.value("-z,--charge", "Z",
+                  "signed charge, -" + WholeText(search::kMaxCharge) + " to " + WholeText(search::kMaxCharge) +
+                      " (default 0: neutral mass)",
+                  [&o, read = WholeNumberIn(-search::kMaxCharge, search::kMaxCharge, o.request.charge)](
+                      const std::string& name, const std::string& text) {
                       read(name, text);
-                      o.chargeGiven = true;
+                      o.request.named.add(query::Setting::Charge);
                   });
-    command.value("--max-dbe", "D", "maximum DBE (default 100)", RealValue(o.settings.acceptance.maxDbe));
-    command.flag("--radicals", "allow radicals (half-integer DBE)", o.settings.acceptance.radicals);
+    command.value("--max-dbe", "D", "maximum DBE (default " + WholeText(search::kDefaultMaxDbe) + ")",
+                  RealValue(o.request.acceptance.maxDbe));
+    command.flag("--radicals", "allow radicals (half-integer DBE)", o.request.acceptance.radicals);
     command.flag("--all", "show all mass combinations (any DBE up to the maximum, radicals included)",
-                 o.settings.acceptance.showAll);
-    command.flag("--exact", "print reals in shortest round-trip form", o.exact);
+                 o.request.acceptance.showAll);
+    command.flag("--exact", "print reals in shortest round-trip form", o.request.exact);
     command.repeatable("--adduct", "ION",
                        "the measured m/z is this ion of a neutral molecule M, for example [M+H]+, [M+Na]+, [M-H]-, "
                        "[M+2H]2+ or [M+2H]++, [2M+H]+, [M+H-H2O]+, [M+ACN+H]+, [M+37Cl]-; [M]+ and [M]- are "
                        "molecules that carry the charge themselves, [M]+* and [M]+. radical ions; repeatable; the "
                        "adduct carries the charge, so no --charge",
                        [&o](const std::string& name, const std::string& text) {
-                           o.adducts.push_back(ReadAdductOption(name, text));
+                           o.request.adducts.push_back(ReadAdductOption(name, text));
                        });
     command
         .value("--rules", "MODE",
                "judge each neutral molecule by the Seven Golden Rules, with the common (golden) or the extended "
                "(golden-extended) ratio ranges; adds a Rules column naming the rules it fails",
                [&o](const std::string& name, const std::string& text) {
-                   if (!search::ParseRulesMode(text, o.rules))
+                   if (!search::ParseRulesMode(text, o.request.rules))
                        throw Problem{name + " " + text + ": golden or golden-extended", name};
                })
         .choices({"golden", "golden-extended"});
     command.flag("--only-plausible", "keep only the hits that pass every rule (the common ranges unless --rules says)",
-                 o.onlyPlausible);
+                 o.request.onlyPlausible);
     if (masses)
         command
         .value("--spectrum", "FILE",
@@ -193,8 +212,7 @@ std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name,
                   [&o](const std::string& name, const std::string& text) {
                       const auto tolerance = results::ParseMzTolerance(text);
                       if (!tolerance) throw Problem{name + " " + text + ": a width above 0, in u (0.002) or in ppm (5ppm)", name};
-                      o.mzTolerance = *tolerance;
-                      o.mzToleranceGiven = true;
+                      o.request.mzTolerance = *tolerance;
                   });
     command
         .value("--sort", "KEY", "order of each mass's hits: error, abs-error, score or mass (default: newest hit "
@@ -204,7 +222,7 @@ std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name,
                [&o](const std::string& name, const std::string& text) {
                    const auto key = query::ParseSortKey(text);
                    if (!key) throw Problem{name + " " + text + ": one of error, abs-error, score, mass", name};
-                   o.sort = *key;
+                   o.request.sort = *key;
                })
         .choices({"error", "abs-error", "score", "mass"});
     command
@@ -237,23 +255,27 @@ std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name,
                   [&o](const std::string& name, const std::string& text) {
                       const auto n = ReadWholeNumber(text);
                       if (!n || *n < 1) throw Problem{name + " " + text + ": a whole number of 1 or more", name};
-                      o.top = static_cast<std::size_t>(*n);
+                      o.request.top = static_cast<std::size_t>(*n);
                   });
     command
         .repeatable("--database", "FILE|hmdb",
                     "compounds to look each hit's neutral formula up in: a TSV or CSV list with the columns formula "
                     "and name (id, inchikey, smiles, source if wanted), or hmdb for the Human Metabolome Database of "
                     "Debian's openms-common; repeatable; adds the columns Known and Known As",
-                    [&o](const std::string&, const std::string& source) { o.databases.push_back(source); })
+                    [&o](const std::string&, const std::string& source) { o.request.databases.push_back(source); })
         .files();
     command.flag("--known-only", "keep only the hits whose neutral formula is a known compound's (needs --database)",
-                 o.knownOnly);
+                 o.request.knownOnly);
     command.flag("--prefer-known",
                  "with --sort score, a known compound's formula wins a near tie: its evidence counts K times more, "
                  "K fitted on real spectra (needs --database)",
-                 o.preferKnown);
+                 o.request.preferKnown);
     command.value("-j,--jobs", "N", "threads to search with (default: every core); the output is the same for every N",
-                  WholeNumberIn(1, 1024, o.jobs));
+                  [&o](const std::string& name, const std::string& text) {
+                      int jobs = 0;
+                      WholeNumberIn(1, 1024, jobs)(name, text);
+                      o.request.jobs = static_cast<unsigned>(jobs);
+                  });
     return line;
 }
 
@@ -279,47 +301,28 @@ FindOptions ParseFindOptions(const std::vector<std::string>& args, std::istream*
     spectra::SpectrumChoice choice = o.spectrumChoice;
     if (!o.spectrumFile.empty()) {
         choice.msLevel = 1;  // the isotope pattern is a survey scan's
-        o.spectrum = o.spectrumFile == "-" ? ReadSpectrumStream("--spectrum", takeStandardInput(o, "--spectrum"))
-                                           : ReadSpectrumOption("--spectrum", o.spectrumFile, choice);
+        o.request.spectrum = o.spectrumFile == "-"
+                                 ? ReadSpectrumStream("--spectrum", takeStandardInput(o, "--spectrum"))
+                                 : ReadSpectrumOption("--spectrum", o.spectrumFile, choice);
     }
     if (!o.msmsFile.empty()) {
         choice.msLevel = 2;
-        o.msms = ReadSpectrumOption("--msms", o.msmsFile, choice);
+        o.request.msms.push_back(ReadSpectrumOption("--msms", o.msmsFile, choice));
     }
     if (o.spectrumFile.empty() && o.msmsFile.empty() &&
         (o.spectrumChoice.scan || o.spectrumChoice.title || o.spectrumChoice.rtMinutes))
         throw Problem{"--scan, --title and --rt choose one spectrum of a file: give --spectrum FILE or --msms FILE", "--scan"};
-    if (o.masses.empty()) throw Problem{"no measured mass: give --mass M or --peaks FILE", "--mass"};
-    if (o.mzToleranceGiven && !o.spectrum) throw Problem{"--mz-tolerance is the measured spectrum's: give --spectrum FILE", "--mz-tolerance"};
-    CheckSearchOptions(o);
+    if (o.request.masses.empty()) throw Problem{"no measured mass: give --mass M or --peaks FILE", "--mass"};
+    CheckSearchOptions(o, query::SpectraFrom::Request);
     return o;
 }
 
-void CheckSearchOptions(FindOptions& o) {
-    for (const auto& [given, option] : {std::pair{o.knownOnly, "--known-only"}, std::pair{o.preferKnown, "--prefer-known"}})
-        if (given && o.databases.empty())
-            throw Problem{std::string(option) +
-                              " needs the known compounds' formulas: give --database FILE or --database hmdb",
-                          option};
-    if (o.preferKnown && o.sort != query::SortKey::Score)
-        throw Problem{"--prefer-known weighs the evidence --sort score ranks by: give --sort score", "--prefer-known"};
-    const search::AcceptanceSettings& acceptance = o.settings.acceptance;
-    o.settings.acceptance = query::AcceptanceAsNamed(acceptance.maxDbe, acceptance.radicals, acceptance.showAll);
-    for (const auto& [given, option] : {std::pair{!o.instrument.empty(), "--instrument"},
-                                        std::pair{o.resolution.has_value(), "--resolution"},
-                                        std::pair{o.massAccuracy.has_value(), "--mass-accuracy"}})
-        if (given && !o.spectrum && o.sort != query::SortKey::Score)
-            throw Problem{std::string(option) + " says how the evidence is weighed: give --spectrum FILE or --sort score",
-                          option};
-    if (!o.adducts.empty() && o.chargeGiven)
-        throw Problem{"--adduct and --charge together: the adduct carries the charge; leave out --charge", "--charge"};
-    if ((o.rules != search::RulesMode::Off || o.onlyPlausible) && o.adducts.empty() && o.settings.charge != 0) {
-        const std::string option = o.onlyPlausible && o.rules == search::RulesMode::Off ? "--only-plausible" : "--rules";
-        throw Problem{option + " with --charge " + std::to_string(o.settings.charge) +
-                          ": the rules judge a neutral molecule; name the adduct the ion was measured as, for example "
-                          "--adduct '[M+H]+', instead of the charge",
-                      option};
-    }
+void CheckSearchOptions(FindOptions& o, query::SpectraFrom spectra) {
+    const search::AcceptanceSettings& acceptance = o.request.acceptance;
+    o.request.acceptance = query::AcceptanceAsNamed(acceptance.maxDbe, acceptance.radicals, acceptance.showAll);
+    query::NameInstrument(o.request, o.instrument.empty() ? nullptr : chemistry::FindInstrumentPreset(o.instrument),
+                          o.resolution, o.massAccuracy);
+    if (const auto refused = query::CheckFindRequest(o.request, kOptionNames, spectra)) throw *refused;
 }
 
 const char* FindCommandHelp() {

@@ -13,47 +13,30 @@
 
 #include "cli/command_line.h"
 #include "query/find_request.h"
-#include "chemistry/instrument_model.h"
-#include "chemistry/isotope_score.h"
-#include "chemistry/measured_peaks.h"
+#include "query/request_check.h"
 #include "spectra/spectrum_choice.h"
-#include "search/adduct.h"
-#include "search/plausibility_rules.h"
-#include "search/search_setup.h"
 
 namespace cli {
 
 struct FindOptions {
+    // What the words ask the search for: the masses (--mass and --peaks, in the
+    // order given), the tolerance, charge and acceptance (the main panel's
+    // defaults unless given), the adducts, rules, spectra, ranking, databases and
+    // jobs. Its elements, and the known compounds of its databases, are read
+    // once the whole line is parsed (find_command.cpp).
+    query::FindRequest request;
     // --elements: a symbol list (CHNOP[4]S[2]) or the path of an element file,
     // told apart by ResolveElementSet (find_command.cpp).
     std::string elementFile;
-    std::vector<double> masses;  // --mass and --peaks, in the order given
-    search::SearchSettings settings;  // the main panel's defaults unless given; mass unset
-    bool exact = false;
-    int jobs = 0;                // --jobs: threads; 0, the default, is every core
-    bool chargeGiven = false;             // --charge was on the command line
-    std::vector<search::Adduct> adducts;  // --adduct, in the order given
-    search::RulesMode rules = search::RulesMode::Off;
-    bool onlyPlausible = false;
     bool help = false;           // --help: print FindCommandHelp() and do nothing else
-    // Isotope scoring and ranking: --spectrum, --mz-tolerance, --sort, --top.
-    std::shared_ptr<const results::MeasuredSpectrum> spectrum;
-    std::string spectrumFile;             // --spectrum, read once the whole line is parsed
-    spectra::SpectrumChoice spectrumChoice;  // --scan, --title, --rt: which spectrum of a file of many
-    results::MzTolerance mzTolerance;
-    query::SortKey sort = query::SortKey::None;
-    std::size_t top = 0;
-    bool mzToleranceGiven = false;
-    // Known compounds: --database (hmdb or a list's path), in the order given, and
-    // --known-only.
-    std::vector<std::string> databases;
-    bool knownOnly = false;
-    bool preferKnown = false;  // --prefer-known
-    // --msms: the fragment spectrum every hit's tree is built from.
-    std::shared_ptr<const results::MeasuredSpectrum> msms;
-    std::string msmsFile;  // --msms, read once the whole line is parsed
+    // --spectrum and --msms, read once the whole line is parsed, and --scan,
+    // --title, --rt: which spectrum of a file of many.
+    std::string spectrumFile;
+    std::string msmsFile;
+    spectra::SpectrumChoice spectrumChoice;
     // The instrument that measured: --instrument (a preset's name, empty for the
-    // default), --resolution and --mass-accuracy beside or instead of it.
+    // default), --resolution and --mass-accuracy beside or instead of it, put
+    // into the request in that order once the line is parsed.
     std::string instrument;
     std::optional<double> resolution;
     std::optional<double> massAccuracy;
@@ -69,6 +52,9 @@ struct FindOptions {
     std::string standardInputReader;
 };
 
+// morvex-cli's words for the search settings a refusal names (its options).
+extern const query::SettingNames kOptionNames;
+
 // What a command's words give a search: measured masses and spectra from options
 // (find), or from files of spectra that say them (annotate).
 enum class SearchInput { Masses, Files };
@@ -79,10 +65,12 @@ enum class SearchInput { Masses, Files };
 std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& options, const char* command, const char* summary,
                                                SearchInput input);
 
-// The checks of the search settings that find and annotate share, once the whole
-// line is parsed: combinations that cannot go together are refused, and the
-// acceptance settings take the form their names give them.
-void CheckSearchOptions(FindOptions& options);
+// What find and annotate share once the whole line is parsed: the acceptance
+// settings take the form their names give them, the instrument goes into the
+// request, and combinations that cannot go together are refused
+// (query::CheckFindRequest, in the options' words), `spectra` saying whether the
+// options give the measured spectra or the files of each query will.
+void CheckSearchOptions(FindOptions& options, query::SpectraFrom spectra);
 
 // find's command line, storing what the words say in options: the one declaration
 // of its options, for the parse, --help, the manual page and the completion.

@@ -12,4 +12,6 @@ std::optional<int> ReadWholeNumber(const std::string& text) {
     return value;
 }
 
+std::string WholeText(double value) { return std::to_string(static_cast<long long>(value)); }
+
 }  // namespace cli

@@ -16,4 +16,7 @@ using fileio::ReadReal;
 // text as a whole decimal number with an optional sign ("+1", "-2"), or nothing.
 std::optional<int> ReadWholeNumber(const std::string& text);
 
+// A whole limit or default as the help and the messages write it (10, 1000000).
+std::string WholeText(double value);
+
 }  // namespace cli

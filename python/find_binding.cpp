@@ -28,6 +28,7 @@
 #include "query/find_run.h"
 #include "query/hit_columns.h"
 #include "query/hit_formulas.h"
+#include "query/request_check.h"
 #include "chemistry/isotope_score.h"
 #include "chemistry/measured_peaks.h"
 #include "search/adduct.h"
@@ -84,7 +85,9 @@ void validate(const query::FindRequest& request) {
                   attributes);
         }
     if (!std::isfinite(request.ppm) || request.ppm < 0) throw py::value_error("ppm must be a finite number, 0 or above");
-    if (request.charge < -20 || request.charge > 20) throw py::value_error("charge must be a whole number from -20 to 20");
+    if (request.charge < -search::kMaxCharge || request.charge > search::kMaxCharge)
+        throw py::value_error("charge must be a whole number from -" + std::to_string(search::kMaxCharge) + " to " +
+                              std::to_string(search::kMaxCharge));
     if (!std::isfinite(request.acceptance.maxDbe)) throw py::value_error("max_dbe must be a finite number");
 }
 
@@ -423,38 +426,21 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
     request.rules = rulesOf(rules);
     request.onlyPlausible = onlyPlausible;
     request.spectrum = spectrumOf(spectrum);
-    if (!mzTolerance.is_none()) {
-        if (!request.spectrum) throw py::value_error("mz_tolerance is the measured spectrum's: give spectrum");
-        request.mzTolerance = mzToleranceOf(mzTolerance);
-    }
+    if (!mzTolerance.is_none()) request.mzTolerance = mzToleranceOf(mzTolerance);
     request.sort = sortOf(sort);
     request.top = top;
-    if ((instrument || resolution || massAccuracy) && !request.spectrum && request.sort != query::SortKey::Score)
-        throw py::value_error("instrument, resolution and mass_accuracy say how the evidence is weighed: give spectrum "
-                              "or sort=\"score\"");
+    const chemistry::InstrumentModel* preset = nullptr;
     if (instrument) {
-        const chemistry::InstrumentModel* preset = chemistry::FindInstrumentPreset(*instrument);
+        preset = chemistry::FindInstrumentPreset(*instrument);
         if (preset == nullptr || *instrument == "default")
             throw py::value_error("instrument \"" + *instrument + "\": one of " + chemistry::InstrumentPresetNames());
-        request.instrument = *preset;
-        request.resolutionGiven = true;
     }
-    if (resolution) {
-        if (!(*resolution >= 100.0 && *resolution <= 1e8))
-            throw py::value_error("resolution: a resolving power from 100 to 100000000");
-        request.instrument.resolution = *resolution;
-        request.resolutionGiven = true;
-    }
-    if (massAccuracy) {
-        if (!(*massAccuracy > 0.0 && *massAccuracy <= 1000.0))
-            throw py::value_error("mass_accuracy: above 0, up to 1000 ppm");
-        request.instrument.massAccuracyPpm = *massAccuracy;
-    }
+    if (resolution && !(*resolution >= 100.0 && *resolution <= 1e8))
+        throw py::value_error("resolution: a resolving power from 100 to 100000000");
+    if (massAccuracy && !(*massAccuracy > 0.0 && *massAccuracy <= 1000.0))
+        throw py::value_error("mass_accuracy: above 0, up to 1000 ppm");
+    query::NameInstrument(request, preset, resolution, massAccuracy);
     request.known = databasesOf(database);
-    if (knownOnly && !request.known) throw py::value_error("known_only keeps the formulas of known compounds: give database");
-    if (preferKnown && !request.known) throw py::value_error("prefer_known needs the known compounds' formulas: give database");
-    if (preferKnown && request.sort != query::SortKey::Score)
-        throw py::value_error("prefer_known weighs the evidence sort=\"score\" ranks by: give sort=\"score\"");
     request.knownOnly = knownOnly;
     request.preferKnown = preferKnown;
     // A list of MS/MS spectra, one for all masses or one per mass (morvex.find
@@ -463,6 +449,7 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
         for (const py::handle each : msms)
             request.msms.push_back(each.is_none() ? nullptr : spectrumOf(py::reinterpret_borrow<py::object>(each), "msms"));
     validate(request);
+    if (const auto refused = query::CheckFindRequest(request, query::kKeywordNames)) throw py::value_error(refused->what);
 
     Columns columns;
     query::FindOutcome outcome;
@@ -474,11 +461,14 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
 }  // namespace
 
 void BindFind(py::module_& m) {
+    // The search's defaults, for morvex.find's signature.
+    m.attr("_DEFAULT_PPM") = search::kDefaultPpm;
+    m.attr("_DEFAULT_MAX_DBE") = search::kDefaultMaxDbe;
     // morvex.find (in Python, for its help text) calls this with every option;
     // morvex.dask with those a caller gave, and maps the "peak" column to the peaks'
     // row keys. The defaults are morvex.find's.
-    m.def("find", &find, py::arg("elements"), py::arg("masses"), py::kw_only(), py::arg("ppm") = 10.0,
-          py::arg("charge") = 0, py::arg("max_dbe") = 100.0, py::arg("radicals") = false, py::arg("show_all") = false,
+    m.def("find", &find, py::arg("elements"), py::arg("masses"), py::kw_only(), py::arg("ppm") = search::kDefaultPpm,
+          py::arg("charge") = 0, py::arg("max_dbe") = search::kDefaultMaxDbe, py::arg("radicals") = false, py::arg("show_all") = false,
           py::arg("jobs") = 0u, py::arg("adducts") = py::tuple(), py::arg("rules") = py::none(),
           py::arg("only_plausible") = false, py::arg("spectrum") = py::none(), py::arg("mz_tolerance") = py::none(),
           py::arg("sort") = py::none(), py::arg("top") = 0u, py::arg("database") = py::none(),

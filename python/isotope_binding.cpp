@@ -9,6 +9,7 @@
 #include "python/bindings.h"
 #include "chemistry/formula_composition.h"
 #include "chemistry/isotope_pattern.h"
+#include "search/search_limits.h"
 
 namespace py = pybind11;
 
@@ -17,7 +18,9 @@ namespace morvex_python {
 namespace {
 
 py::dict isotopePattern(const std::string& formula, int charge) {
-    if (charge < -20 || charge > 20) throw py::value_error("charge must be a whole number from -20 to 20");
+    if (charge < -search::kMaxCharge || charge > search::kMaxCharge)
+        throw py::value_error("charge must be a whole number from -" + std::to_string(search::kMaxCharge) + " to " +
+                              std::to_string(search::kMaxCharge));
     std::vector<results::CompositionRow> rows;
     try {
         rows = results::CompositionFromFormula(formula);

@@ -29,6 +29,24 @@ search::SearchSettings SettingsFor(const FindRequest& request, double mass) {
     return settings;
 }
 
+void NameInstrument(FindRequest& request, const chemistry::InstrumentModel* preset, std::optional<double> resolution,
+                    std::optional<double> massAccuracyPpm) {
+    if (preset != nullptr) {
+        request.instrument = *preset;
+        request.resolutionGiven = true;
+        request.named.add(Setting::Instrument);
+    }
+    if (resolution) {
+        request.instrument.resolution = *resolution;
+        request.resolutionGiven = true;
+        request.named.add(Setting::Resolution);
+    }
+    if (massAccuracyPpm) {
+        request.instrument.massAccuracyPpm = *massAccuracyPpm;
+        request.named.add(Setting::MassAccuracy);
+    }
+}
+
 unsigned ThreadsFor(unsigned jobs) {
     if (jobs != 0) return jobs;
     const unsigned cores = std::thread::hardware_concurrency();

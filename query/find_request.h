@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,10 +41,32 @@ enum class SortKey { None, Error, AbsError, Score, Mass };
 // "error", "abs-error", "score", "mass"; nullopt for anything else.
 std::optional<SortKey> ParseSortKey(std::string_view text);
 
+// The settings of a find that a refusal names (query/request_check.h); each
+// front end has its own words for them.
+enum class Setting : unsigned {
+    Charge, Adduct, Rules, OnlyPlausible, Spectrum, MzTolerance, SortScore, Database, KnownOnly, PreferKnown,
+    Instrument, Resolution, MassAccuracy, Msms,
+    Count
+};
+
+// The settings a caller named, whatever it gave them: a charge of 0 or the
+// default resolving power is named all the same. The check of a request goes by
+// it where a value cannot tell (a setting that needs another is refused when
+// named without it).
+class NamedSettings {
+public:
+    void add(Setting setting) { bits_ |= bit(setting); }
+    bool has(Setting setting) const { return (bits_ & bit(setting)) != 0; }
+
+private:
+    static std::uint32_t bit(Setting setting) { return std::uint32_t{1} << static_cast<unsigned>(setting); }
+    std::uint32_t bits_ = 0;
+};
+
 struct FindRequest {
     std::vector<search::ElementRow> elements;  // in table order: the order of the count columns
     std::vector<double> masses;        // measured masses, searched and reported in this order
-    double ppm = 10.0;
+    double ppm = search::kDefaultPpm;
     int charge = 0;
     search::AcceptanceSettings acceptance;
     unsigned jobs = 0;   // threads to search and format with; 0: every core
@@ -90,11 +113,22 @@ struct FindRequest {
     // no lookup, and no Known columns), and whether only the hits whose formula
     // is a known compound's are kept.
     std::shared_ptr<const compounds::KnownCompounds> known;
+    // The compound lists `known` is read from ("hmdb" or a list's path), as named.
+    std::vector<std::string> databases;
     bool knownOnly = false;
     // With the sort by score, a known formula's evidence gains the fitted
     // preference (compounds/known_preference.h): it wins a near tie.
     bool preferKnown = false;
+
+    // The settings the caller named (the check of the request reads it).
+    NamedSettings named;
 };
+
+// The instrument a caller named: a preset (none: the default spreads), and a
+// resolving power and a mass accuracy over it. A preset or a resolving power
+// says what merges even beside an m/z tolerance.
+void NameInstrument(FindRequest& request, const chemistry::InstrumentModel* preset, std::optional<double> resolution,
+                    std::optional<double> massAccuracyPpm);
 
 // The acceptance a command line or a script asks for by the words "radicals" and
 // "show all": show all accepts every DBE up to the maximum, the radicals' among

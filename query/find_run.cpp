@@ -15,6 +15,7 @@
 #include "query/kept_find.h"
 #include "query/neutral_stages.h"
 #include "query/ranking_stages.h"
+#include "query/request_check.h"
 #include "search/fast_enumeration.h"
 
 namespace query {
@@ -623,9 +624,11 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     FindOutcome outcome;
     const NeutralStages neutral(request);
     const RankingStages ranking(request);
-    outcome.error = neutral.checkRequest();
-    if (outcome.error.empty()) outcome.error = ranking.checkRequest();
-    if (!outcome.error.empty()) return outcome;
+    // A front end checks first in its own words; these are for a caller that did not.
+    if (const auto refused = CheckFindRequest(request, kKeywordNames, SpectraFrom::EachQuery)) {
+        outcome.error = refused->what;
+        return outcome;
+    }
     const unsigned threads = std::max(1u, std::min<unsigned>(ThreadsFor(request.jobs), 256u));
     const bool keepHits =
         neutral.active() || request.spectrum != nullptr || !request.msms.empty() || request.sort != SortKey::None ||

@@ -28,10 +28,9 @@ public:
     // judges each hit alone and runs on the hits as they stream too (append).
     bool active() const { return active_; }
 
-    // Why the request cannot run as asked, in words (an adduct beside a charge,
-    // rules for an ion of no named adduct); empty when it can.
-    std::string checkRequest() const;
-    // The same for the searches of one measured mass (the element set's faults).
+    // Why the searches of one measured mass cannot run as asked (the element
+    // set's faults), in words; empty when they can. The request as a whole is
+    // checked before, by CheckFindRequest (query/request_check.h).
     std::string checkMass(double mass) const;
 
     // One search of a measured mass as these stages run it: the plain search,

@@ -16,15 +16,6 @@ RankingStages::RankingStages(const FindRequest& request) : request_(request), te
 
 RankingStages::~RankingStages() = default;
 
-std::string RankingStages::checkRequest() const {
-    if (!request_.msms.empty() && request_.adducts.empty() && request_.charge == 0)
-        return "--msms needs the precursor's charge: give --charge or --adduct";
-    if (request_.msms.size() > 1 && request_.msms.size() != request_.masses.size())
-        return "there are " + std::to_string(request_.msms.size()) + " MS/MS spectra for " +
-               std::to_string(request_.masses.size()) + " measured masses: give one for all or one for each";
-    return {};
-}
-
 std::string RankingStages::checkMass(double mass) const {
     // The width given; the instrument's own is narrow by its model.
     if (!request_.spectrum || !request_.mzTolerance) return {};

@@ -24,9 +24,7 @@ public:
     explicit RankingStages(const FindRequest& request);
     ~RankingStages();
 
-    // Why the request cannot run as asked, in words; empty when it can.
-    std::string checkRequest() const;
-    // The same for one measured mass: an m/z tolerance as wide as half the
+    // Why one measured mass cannot be scored as asked, in words: an m/z tolerance as wide as half the
     // isotope spacing of an ion it is scored as, or wider, would match one peak
     // at several isotope steps.
     std::string checkMass(double mass) const;

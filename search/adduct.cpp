@@ -21,7 +21,6 @@ namespace {
 constexpr std::size_t kMaxAdductLength = 120;
 constexpr int kMaxMultiplier = 100;
 constexpr int kMaxCount = 999;
-constexpr int kMaxCharge = 20;  // the charge field's range
 
 bool knownSymbol(std::string_view symbol) { return elements::CatalogueEntryForSymbol(symbol) != nullptr; }
 

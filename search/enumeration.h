@@ -10,6 +10,7 @@
 #include <span>
 
 #include "search/electron_mass.h"
+#include "search/search_limits.h"
 #include "search/search_records.h"
 
 namespace search {
@@ -18,7 +19,7 @@ inline constexpr double kPpmScale = 1000000.0;
 
 // The acceptance settings read once per search.
 struct AcceptanceSettings {
-    double maxDbe = 100.0;
+    double maxDbe = kDefaultMaxDbe;
     bool radicals = false;  // "Allow radicals"
     bool showAll = false;   // "Show all mass combinations"
 };

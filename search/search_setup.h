@@ -20,7 +20,7 @@ namespace search {
 // The settings a search reads once from the main panel.
 struct SearchSettings {
     double mass = 100.0;  // M: the ion's m/z, or the neutral mass when charge is 0
-    double ppm = 10.0;
+    double ppm = kDefaultPpm;
     int charge = 0;
     AcceptanceSettings acceptance;
 };

@@ -32,7 +32,7 @@ _STRING_COLUMNS = ("formula", "neutral_formula", "rules", "known_as")
 _CATEGORY_COLUMNS = ("adduct",)
 
 
-def find(elements, masses, *, ppm=10.0, charge=0, max_dbe=100.0, radicals=False, show_all=False, jobs=0,
+def find(elements, masses, *, ppm=_core._DEFAULT_PPM, charge=0, max_dbe=_core._DEFAULT_MAX_DBE, radicals=False, show_all=False, jobs=0,
          adducts=(), rules=None, only_plausible=False, spectrum=None, mz_tolerance=None, sort=None, top=0,
          database=None, known_only=False, msms=None, instrument=None, resolution=None, mass_accuracy=None,
          prefer_known=False, as_frame=False):

@@ -8,6 +8,8 @@ import numpy as np
 import numpy.typing as npt
 
 __version__: str
+_DEFAULT_PPM: float
+_DEFAULT_MAX_DBE: float
 
 ElementRowTuple = Tuple[str, int, float, int, int]
 

@@ -80,7 +80,7 @@ def test_a_faulty_list_is_a_value_error_naming_it(chno, tmp_path, text, says):
 
 
 def test_refused_arguments(chno, tmp_path, monkeypatch):
-    with pytest.raises(ValueError, match="known_only keeps the formulas of known compounds"):
+    with pytest.raises(ValueError, match="known_only needs the known compounds. formulas"):
         morvex.find(chno, 194.08038, known_only=True)
     with pytest.raises(TypeError, match="database must be"):
         morvex.find(chno, 194.08038, database=[3])

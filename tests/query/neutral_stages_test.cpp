@@ -125,7 +125,7 @@ TEST(FindWithRules, RefusesWhatCannotBeJudged) {
     r.ppm = 5;
     r.charge = 1;
     r.adducts = {adduct("[M+H]+")};
-    EXPECT_NE(run(r).outcome.error.find("An adduct carries the charge"), std::string::npos);
+    EXPECT_NE(run(r).outcome.error.find("adducts and charge together: the adduct carries the charge"), std::string::npos);
     r.charge = 0;
     // The same ion twice would print each of its hits twice (and take twice the
     // memory); written another way it is still the same ion.
@@ -267,10 +267,10 @@ TEST(FindWithKnownCompounds, PreferKnownAddsTheFittedOddsToTheEvidence) {
 
     // It weighs the evidence of the sort by score, and needs a database.
     r.sort = query::SortKey::AbsError;
-    EXPECT_NE(run(r).outcome.error.find("sort by score"), std::string::npos);
+    EXPECT_NE(run(r).outcome.error.find("prefer_known weighs the evidence sort=\"score\" ranks by"), std::string::npos);
     r.sort = query::SortKey::Score;
     r.known = nullptr;
-    EXPECT_NE(run(r).outcome.error.find("no compound database"), std::string::npos);
+    EXPECT_NE(run(r).outcome.error.find("prefer_known needs the known compounds' formulas"), std::string::npos);
 }
 
 TEST(FindWithKnownCompounds, KnownOnlyNeedsADatabase) {
@@ -279,7 +279,7 @@ TEST(FindWithKnownCompounds, KnownOnlyNeedsADatabase) {
     r.masses = {194.08038};
     r.knownOnly = true;
     const Found d = run(r);
-    EXPECT_NE(d.outcome.error.find("no compound database"), std::string::npos) << d.outcome.error;
+    EXPECT_NE(d.outcome.error.find("known_only needs the known compounds' formulas"), std::string::npos) << d.outcome.error;
     EXPECT_EQ(d.csv, "");
 }
 

@@ -15,6 +15,7 @@
 #include "query/hit_columns.h"
 #include "query/hit_formulas.h"
 #include "query/ranking_stages.h"
+#include "query/request_check.h"
 #include "chemistry/isotope_score.h"
 #include "chemistry/loaded_peaks.h"
 #include "gui/app/results/results_sort.h"
@@ -225,14 +226,42 @@ bool spectrumHasPeakAt(const results::MeasuredSpectrum& spectrum, double mass) {
     return !results::MeasuredEnvelopeAt(spectrum, mass, 1, results::MzTolerance{}).peaks.empty();
 }
 
-// Why the choice of adducts and rules cannot be searched, before anything is
-// hidden; empty when it can.
-std::string neutralStagesError(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
-                               const AdductChoice& choice) {
-    if (!choice.active()) return {};
-    if (choice.adducts.empty() && settings.charge != 0)
-        return "The plausibility rules judge a neutral molecule, and an ion of charge " + std::to_string(settings.charge) +
+// The window's words for the settings a refusal of the request names: its
+// fields and the choices of Adducts and Rules.
+const query::SettingNames kWindowNames = query::MakeSettingNames({
+    {query::Setting::Charge, "Charge", "Charge"},
+    {query::Setting::Adduct, "Adducts", "[M+H]+ under Adducts and Rules"},
+    {query::Setting::Rules, "The Seven Golden Rules", "the Seven Golden Rules"},
+    {query::Setting::OnlyPlausible, "Only plausible formulas", "Only plausible formulas"},
+    {query::Setting::Spectrum, "the measured spectrum", "a measured spectrum"},
+    {query::Setting::Msms, "The MS/MS spectrum", "an MS/MS spectrum"},
+});
+
+// Why the request cannot be searched, in the window's words. Rules on a charged
+// search and an MS/MS spectrum of a neutral mass are said in sentences of the
+// window's own, which offer its other ways out (the neutral mass, the charge
+// field, unloading the spectrum) beside the adduct choice.
+std::string requestError(const query::FindRequest& request) {
+    const auto refused = query::CheckFindRequest(request, kWindowNames);
+    if (!refused) return {};
+    const auto named = [&refused](query::Setting setting) {
+        return refused->where == kWindowNames[static_cast<std::size_t>(setting)].name;
+    };
+    const bool ion = request.adducts.empty() && request.charge != 0;
+    if ((named(query::Setting::Rules) || named(query::Setting::OnlyPlausible)) && ion)
+        return "The plausibility rules judge a neutral molecule, and an ion of charge " + std::to_string(request.charge) +
                " is none. Choose the adduct it was measured as under Adducts and Rules, or search the neutral mass.";
+    if (named(query::Setting::Msms) && request.adducts.empty() && request.charge == 0)
+        return "An MS/MS spectrum holds the fragments of an ion, and a neutral mass is none. Set the charge the "
+               "precursor was measured at, or choose its adduct under Adducts and Rules, or unload the MS/MS "
+               "spectrum.";
+    return refused->what;
+}
+
+// Why the adducts cannot be searched with these elements, before anything is
+// hidden; empty when they can.
+std::string adductSearchError(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
+                              const AdductChoice& choice) {
     search::SearchSettings neutral = settings;
     neutral.charge = 0;
     for (const search::Adduct& adduct : choice.adducts) {
@@ -300,16 +329,20 @@ int searchFrom(int panel) {
     }
     const AdductChoice choice = CurrentAdductChoice();
     const std::shared_ptr<const results::MeasuredSpectrum> msms = CurrentLoadedMsms().spectrum;
-    if (const std::string error = neutralStagesError(rows, settings, choice); !error.empty()) {
+    // With a measured spectrum loaded, every hit's isotope pattern is scored
+    // against it, in columns after all others, and the table opens best first.
+    const std::shared_ptr<const results::MeasuredSpectrum> spectrum = CurrentLoadedSpectrum().spectrum;
+    const query::FindRequest request = findRequestOf(rows, settings, choice, spectrum, msms);
+    if (const std::string error = requestError(request); !error.empty()) {
         MessagePopup("Error", error);
         return 0;
     }
-    if (msms && choice.adducts.empty() && settings.charge == 0) {
-        MessagePopup("Error",
-                     "An MS/MS spectrum holds the fragments of an ion, and a neutral mass is none. Set the charge the "
-                     "precursor was measured at, or choose its adduct under Adducts and Rules, or unload the MS/MS "
-                     "spectrum.");
-        return 0;
+    if (choice.active()) {
+        const std::string error = adductSearchError(rows, settings, choice);
+        if (!error.empty()) {
+            MessagePopup("Error", error);
+            return 0;
+        }
     }
     const int results = LoadPanel(0, kResourceFile, RESULTS);
     if (results < 0) {
@@ -329,10 +362,6 @@ int searchFrom(int panel) {
     std::vector<std::string> elementNames(plan.elements.size());
     for (const SearchElement& element : plan.elements) elementNames[static_cast<std::size_t>(element.row - 1)] = element.name;
     SetUpResultsColumns(results, elementNames);
-    // With a measured spectrum loaded, every hit's isotope pattern is scored
-    // against it, in columns after all others, and the table opens best first.
-    const std::shared_ptr<const results::MeasuredSpectrum> spectrum = CurrentLoadedSpectrum().spectrum;
-    const query::FindRequest request = findRequestOf(rows, settings, choice, spectrum, msms);
     // A plain search scores its hits on the find's threads, batch by batch, as the
     // pipeline's own stage would once the search is done.
     query::FindRequest scoring = request;
