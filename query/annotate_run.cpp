@@ -1,11 +1,14 @@
 #include "query/annotate_run.h"
 
+#include <algorithm>
+#include <exception>
 #include <memory>
 #include <optional>
 
 #include "chemistry/measured_peaks.h"
 #include "query/csv_field.h"
 #include "query/find_run.h"
+#include "query/ordered_work.h"
 #include "query/hit_csv.h"
 #include "query/real_text.h"
 #include "spectra/spectrum_reader.h"
@@ -36,105 +39,205 @@ std::optional<search::Adduct> defaultAdduct(const spectra::Spectrum& s) {
     return parse.adduct;
 }
 
-// The queries waiting to be searched together.
-struct Pending {
-    std::vector<double> masses;
-    std::vector<Measured> msms;
-    std::vector<std::string> leads;  // "Spectrum,Precursor m/z," of each
-    std::vector<std::string> names;  // each spectrum in messages
-    Measured survey;                 // the MS1 scan before them, if scored
+// One spectrum of the run in file order: a query, or what is told of a
+// spectrum that cannot be one, or the fault that ends the run there.
+struct Job {
+    enum class Kind { Query, Skip, Fault } kind = Kind::Query;
+    fileio::Problem problem;     // Skip
+    std::exception_ptr fault;    // Fault
+    // Query: the search and the rows' lead ("Spectrum,Precursor m/z,").
+    double mass = 0.0;
+    Measured msms;
+    Measured survey;             // the MS1 scan before it, when the run scores them
     std::vector<search::Adduct> adducts;
-    std::string adductKey;           // the adducts' text, to tell a change
-    void clear() {
-        masses.clear();
-        msms.clear();
-        leads.clear();
-        names.clear();
-    }
+    std::string lead;
+    std::string name;            // the spectrum in messages
+    // Its outcome: the rows, or why the settings do not fit it.
+    std::string rows;
+    std::string error;
+    bool stopped = false;        // cut short by a stop: its rows are not whole
 };
 
-class Annotator {
+// The spectra of the files in order, each made into a job.
+class JobSource {
 public:
-    Annotator(const AnnotateRequest& request, const std::function<bool(const std::string&)>& write,
-              const std::function<void(const fileio::Problem&)>& skip, const std::function<bool()>& stop)
-        : request_(request), write_(write), skip_(skip), stop_(stop) {}
+    explicit JobSource(const AnnotateRequest& request) : request_(request) {}
 
-    AnnotateOutcome run() {
-        for (const std::string& file : request_.files) {
-            if (!readFile(file)) break;
+    bool next(Job& job) {
+        try {
+            return nextJob(job);
+        } catch (const fileio::Problem&) {
+            // Told in its place, after the rows of the spectra before it.
+            job.kind = Job::Kind::Fault;
+            job.fault = std::current_exception();
+            file_ = request_.files.size();
+            return true;
         }
-        if (!ended()) flush();
-        return outcome_;
     }
 
 private:
-    bool ended() const { return outcome_.deliveryFailed || outcome_.stopped; }
-
-    bool readFile(const std::string& file) {
-        auto reader = spectra::OpenSpectra(file);
-        const bool surveys = reader->format() == spectra::Format::MzML || reader->format() == spectra::Format::MzXML;
-        Measured lastSurvey;
-        spectra::Spectrum spectrum;
-        fileio::Problem problem;
+    bool nextJob(Job& job) {
         for (;;) {
-            if (stop_ && stop_()) {
-                outcome_.stopped = true;
-                return false;
+            if (!reader_) {
+                if (file_ >= request_.files.size()) return false;
+                reader_ = spectra::OpenSpectra(request_.files[file_]);
+                surveys_ = reader_->format() == spectra::Format::MzML || reader_->format() == spectra::Format::MzXML;
+                lastSurvey_.reset();
             }
-            const spectra::ReadOutcome read = reader->next(spectrum, problem);
-            if (read == spectra::ReadOutcome::End) break;
-            if (read == spectra::ReadOutcome::Skipped) {
-                skipped(problem);
+            const spectra::ReadOutcome read = reader_->next(spectrum_, problem_);
+            if (read == spectra::ReadOutcome::End) {
+                reader_.reset();
+                ++file_;
                 continue;
             }
-            if (spectrum.msLevel == 1) {
-                if (surveys && !spectrum.peaks.empty()) lastSurvey = measuredOf(spectrum);
+            if (read == spectra::ReadOutcome::Skipped) return skip(job, problem_);
+            if (spectrum_.msLevel == 1) {
+                if (surveys_ && !spectrum_.peaks.empty()) lastSurvey_ = measuredOf(spectrum_);
                 continue;
             }
-            const std::string where = spectra::SpectrumWhere(file, spectrum);
-            if (spectrum.msLevel == 0 && !spectrum.precursorMz) continue;  // a text scan: nothing to annotate
-            if (!spectrum.precursorMz) {
-                skipped({where + ": has no precursor m/z; skipped", where});
-                continue;
-            }
+            if (spectrum_.msLevel == 0 && !spectrum_.precursorMz) continue;  // a text scan: nothing to annotate
+            const std::string where = spectra::SpectrumWhere(request_.files[file_], spectrum_);
+            if (!spectrum_.precursorMz) return skip(job, {where + ": has no precursor m/z; skipped", where});
             std::vector<search::Adduct> adducts = request_.settings.adducts;
             if (adducts.empty()) {
-                auto adduct = defaultAdduct(spectrum);
-                if (!adduct) {
-                    skipped({where + ": the file does not say its polarity; give --adduct", where});
-                    continue;
-                }
+                auto adduct = defaultAdduct(spectrum_);
+                if (!adduct) return skip(job, {where + ": the file does not say its polarity; give --adduct", where});
                 adducts.push_back(std::move(*adduct));
             }
             // Whether the isotope columns are there is the first query's to say: the
             // header cannot change after it.
-            if (!scoreSurveys_) scoreSurveys_ = surveys && lastSurvey != nullptr;
-            if (*scoreSurveys_ && !lastSurvey) {
-                skipped({where + ": has no MS1 scan before it to take its isotope pattern from; skipped", where});
-                continue;
-            }
-            const Measured survey = *scoreSurveys_ ? lastSurvey : nullptr;
-            std::string key;
-            for (const search::Adduct& a : adducts) key += a.text + ";";
-            if (!pending_.masses.empty() && (pending_.survey != survey || pending_.adductKey != key ||
-                                             pending_.masses.size() >= request_.queriesPerFind)) {
-                if (!flush()) return false;
-            }
-            pending_.survey = survey;
-            pending_.adducts = std::move(adducts);
-            pending_.adductKey = std::move(key);
-            pending_.masses.push_back(*spectrum.precursorMz);
-            pending_.msms.push_back(measuredOf(spectrum));
-            pending_.names.push_back(where);
-            std::string lead;
-            AppendCsvField(lead, spectrum.id.empty() ? std::to_string(spectrum.index + 1) : spectrum.id, request_.separator);
-            lead += request_.separator;
+            if (!scoreSurveys_) scoreSurveys_ = surveys_ && lastSurvey_ != nullptr;
+            if (*scoreSurveys_ && !lastSurvey_)
+                return skip(job, {where + ": has no MS1 scan before it to take its isotope pattern from; skipped", where});
+            job.kind = Job::Kind::Query;
+            job.survey = *scoreSurveys_ ? lastSurvey_ : nullptr;
+            job.adducts = std::move(adducts);
+            job.mass = *spectrum_.precursorMz;
+            job.msms = measuredOf(spectrum_);
+            job.name = where;
+            AppendCsvField(job.lead, spectrum_.id.empty() ? std::to_string(spectrum_.index + 1) : spectrum_.id,
+                           request_.separator);
+            job.lead += request_.separator;
             char text[FixedTextBound(6)];
-            const char* end = request_.settings.exact ? WriteShortest(text, *spectrum.precursorMz)
-                                                      : WriteFixed(text, *spectrum.precursorMz, 6);
-            lead.append(text, static_cast<std::size_t>(end - text));
-            lead += request_.separator;
-            pending_.leads.push_back(std::move(lead));
+            const char* end = request_.settings.exact ? WriteShortest(text, job.mass) : WriteFixed(text, job.mass, 6);
+            job.lead.append(text, static_cast<std::size_t>(end - text));
+            job.lead += request_.separator;
+            return true;
+        }
+    }
+
+    static bool skip(Job& job, const fileio::Problem& problem) {
+        job.kind = Job::Kind::Skip;
+        job.problem = problem;
+        return true;
+    }
+
+    const AnnotateRequest& request_;
+    std::size_t file_ = 0;
+    std::unique_ptr<spectra::SpectrumReader> reader_;
+    bool surveys_ = false;
+    Measured lastSurvey_;
+    std::optional<bool> scoreSurveys_;
+    spectra::Spectrum spectrum_;
+    fileio::Problem problem_;
+};
+
+// The find of one job's query, on one thread: the threads share the spectra.
+FindRequest findOf(const AnnotateRequest& request, const Job& job) {
+    FindRequest find = request.settings;
+    find.masses = {job.mass};
+    find.msms = {job.msms};
+    find.spectrum = job.survey;
+    find.adducts = job.adducts;
+    find.charge = 0;
+    find.jobs = 1;
+    return find;
+}
+
+// Searches a job's query into its rows, each row led by the spectrum's fields.
+void searchJob(const AnnotateRequest& request, Job& job, const std::function<bool()>& stopped) {
+    if (job.kind != Job::Kind::Query) return;
+    const FindRequest find = findOf(request, job);
+    const HitCsvWriter csv(find, request.separator);
+    BatchConsumer consumer;
+    std::string rows;
+    consumer.deliver = [&](HitBatch& batch) {
+        rows.clear();
+        csv.rows(batch, rows);
+        std::size_t start = 0;
+        while (start < rows.size()) {
+            const std::size_t end = rows.find('\n', start);
+            const std::size_t stop = end == std::string::npos ? rows.size() : end + 1;
+            job.rows += job.lead;
+            job.rows.append(rows, start, stop - start);
+            start = stop;
+        }
+        return true;
+    };
+    const FindOutcome outcome = RunFind(find, consumer, stopped);
+    job.error = outcome.error;
+    job.stopped = outcome.stopped;
+    // The fragment peaks are done with: the rows wait for their turn without
+    // them. (The survey scan, shared with the spectra after it, says whether the
+    // header has the isotope columns.)
+    job.msms.reset();
+}
+
+class Annotator {
+public:
+    Annotator(const AnnotateRequest& request, const std::function<bool(const std::string&)>& write,
+              const std::function<void(const fileio::Problem&)>& skip)
+        : request_(request), write_(write), skip_(skip) {}
+
+    AnnotateOutcome run(const std::function<bool()>& stop) {
+        JobSource source(request_);
+        OrderedWork<Job> work;
+        work.make = [&](Job& job) { return source.next(job); };
+        work.work = [&](Job& job, const std::function<bool()>& stopped) { searchJob(request_, job, stopped); };
+        work.deliver = [&](Job& job) { return deliver(job); };
+        work.weight = [](const Job& job) { return job.rows.capacity() + job.lead.capacity(); };
+        // One thread more than asked for: the one reading and writing mostly waits.
+        const unsigned threads = std::max(1u, std::min<unsigned>(ThreadsFor(request_.settings.jobs), 256u));
+        ThreadTeam team(threads == 1 ? 1 : threads + 1);
+        if (RunOrdered(team, work, stop).stopped) outcome_.stopped = true;
+        if (fault_) std::rethrow_exception(fault_);
+        return outcome_;
+    }
+
+private:
+    bool deliver(Job& job) {
+        switch (job.kind) {
+        case Job::Kind::Fault:
+            fault_ = job.fault;
+            return false;
+        case Job::Kind::Skip:
+            skipped(job.problem);
+            return true;
+        case Job::Kind::Query:
+            break;
+        }
+        if (job.stopped) {
+            outcome_.stopped = true;
+            return false;
+        }
+        if (!headerWritten_) {
+            std::string header = std::string("Spectrum") + request_.separator + "Precursor m/z" + request_.separator;
+            HitCsvWriter(findOf(request_, job), request_.separator).header(header);
+            if (!write_(header)) {
+                outcome_.deliveryFailed = true;
+                return false;
+            }
+            headerWritten_ = true;
+        }
+        if (!job.error.empty()) {
+            // The settings do not fit this precursor: it is told, the run goes on.
+            skipped({job.name + ": " + job.error, job.name});
+            return true;
+        }
+        ++outcome_.annotated;
+        if (!job.rows.empty() && !write_(job.rows)) {
+            outcome_.deliveryFailed = true;
+            return false;
         }
         return true;
     }
@@ -144,61 +247,11 @@ private:
         if (skip_) skip_(problem);
     }
 
-    // Searches the pending queries and writes their rows.
-    bool flush() {
-        if (pending_.masses.empty()) return true;
-        FindRequest find = request_.settings;
-        find.masses = pending_.masses;
-        find.msms = pending_.msms;
-        find.spectrum = pending_.survey;
-        find.adducts = pending_.adducts;
-        find.charge = 0;
-        const HitCsvWriter csv(find, request_.separator);
-        if (!headerWritten_) {
-            std::string header = std::string("Spectrum") + request_.separator + "Precursor m/z" + request_.separator;
-            csv.header(header);
-            if (!write_(header)) {
-                outcome_.deliveryFailed = true;
-                return false;
-            }
-            headerWritten_ = true;
-        }
-        BatchConsumer consumer;
-        consumer.prepare = [&](HitBatch& batch) {
-            std::string rows;
-            csv.rows(batch, rows);
-            const std::string& lead = pending_.leads[batch.query];
-            batch.text.clear();
-            std::size_t start = 0;
-            while (start < rows.size()) {
-                const std::size_t end = rows.find('\n', start);
-                const std::size_t stop = end == std::string::npos ? rows.size() : end + 1;
-                batch.text += lead;
-                batch.text.append(rows, start, stop - start);
-                start = stop;
-            }
-        };
-        consumer.deliver = [&](HitBatch& batch) { return write_(batch.text); };
-        const FindOutcome outcome = RunFind(find, consumer, stop_);
-        if (!outcome.error.empty()) {
-            // The settings do not fit these precursors: each is told, the run goes on.
-            for (const std::string& name : pending_.names) skipped({name + ": " + outcome.error, name});
-        } else {
-            outcome_.annotated += pending_.masses.size();
-        }
-        pending_.clear();
-        if (outcome.deliveryFailed) outcome_.deliveryFailed = true;
-        if (outcome.stopped) outcome_.stopped = true;
-        return !ended();
-    }
-
     const AnnotateRequest& request_;
     const std::function<bool(const std::string&)>& write_;
     const std::function<void(const fileio::Problem&)>& skip_;
-    const std::function<bool()>& stop_;
-    Pending pending_;
-    std::optional<bool> scoreSurveys_;
     bool headerWritten_ = false;
+    std::exception_ptr fault_;
     AnnotateOutcome outcome_;
 };
 
@@ -206,7 +259,7 @@ private:
 
 AnnotateOutcome RunAnnotate(const AnnotateRequest& request, const std::function<bool(const std::string&)>& write,
                             const std::function<void(const fileio::Problem&)>& skip, const std::function<bool()>& stop) {
-    return Annotator(request, write, skip, stop).run();
+    return Annotator(request, write, skip).run(stop);
 }
 
 }  // namespace query

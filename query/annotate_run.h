@@ -5,6 +5,11 @@
 // rows are the find's CSV rows with the columns Spectrum and Precursor m/z first,
 // one block per spectrum in file order. morvex-cli annotate and the Python
 // module run it.
+//
+// The spectra share the threads: each query is searched whole on one thread
+// (a spectrum's search is small, and cutting it among all of them costs more
+// than it saves), and the rows are written in file order, the same bytes on any
+// number of threads.
 #pragma once
 
 #include <cstddef>
@@ -18,15 +23,13 @@
 namespace query {
 
 struct AnnotateRequest {
-    // The settings of every query: elements, tolerance, rules, sort, top, jobs, the
+    // The settings of every query: elements, tolerance, rules, sort, top, the
     // adducts (empty: [M+H]+ or [M-H]- by the spectrum's polarity, [M+zH]z+ at
-    // charge z). Its masses, spectrum and msms are the files'.
+    // charge z). Its masses, spectrum and msms are the files'; its jobs the
+    // threads the spectra share.
     FindRequest settings;
     std::vector<std::string> files;
     char separator = ',';
-    // Queries searched together (their spectra held at once); they share the MS1
-    // scan before them and their adducts.
-    std::size_t queriesPerFind = 64;
 };
 
 struct AnnotateOutcome {

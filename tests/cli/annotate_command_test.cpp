@@ -117,3 +117,71 @@ TEST_F(CliAnnotate, RefusesWhatItCannotRead) {
         EXPECT_EQ(got.err, c.err);
     }
 }
+
+namespace {
+
+// A run of survey scans each followed by a few MS/MS scans, both polarities, and
+// now and then a spectrum without its precursor: more spectra than the threads
+// take ahead of the one written, so that they finish out of order.
+std::vector<spectra::Spectrum> longRun() {
+    const std::vector<spectra::Spectrum> three = spectraOfRun();
+    spectra::Spectrum survey;
+    survey.msLevel = 1;
+    survey.polarity = spectra::Polarity::Positive;
+    survey.peaks = {{178.050967, 900}, {179.054322, 90}, {195.087652, 1000}, {196.090007, 100}, {197.092, 8}};
+    std::vector<spectra::Spectrum> run;
+    for (int block = 0; block < 60; ++block) {
+        run.push_back(survey);
+        for (std::size_t k = 0; k < 3; ++k) {
+            if ((block + static_cast<int>(k)) % 5 == 1 && k == 1) continue;  // now and then no lost spectrum
+            run.push_back(three[(k + static_cast<std::size_t>(block)) % 3]);
+        }
+    }
+    for (std::size_t i = 0; i < run.size(); ++i) run[i].scan = static_cast<long>(i + 1);
+    return run;
+}
+
+}  // namespace
+
+TEST_F(CliAnnotate, TheSameBytesOnEveryNumberOfThreads) {
+    const std::string file = write("run.mzML", spectra_test::WriteXml(longRun(), spectra::Format::MzML));
+    std::vector<std::string> base = args(file);
+    base.insert(base.begin(), {"--jobs", "1"});
+    const AnnotateRun want = annotate(base);
+    EXPECT_EQ(want.status, 3) << want.err;
+    // Every survey scores the spectra after it: the isotope columns are there.
+    EXPECT_NE(test_helpers::Lines(want.out)[0].find("Isotope"), std::string::npos) << want.out.substr(0, 300);
+    EXPECT_GT(test_helpers::Lines(want.out).size(), 100u);
+    for (const char* jobs : {"2", "7", ""}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::vector<std::string> a = args(file);
+        if (*jobs) a.insert(a.begin(), {"--jobs", jobs});  // without: every core
+        const AnnotateRun got = annotate(a);
+        EXPECT_EQ(got.status, want.status);
+        EXPECT_EQ(got.out, want.out);
+        EXPECT_EQ(got.err, want.err);  // the skipped spectra told in file order too
+    }
+}
+
+TEST_F(CliAnnotate, AnInterruptEndsOnAWholeSpectrum) {
+    const std::string file = write("run.mgf", mgfOf(longRun()));
+    const AnnotateRun full = annotate(args(file));
+    const std::vector<std::string> all = test_helpers::Lines(full.out);
+    ASSERT_GT(all.size(), 20u);
+    for (const char* jobs : {"1", "6"}) {
+        SCOPED_TRACE(std::string("--jobs ") + jobs);
+        std::vector<std::string> a = args(file);
+        a.insert(a.begin(), {"--jobs", jobs});
+        std::ostringstream out, err;
+        // Stopped once some rows are written.
+        const int status = RunAnnotateCommand(a, out, err, [&] { return out.str().size() > 2000; });
+        EXPECT_EQ(status, 130) << err.str();
+        const std::vector<std::string> got = test_helpers::Lines(out.str());
+        ASSERT_GE(got.size(), 2u);
+        ASSERT_LT(got.size(), all.size());
+        for (std::size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], all[i]) << i;
+        // The next row of the full output is another spectrum's.
+        const auto spectrumOf = [](const std::string& row) { return row.substr(0, row.find(',')); };
+        EXPECT_NE(spectrumOf(all[got.size()]), spectrumOf(got.back()));
+    }
+}
