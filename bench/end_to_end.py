@@ -216,16 +216,16 @@ def same_bytes(a, b):
                 return True
 
 
-def run_programs(name, find_args, programs, job_list, folder, repeat):
-    """Runs `find` of each (label, program) at each --jobs (0: none given, every
-    core), to /dev/null and to a file; returns the reference output's path and
-    rows of (label, jobs, /dev/null s, file s, peak MB). Every output must equal
-    the first one's bytes, or the benchmark ends."""
+def run_programs(name, find_args, programs, job_list, folder, repeat, command="find"):
+    """Runs `find` (or `command`) of each (label, program) at each --jobs (0: none
+    given, every core), to /dev/null and to a file; returns the reference output's
+    path and rows of (label, jobs, /dev/null s, file s, peak MB). Every output must
+    equal the first one's bytes, or the benchmark ends."""
     reference = os.path.join(folder, name + ".reference.csv")
     rows = []
     for label, program in programs:
         for jobs in job_list:
-            cmd = [program, "find"] + find_args
+            cmd = [program, command] + find_args
             if jobs:
                 cmd += ["--jobs", str(jobs)]
             null_s, null_mb = best(cmd, os.devnull, repeat)

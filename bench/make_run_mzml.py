@@ -1,21 +1,21 @@
 #!/usr/bin/env python3
 """Writes an mzML run of N MS/MS spectra made from the MassBank MS/MS records in
 ../shared/massbank (their precursor m/z, polarity and peaks, the records taken in
-turn), and the same spectra as an MGF, for bench/annotate_bench. The files are
-made where the benchmark runs and not kept: each record keeps its own licence.
+turn), and the same spectra as an MGF, for build/bench/annotate_bench and
+bench/new_work.py's ANNOTATE case. The files are made where the benchmark runs
+and not kept: each record keeps its own licence.
 
     bench/make_run_mzml.py N OUT.mzML OUT.mgf
 
-Then, side by side in one run (the same spectra in both files; the rows must be
-byte-identical, the difference is what reading mzML costs beside MGF):
+Then annotate's rate against find given the same queries in one process (all at
+once and one by one), at one thread and every core, and the reader's share:
 
-    time build/cli/morvex-cli annotate --elements SET --ppm 5 OUT.mzML > a.csv
-    time build/cli/morvex-cli annotate --elements SET --ppm 5 OUT.mgf > b.csv && cmp a.csv b.csv
+    build/bench/annotate_bench --jobs 1,0 OUT.mzML -- --elements SET --ppm 5 --adduct '[M+H]+'
 
-and the reader alone (find reads the whole file to tell the last scan is the
-only one of its number):
+and the rows of the two files, which must be byte-identical:
 
-    time build/cli/morvex-cli find --elements SET --mass 403.2326 --adduct '[M+H]+' --msms OUT.mzML --scan N
+    build/cli/morvex-cli annotate --elements SET --ppm 5 OUT.mzML > a.csv
+    build/cli/morvex-cli annotate --elements SET --ppm 5 OUT.mgf > b.csv && cmp a.csv b.csv
 """
 import base64
 import json
@@ -55,14 +55,16 @@ def array(values, accession):
             % (len(data), accession, data))
 
 
-def main():
-    count, mzml_path, mgf_path = int(sys.argv[1]), sys.argv[2], sys.argv[3]
+def write_run(count, mzml_path, mgf_path):
+    """Writes the two files; returns the spectra's precursor m/z in file order."""
     source = list(records())
+    precursors = []
     with open(mzml_path, "w") as mzml, open(mgf_path, "w") as mgf:
         mzml.write('<?xml version="1.0" encoding="utf-8"?>\n<mzML xmlns="http://psi.hupo.org/ms/mzml" version="1.1.0">'
                    '<run id="bench"><spectrumList count="%d">\n' % count)
         for i in range(count):
             accession, precursor, positive, peaks = source[i % len(source)]
+            precursors.append(precursor)
             scan = i + 1
             mzml.write('<spectrum index="%d" id="scan=%d" defaultArrayLength="%d">'
                        '<cvParam cvRef="MS" accession="MS:1000511" name="ms level" value="2"/>'
@@ -79,6 +81,11 @@ def main():
                 mgf.write("%r %r\n" % (mz, intensity))
             mgf.write("END IONS\n")
         mzml.write("</spectrumList></run></mzML>\n")
+    return precursors
+
+
+def main():
+    write_run(int(sys.argv[1]), sys.argv[2], sys.argv[3])
 
 
 if __name__ == "__main__":

@@ -21,8 +21,13 @@ Cases:
   KNOWN     the known-compounds lookup: bench/end_to_end.py's P10k (10,000 seeded
             CHNOPS ions, 2 ppm) as [M+H]+, with --database hmdb; skipped with a
             message when openms-common (which holds HMDB's table) is not installed
-  ANNOTATE  `morvex-cli annotate` over an mzML; skipped with a message while the
-            program has no annotate command
+  ANNOTATE  `morvex-cli annotate` over an mzML of 10,000 MS/MS spectra made from
+            the MassBank MS/MS records (bench/make_run_mzml.py), every one as
+            [M+H]+, C H N O P S bounded (end_to_end.py's CHNOPS_BOUNDED), 5 ppm,
+            ranked by score, the first 5 of each; the plain find is the same
+            precursor m/z as a peak list without their fragment peaks. (The rate
+            against find given the same queries with their fragment peaks is
+            build/bench/annotate_bench's.)
 
 Every run of a case at each --jobs must write the bytes of its first run.
 """
@@ -37,11 +42,13 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import end_to_end  # noqa: E402  (element files, the seeded ions, the timing and the byte check)
 import massbank_ms1  # noqa: E402  (an MS1 record's peak block, the wide element set)
 import massbank_ms2  # noqa: E402  (an MS/MS record's peaks and element set, the records' folder)
+import make_run_mzml  # noqa: E402  (a run of MS/MS spectra as mzML)
 
 REPO = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 MS1_RECORD = "MSBNK-MSSJ-MSJ00152"
 MS2_RECORD = "MSBNK-Antwerp_Univ-AN111501"
 CASES = ["ISOTOPES", "MSMS", "KNOWN", "ANNOTATE"]
+ANNOTATE_SPECTRA = 10000
 
 
 def record(jsonl, accession):
@@ -94,14 +101,19 @@ def known_case(folder):
     return plain, plain + ["--database", "hmdb"]
 
 
-def annotate_case(cli):
-    def has_annotate():
-        done = subprocess.run([cli, "annotate", "--help"], capture_output=True, text=True)
-        return done.returncode == 0
-    if not has_annotate():
+def annotate_case(cli, folder):
+    done = subprocess.run([cli, "annotate", "--help"], capture_output=True, text=True)
+    if done.returncode != 0:
         return "morvex-cli has no annotate command on this commit"
-    # When annotate lands, its run over an mzML and the find of the same masses go here.
-    return "annotate exists, but this benchmark has no mzML run for it yet"
+    if not os.path.isdir(os.path.join(massbank_ms2.MASSBANK, "ms2")):
+        return f"{massbank_ms2.MASSBANK}/ms2 (the MS/MS records the run is made of) is not there"
+    mzml, mgf = os.path.join(folder, "run.mzML"), os.path.join(folder, "run.mgf")
+    precursors = make_run_mzml.write_run(ANNOTATE_SPECTRA, mzml, mgf)
+    peaks = end_to_end.peak_file(folder, "precursors", precursors)
+    bounded = end_to_end.element_file(folder, "chnops_bounded", end_to_end.CHNOPS_BOUNDED)
+    # The ranking annotate applies by default, in both.
+    common = ["--elements", bounded, "--ppm", "5", "--adduct", "[M+H]+", "--sort", "score", "--top", "5"]
+    return ("find", common + ["--peaks", peaks]), ("annotate", common + [mzml])
 
 
 def lines(path):
@@ -113,7 +125,7 @@ def run(cli, names, job_list, folder, repeat):
     """Per case, (name, [(label, reference CSV, rows of end_to_end.run_programs)] for
     the plain find and the new one), or (name, reason) for a case skipped."""
     makers = {"ISOTOPES": lambda: spectrum_case(folder), "MSMS": lambda: msms_case(folder),
-              "KNOWN": lambda: known_case(folder), "ANNOTATE": lambda: annotate_case(cli)}
+              "KNOWN": lambda: known_case(folder), "ANNOTATE": lambda: annotate_case(cli, folder)}
     labels = {"ISOTOPES": "--spectrum", "MSMS": "--msms", "KNOWN": "--database", "ANNOTATE": "annotate"}
     out = []
     for name in names:
@@ -121,10 +133,12 @@ def run(cli, names, job_list, folder, repeat):
         if isinstance(made, str):
             out.append((name, made))
             continue
+        # A case gives its arguments, or (command, arguments) for a command of its own.
+        made = [m if isinstance(m, tuple) else ("find", m) for m in made]
         runs = []
-        for label, args in (("plain find", made[0]), (labels[name], made[1])):
+        for label, (command, args) in (("plain find", made[0]), (labels[name], made[1])):
             reference, rows = end_to_end.run_programs(f"{name}.{len(runs)}", args, [(label, cli)],
-                                                      job_list, folder, repeat)
+                                                      job_list, folder, repeat, command)
             runs.append((label, reference, rows))
         out.append((name, runs))
     return out
