@@ -6,9 +6,13 @@
 #include <QPoint>
 #include <QTableView>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "chemistry/simulated_peaks.h"
+#include "gui/app/main/adduct_choice.h"
 #include "gui/app/results/results_panel.h"
 #include "tests/morvex_app.h"
 
@@ -103,5 +107,35 @@ protected:
     }
     static void clickLabel(int panel, int column) {
         clickAt(panel, ids::RESULTS::TABLE, labelCenterInPanel(panel, ids::RESULTS::TABLE, column));
+    }
+
+    // Protonated caffeine's isotope pattern as a measured spectrum's "m/z
+    // intensity" lines, at the masses of `chno` (carbon, hydrogen, nitrogen and
+    // oxygen, in that order).
+    static std::string caffeineSpectrumText(const std::vector<search::ElementRow>& chno) {
+        std::vector<results::CompositionRow> ion;
+        const int counts[] = {8, 11, 4, 2};
+        for (std::size_t i = 0; i < 4; ++i) ion.push_back({chno[i].name, chno[i].valence, chno[i].exactMass, counts[i]});
+        std::string text;
+        for (const auto& p : results::SimulateSpectrum(ion, +1, {}).peaks) {
+            char line[64];
+            std::snprintf(line, sizeof line, "%.6f %.1f\n", p.mz, p.intensity);
+            text += line;
+        }
+        return text;
+    }
+    // Chooses these common adducts, and the rules or not, in the Adducts and
+    // Rules popup of the main panel.
+    void chooseAdducts(const std::vector<std::string>& adducts, bool rules) {
+        toolkit_testing::SetCheckListResponder([adducts, rules](CheckListRequest& request) {
+            for (CheckItem& item : request.items)
+                item.checked = std::find(adducts.begin(), adducts.end(), item.label) != adducts.end();
+            request.fieldText.clear();
+            request.options[0].checked = rules;
+            request.options[1].checked = false;
+            request.options[2].checked = false;
+            return 1;
+        });
+        toolkit_testing::FireCtrlEvent(mainPanel, ids::PANEL::ADDUCTS, EVENT_COMMIT);
     }
 };

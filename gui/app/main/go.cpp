@@ -519,6 +519,12 @@ void HitLimit_callback(int, int, void*, int) {
     }
 }
 
+query::FindRequest GoFindRequest(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
+                                 const AdductChoice& choice,
+                                 const std::shared_ptr<const results::MeasuredSpectrum>& spectrum) {
+    return findRequestOf(rows, settings, choice, spectrum, nullptr);
+}
+
 void AddSearchCallbacks(CallbackTable& table) {
     table.controls["Go"] = Go;
     table.menus["HitLimit_callback"] = HitLimit_callback;

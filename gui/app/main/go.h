@@ -3,9 +3,13 @@
 // that panel where the calling panel stood.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "chemistry/measured_peaks.h"
+#include "gui/app/main/adduct_choice.h"
+#include "query/find_request.h"
 #include "search/search_setup.h"
 
 // A search stops once its results table holds this many rows. About 20 million
@@ -29,6 +33,15 @@ std::vector<search::ElementRow> ReadElementTable(int panel);
 
 // The search settings as the main panel holds them.
 search::SearchSettings ReadSearchSettings();
+
+// The find behind one Go for the mass of `settings`: the element rows, the
+// tolerance, the charge or the chosen adducts and rules, and with those the
+// spectrum that scores the hits; no MS/MS spectrum, which belongs to one
+// precursor. Other commands that search as Go does (the peak-list annotation)
+// start from it.
+query::FindRequest GoFindRequest(const std::vector<search::ElementRow>& rows, const search::SearchSettings& settings,
+                                 const AdductChoice& choice,
+                                 const std::shared_ptr<const results::MeasuredSpectrum>& spectrum);
 
 struct CallbackTable;
 void AddSearchCallbacks(CallbackTable& table);

@@ -73,6 +73,11 @@ void LoadSpectrumFile(const std::string& path) {
     }
 }
 
+void UseMeasuredSpectrum(LoadedSpectrum loaded) {
+    showSpectrumName(spectrumText(loaded));
+    SetLoadedSpectrum(std::move(loaded));
+}
+
 void LoadSpectrum_callback(int, int, void*, int) {
     try {
         loadSpectrum();

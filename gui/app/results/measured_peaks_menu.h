@@ -7,8 +7,13 @@ struct CallbackTable;
 
 #include <string>
 
+#include "chemistry/loaded_peaks.h"
+
 // Loads the spectrum in `path` as the menu would once the file is chosen.
 void LoadSpectrumFile(const std::string& path);
+// Takes `loaded` as the run's measured spectrum (one chosen out of a file of
+// many, File > Open Spectra) and names it on the main panel.
+void UseMeasuredSpectrum(LoadedSpectrum loaded);
 
 void LoadSpectrum_callback(int menuBar, int menuItem, void* callbackData, int panel);
 void UnloadSpectrum_callback(int menuBar, int menuItem, void* callbackData, int panel);

@@ -30,18 +30,18 @@ double realCell(int results, int column, int row) {
     return value;
 }
 
-FileSelectRequest exportDialogRequest() {
+}  // namespace
+
+FileSelectRequest ExportFileRequest(const std::string& title) {
     FileSelectRequest request;
     request.defaultDirectory = UserDesktopFolder();
     request.defaultFileSpec = "*.csv";
     request.otherFileSpecs = {"*.tsv"};
-    request.title = kExportTitle;
+    request.title = title;
     request.buttonLabel = VAL_SAVE_BUTTON;
     request.allowMakeDirectory = true;
     return request;
 }
-
-}  // namespace
 
 bool TabSeparated(const std::string& path) {
     if (path.size() < 4) return false;
@@ -130,7 +130,7 @@ std::string ResultsTableCsv(int results) { return ResultsTableText(results, ',')
 void ExportResults(int, int, void*, int panel) {
     try {
         std::string path;
-        if (FileSelectPopup(exportDialogRequest(), &path) <= 0 || path.empty()) return;
+        if (FileSelectPopup(ExportFileRequest(kExportTitle), &path) <= 0 || path.empty()) return;
         const std::string text = ResultsTableText(panel, TabSeparated(path) ? '\t' : ',');
         if (text.empty()) {
             MessagePopup(kExportTitle, "These results cannot be exported: they are not the latest search's.");

@@ -7,6 +7,7 @@
 #include <string>
 
 struct CallbackTable;
+struct FileSelectRequest;
 
 // The table's hits in its present order (a sorted table exports sorted rows), as
 // morvex-cli find's CSV: header, then one line per hit. With '\t' the same table
@@ -15,6 +16,8 @@ std::string ResultsTableText(int results, char separator);
 std::string ResultsTableCsv(int results);
 // Whether the export writes `path` tab-separated: its name ends in .tsv.
 bool TabSeparated(const std::string& path);
+// The save dialog of an export titled `title`: CSV, or TSV when picked.
+FileSelectRequest ExportFileRequest(const std::string& title);
 
 void ExportResults(int menuBar, int menuItem, void* callbackData, int panel);
 

@@ -33,19 +33,7 @@ protected:
     }
     // Protonated caffeine's measured spectrum.
     std::string caffeineSpectrum() const {
-        std::vector<results::CompositionRow> ion;
-        const int counts[] = {8, 11, 4, 2};
-        for (std::size_t i = 0; i < 4; ++i) {
-            const auto row = chnoRows()[i];
-            ion.push_back({row.name, row.valence, row.exactMass, counts[i]});
-        }
-        std::string text;
-        for (const auto& p : results::SimulateSpectrum(ion, +1, {}).peaks) {
-            char line[64];
-            std::snprintf(line, sizeof line, "%.6f %.1f\n", p.mz, p.intensity);
-            text += line;
-        }
-        return write("caffeine scan.txt", text);
+        return write("caffeine scan.txt", caffeineSpectrumText(chnoRows()));
     }
     void load(const std::string& path) {
         nextFile = path;

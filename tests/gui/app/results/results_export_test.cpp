@@ -57,33 +57,11 @@ protected:
         EXPECT_EQ(RunFindCommand(args, out, err), 0) << err.str();
         return out.str();
     }
-    // Chooses these common adducts and the rules in the Adducts and Rules popup.
-    void chooseAdducts(const std::vector<std::string>& adducts, bool rules) {
-        toolkit_testing::SetCheckListResponder([adducts, rules](CheckListRequest& request) {
-            for (CheckItem& item : request.items)
-                item.checked = std::find(adducts.begin(), adducts.end(), item.label) != adducts.end();
-            request.fieldText.clear();
-            request.options[0].checked = rules;
-            request.options[1].checked = false;
-            request.options[2].checked = false;
-            return 1;
-        });
-        toolkit_testing::FireCtrlEvent(mainPanel, ids::PANEL::ADDUCTS, EVENT_COMMIT);
-    }
     // Loads protonated caffeine's isotope pattern as the measured spectrum and
     // returns its file.
     std::string loadCaffeineSpectrum() {
-        std::vector<results::CompositionRow> ion;
-        const int counts[] = {8, 11, 4, 2};
-        for (std::size_t i = 0; i < 4; ++i) ion.push_back({kChno[i].name, kChno[i].valence, kChno[i].exactMass, counts[i]});
         const std::string path = temporary("caffeine.txt");
-        std::ofstream file(path, std::ios::binary);
-        for (const auto& p : results::SimulateSpectrum(ion, +1, {}).peaks) {
-            char line[64];
-            std::snprintf(line, sizeof line, "%.6f %.1f\n", p.mz, p.intensity);
-            file << line;
-        }
-        file.close();
+        test_helpers::WriteFile(path, caffeineSpectrumText(kChno));
         nextFile = path;
         toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::LOADSPEC);
         return path;
