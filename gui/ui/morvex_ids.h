@@ -12,11 +12,14 @@ inline constexpr int MINI_PANEL = 5;
 inline constexpr int PANEL = 6;
 inline constexpr int REFBUILDER = 7;
 inline constexpr int RESULTS = 8;
+inline constexpr int PEAKS = 9;    // File > Annotate Peak List's table
+inline constexpr int SPECTRA = 10; // File > Open Spectra's list
 
 // Menu bars
 inline constexpr int MENUBAR = 1;
 inline constexpr int MENUBAR_2 = 2;
 inline constexpr int RES_MENU = 3;
+inline constexpr int PEAKS_MENU = 4;
 
 namespace ids {
 
@@ -171,6 +174,20 @@ inline constexpr int CLOSE = 4;
 inline constexpr int PLOT = 5;  // the isotope pattern's stick plot
 }  // namespace DRESULTS
 
+namespace PEAKS {
+inline constexpr int TABLE = 2;
+inline constexpr int SUMMARY = 3;
+inline constexpr int EXPORT = 4;
+inline constexpr int CLOSE = 5;
+}  // namespace PEAKS
+
+namespace SPECTRA {
+inline constexpr int TABLE = 2;
+inline constexpr int SUMMARY = 3;
+inline constexpr int USE = 4;
+inline constexpr int CLOSE = 5;
+}  // namespace SPECTRA
+
 namespace ELEMENT {
 inline constexpr int VALENCE = 2;
 inline constexpr int MASS = 3;
@@ -272,6 +289,8 @@ inline constexpr int UNLOADSPEC = 12;
 inline constexpr int HITLIMIT = 13;
 inline constexpr int LOADMSMS = 20;
 inline constexpr int UNLOADMSMS = 21;
+inline constexpr int OPENSPECTRA = 14;
+inline constexpr int ANNOTATE = 15;
 }  // namespace MENUBAR
 
 namespace MENUBAR_2 {
@@ -289,6 +308,15 @@ inline constexpr int MENU1 = 4;
 inline constexpr int ITEM1 = 5;
 inline constexpr int ITEM2 = 6;
 inline constexpr int EXPORT = 7;  // File > Export Results..., listed before Exit
+inline constexpr int HELP = 8;
+inline constexpr int RULECODES = 9;
 }  // namespace RES_MENU
+
+namespace PEAKS_MENU {
+inline constexpr int FILE = 2;
+inline constexpr int EXPORT = 3;
+inline constexpr int HELP = 4;
+inline constexpr int RULECODES = 5;
+}  // namespace PEAKS_MENU
 
 }  // namespace ids

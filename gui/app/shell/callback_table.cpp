@@ -8,6 +8,9 @@
 #include "gui/app/results/msms_menu.h"
 #include "gui/app/main/go.h"
 #include "gui/app/shell/navigation.h"
+#include "gui/app/peaks/open_spectra.h"
+#include "gui/app/peaks/peak_annotation.h"
+#include "gui/app/peaks/rule_codes.h"
 
 CallbackTable MorvexCallbacks() {
     CallbackTable table;
@@ -19,5 +22,8 @@ CallbackTable MorvexCallbacks() {
     AddMsmsCallbacks(table);
     AddElementCallbacks(table);
     refbuilder::AddRefBuilderCallbacks(table);
+    AddPeakAnnotationCallbacks(table);
+    AddOpenSpectraCallbacks(table);
+    AddRuleCodesCallbacks(table);
     return table;
 }

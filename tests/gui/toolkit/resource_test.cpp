@@ -283,7 +283,9 @@ TEST_F(ResourceTest, PanelsHaveTheirTitlesSizesAndMenuBars) {
         {MINI_PANEL, "Periodic Table of Elements", 317, 845, {"File", "View"}},
         {PANEL, "Periodic Table of Elements", 663, 931, {"File", "Input", "View"}},
         {REFBUILDER, "Reference File Builder", 344, 595, {}},
-        {RESULTS, "Results", 425, 890, {"File", "Back"}},
+        {RESULTS, "Results", 425, 890, {"File", "Back", "Help"}},
+        {PEAKS, "Annotated Peaks", 425, 890, {"File", "Help"}},
+        {SPECTRA, "Spectra", 400, 700, {}},
     };
     for (const PanelCase& c : cases) {
         SCOPED_TRACE(c.title);
@@ -457,6 +459,18 @@ std::vector<std::string> expectedCallbackNames() {
         "menu bar RES_MENU item ITEM1_2: CloseProg",
         "menu bar RES_MENU item ITEM1: GoMini",
         "menu bar RES_MENU item ITEM2: BackCallback",
+        // Beyond the described resource: peak lists, files of spectra and the rule legend.
+        "menu bar MENUBAR item OPENSPECTRA: OpenSpectra_callback",
+        "menu bar MENUBAR item ANNOTATE: AnnotatePeakList_callback",
+        "menu bar RES_MENU item RULECODES: RuleCodes_callback",
+        "menu bar PEAKS_MENU item EXPORT: ExportPeakAnnotation",
+        "menu bar PEAKS_MENU item RULECODES: RuleCodes_callback",
+        "panel PEAKS: Peaks_Callback",
+        "panel PEAKS control EXPORT: PeaksCallback",
+        "panel PEAKS control CLOSE: PeaksCallback",
+        "panel SPECTRA: Spectra_Callback",
+        "panel SPECTRA control USE: SpectraCallback",
+        "panel SPECTRA control CLOSE: SpectraCallback",
         // Beyond the described resource: the adduct and rules choice.
         "panel PANEL control ADDUCTS: Adducts_Callback",
         "panel MINI_PANEL control ADDUCTS: Adducts_Callback",
@@ -654,7 +668,7 @@ protected:
 };
 
 TEST_F(ResourceFileTest, MissingPanelIdsGiveNegativeHandles) {
-    for (int id : {0, 9, -1, 1000}) EXPECT_EQ(LoadPanel(0, kResourceFile, id), TK_ERR_NO_SUCH_PANEL) << id;
+    for (int id : {0, 99, -1, 1000}) EXPECT_EQ(LoadPanel(0, kResourceFile, id), TK_ERR_NO_SUCH_PANEL) << id;
     write(R"({"panels": [{"constant": "ELEMENT", "id": 2, "size": [100, 200], "controls": []}]})");
     EXPECT_EQ(LoadPanel(0, kResourceFile, PANEL), TK_ERR_NO_SUCH_PANEL);
     EXPECT_GT(LoadPanel(0, kResourceFile, ELEMENT), 0);

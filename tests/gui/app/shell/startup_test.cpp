@@ -89,7 +89,7 @@ TEST(MorvexExit, ResourceWithoutTheMainPanelEndsWithMinusOne) {
     QJsonArray panels;
     for (const auto& panel : resource["panels"].toArray())
         if (panel.toObject()["id"].toInt() != PANEL) panels.append(panel);
-    ASSERT_EQ(panels.size(), 7);
+    ASSERT_EQ(panels.size(), resource["panels"].toArray().size() - 1);
     resource["panels"] = panels;
     const test_helpers::ScratchDir scratch;
     SetResourceFile(scratch.write("no-main.uir", QJsonDocument(resource).toJson().toStdString()));
