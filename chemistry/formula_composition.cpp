@@ -35,10 +35,10 @@ public:
     explicit Reader(std::string_view text) : text_(text) {}
 
     std::vector<CompositionRow> rows() {
-        if (text_.empty()) throw FormulaTextError("The formula is empty.");
+        if (text_.empty()) throw refusal::Refusal{"The formula is empty."};
         if (text_.size() > kMaxFormulaTextLength)
-            throw FormulaTextError("The formula is longer than " + std::to_string(kMaxFormulaTextLength) +
-                                   " characters.");
+            throw refusal::Refusal{"The formula is longer than " + std::to_string(kMaxFormulaTextLength) +
+                                   " characters."};
         while (at_ < text_.size()) {
             const std::size_t start = at_;
             CompositionRow row = text_[at_] == '[' ? isotope() : element();
@@ -51,8 +51,8 @@ public:
 private:
     [[noreturn]] void fault(std::size_t start, const std::string& why) const {
         const std::size_t end = std::min(text_.size(), std::max(at_, start + 1));
-        throw FormulaTextError("\"" + std::string(text_.substr(start, end - start)) + "\" in \"" +
-                               std::string(text_) + "\": " + why);
+        throw refusal::Refusal{"\"" + std::string(text_.substr(start, end - start)) + "\" in \"" +
+                               std::string(text_) + "\": " + why};
     }
 
     std::string_view symbol() {
@@ -105,7 +105,7 @@ private:
         for (CompositionRow& existing : rows_)
             if (existing.name == row.name) {
                 if (existing.count > INT32_MAX - row.count)
-                    throw FormulaTextError("\"" + std::string(text_) + "\": too many atoms of one element.");
+                    throw refusal::Refusal{"\"" + std::string(text_) + "\": too many atoms of one element."};
                 existing.count += row.count;
                 return;
             }

@@ -8,15 +8,9 @@
 #include <vector>
 
 #include "chemistry/composition.h"
+#include "refusal/refusal.h"
 
 namespace results {
-
-// Formula text that names no composition. The message is meant for the user and
-// quotes the part at fault.
-class FormulaTextError : public std::invalid_argument {
-public:
-    using std::invalid_argument::invalid_argument;
-};
 
 // Longest formula text read; no molecule that is weighed needs more.
 inline constexpr std::size_t kMaxFormulaTextLength = 1000;
@@ -26,7 +20,7 @@ inline constexpr std::size_t kMaxFormulaTextLength = 1000;
 // gives one row at its catalogue name, exact mass and valence, each heavy isotope
 // one row named "13C" at that isotope's mass and its element's valence; rows come
 // in the order their symbols first appear, a repeated symbol adding to its row.
-// Throws FormulaTextError for an empty text, an unknown symbol or isotope, a
+// Throws refusal::Refusal, its message quoting the part at fault, for an empty text, an unknown symbol or isotope, a
 // count that is not a whole number of atoms, or anything else in the text.
 std::vector<CompositionRow> CompositionFromFormula(std::string_view text);
 

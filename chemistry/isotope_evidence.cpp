@@ -225,7 +225,7 @@ PatternEvidence PatternEvidenceScorer::score(std::span<const results::Compositio
         peaks.reserve(points.size());
         for (const results::PatternPoint& p : points) peaks.push_back({p.mz, p.abundance});
         return WeighPattern(peaks, results::CompositionMz(ion, window_.charge), window_, settings_);
-    } catch (const results::IsotopePatternError&) {
+    } catch (const refusal::Refusal&) {
         return {};
     }
 }

@@ -65,14 +65,14 @@ std::size_t nearestIsotope(const NaturalIsotopes& isotopes, double mass) {
 void checkComputable(std::span<const CompositionRow> rows) {
     for (const CompositionRow& row : rows) {
         if (row.count < 0)
-            throw IsotopePatternError("\"" + row.name + "\" has a negative count (" +
+            throw refusal::Refusal{"\"" + row.name + "\" has a negative count (" +
                                       std::to_string(row.count) +
                                       "); a composition with fewer than no atoms has no "
-                                      "isotope pattern.");
+                                      "isotope pattern.", row.name};
         if (row.count > 0 && !std::isfinite(row.exactMass))
-            throw IsotopePatternError("\"" + row.name +
+            throw refusal::Refusal{"\"" + row.name +
                                       "\" has no usable exact mass; its isotope pattern "
-                                      "cannot be computed.");
+                                      "cannot be computed.", row.name};
     }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "chemistry/composition.h"
+#include "refusal/refusal.h"
 
 namespace results {
 
@@ -33,20 +34,14 @@ struct IsotopePeak {
     std::string isotopologue;
 };
 
-// A composition that has no isotope pattern (a negative atom count). The message
-// is meant for the user.
-class IsotopePatternError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // One peak per isotopologue with at least kPeakThreshold of the most abundant
 // one's abundance, in ascending m/z, from natural (IUPAC) abundances. Rows whose
 // name is no element of the periodic table (user-defined names, unfolded isotope
 // rows such as "13C") count as one isotope at their exact mass. The peak made of
 // the isotopes the rows' exact masses stand for has exactly CompositionMass(rows);
 // the spacings to the others are the isotopes' true mass differences. Empty for a
-// composition without atoms. Throws IsotopePatternError for a negative count.
+// composition without atoms. Throws refusal::Refusal for a negative count, naming
+// its row.
 std::vector<IsotopePeak> IsotopePattern(std::span<const CompositionRow> rows, int charge);
 
 // The m/z and abundance of each peak of IsotopePattern, in the same order, without

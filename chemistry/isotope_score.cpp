@@ -238,7 +238,7 @@ IsotopeScore IsotopeScorer::score(std::span<const CompositionRow> ion) const {
     if (envelope_.peaks.empty()) return {};
     try {
         return ScorePattern(TheoreticalPattern(ion, charge_, tolerance_), envelope_, tolerance_);
-    } catch (const IsotopePatternError&) {
+    } catch (const refusal::Refusal&) {
         return {};
     }
 }

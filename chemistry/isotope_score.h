@@ -39,7 +39,7 @@ struct PatternPeak {
 std::vector<PatternPeak> MergeUnresolved(std::span<const PatternPeak> peaks, const MzTolerance& tolerance);
 
 // The ion's isotope pattern at the signed charge (m/z spacing 1.00336/|z| for 13C),
-// merged at the tolerance, highest peak 1. Throws IsotopePatternError as
+// merged at the tolerance, highest peak 1. Throws refusal::Refusal as
 // IsotopePattern does.
 std::vector<PatternPeak> TheoreticalPattern(std::span<const CompositionRow> ion, int charge,
                                             const MzTolerance& tolerance);

@@ -58,8 +58,8 @@ IsotopeViewRows IsotopeViewRowsFor(std::span<const CompositionRow> hit, double h
     std::vector<IsotopePeak> peaks;
     try {
         peaks = IsotopePattern(parent, charge);
-    } catch (const IsotopePatternError& error) {
-        view.patternError = error.what();
+    } catch (const refusal::Refusal& refused) {
+        view.patternError = refused.what;
         return view;
     }
     for (const GroupSpan& span : nominalGroups(peaks)) {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <memory>
 
-#include "fileio/problem.h"
+#include "refusal/refusal.h"
 #include "spectra/spectrum_reader.h"
 
 namespace results {
@@ -16,7 +16,7 @@ MeasuredSpectrum MeasuredOf(const spectra::Spectrum& spectrum, const std::string
         measured.peaks.push_back({p.mz, p.intensity});
         any = any || p.intensity > 0.0;
     }
-    if (!any) throw SpectrumFileError(where + ": holds no peak with an intensity above 0");
+    if (!any) throw refusal::OfFile(where, "holds no peak with an intensity above 0");
     // A line given twice (lists pasted together) is one peak, not two: two
     // copies halved the detection limit the scores derive and changed them.
     // Among the peaks of one m/z (few), each later copy of an earlier one goes.
@@ -36,15 +36,11 @@ MeasuredSpectrum MeasuredOf(const spectra::Spectrum& spectrum, const std::string
 MeasuredSpectrum ReadSpectrum(std::istream& in, const std::string& name) {
     // The plain-text reader of spectra/ reads the stream, through its buffer, as
     // one spectrum.
-    try {
-        auto reader = spectra::ReadSpectra(std::make_unique<std::istream>(in.rdbuf()), name, spectra::Format::Text);
-        spectra::Spectrum spectrum;
-        fileio::Problem skipped;
-        if (reader->next(spectrum, skipped) == spectra::ReadOutcome::Skipped) throw SpectrumFileError(skipped.what);
-        return MeasuredOf(spectrum, name);
-    } catch (const fileio::Problem& problem) {
-        throw SpectrumFileError(problem.what);
-    }
+    auto reader = spectra::ReadSpectra(std::make_unique<std::istream>(in.rdbuf()), name, spectra::Format::Text);
+    spectra::Spectrum spectrum;
+    refusal::Refusal skipped;
+    if (reader->next(spectrum, skipped) == spectra::ReadOutcome::Skipped) throw skipped;
+    return MeasuredOf(spectrum, name);
 }
 
 std::vector<MeasuredPeak> PeaksInPercent(const MeasuredSpectrum& spectrum, double low, double high) {
@@ -62,11 +58,7 @@ std::vector<MeasuredPeak> PeaksInPercent(const MeasuredSpectrum& spectrum, doubl
 }
 
 MeasuredSpectrum ReadSpectrumFile(const std::string& path, const spectra::SpectrumChoice& choice) {
-    try {
-        return MeasuredOf(spectra::ChooseSpectrum(path, choice), path);
-    } catch (const fileio::Problem& problem) {
-        throw SpectrumFileError(problem.what);
-    }
+    return MeasuredOf(spectra::ChooseSpectrum(path, choice), path);
 }
 
 }  // namespace results

@@ -12,6 +12,7 @@
 
 #include "spectra/spectrum.h"
 #include "spectra/spectrum_choice.h"
+#include "refusal/refusal.h"
 
 namespace results {
 
@@ -30,20 +31,15 @@ struct MeasuredSpectrum {
 // in percent of the highest of them: what a plot of that range shows.
 std::vector<MeasuredPeak> PeaksInPercent(const MeasuredSpectrum& spectrum, double low, double high);
 
-// A file that is no measured spectrum; the message names the file and the line.
-class SpectrumFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Reads "m/z intensity" lines: the m/z is above 0, the intensity is 0 or more,
 // further fields that are no numbers are ignored; a line of more than two
 // numbers is read by a header line naming its columns ("#SEC MZ INT"), or
-// refused. `name` is the file's name in messages. Throws SpectrumFileError for a
+// refused. `name` is the file's name in messages. Throws refusal::Refusal, naming
+// the file and the line, for a
 // refused line, an unreadable file, or a file without a peak of any intensity.
 MeasuredSpectrum ReadSpectrum(std::istream& in, const std::string& name);
 // The spectrum of the file at path, of any format spectra/ reads: its only one,
-// or the one `choice` names. Throws SpectrumFileError as ReadSpectrum does, and
+// or the one `choice` names. Throws refusal::Refusal as ReadSpectrum does, and
 // for a file of several spectra that the choice does not narrow down to one.
 MeasuredSpectrum ReadSpectrumFile(const std::string& path, const spectra::SpectrumChoice& choice = {});
 // The peaks of a spectrum read by spectra/, as a measured spectrum; `where`

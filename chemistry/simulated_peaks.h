@@ -22,7 +22,7 @@ struct SpectrumSimulation {
     std::uint64_t seed = 1;
 };
 
-// The ion's spectrum at the signed charge; throws IsotopePatternError as
+// The ion's spectrum at the signed charge; throws refusal::Refusal as
 // IsotopePattern does.
 MeasuredSpectrum SimulateSpectrum(std::span<const CompositionRow> ion, int charge,
                                   const SpectrumSimulation& simulation);

@@ -22,8 +22,8 @@ std::vector<int> countsOver(const std::vector<search::ElementRow>& set, const st
     std::vector<results::CompositionRow> rows;
     try {
         rows = results::CompositionFromFormula(formula);
-    } catch (const results::FormulaTextError& e) {
-        throw Problem{std::string("--formula ") + e.what(), "--formula"};
+    } catch (const Problem& refused) {
+        throw Problem{"--formula " + refused.what, "--formula"};
     }
     std::vector<int> counts(set.size(), 0);
     for (const results::CompositionRow& row : rows) {

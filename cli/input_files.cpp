@@ -53,19 +53,20 @@ std::shared_ptr<const results::MeasuredSpectrum> ReadSpectrumOption(const std::s
                                                                    const spectra::SpectrumChoice& choice) {
     try {
         return std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrumFile(path, choice));
-    } catch (const results::SpectrumFileError& e) {
-        throw Problem{option + " " + e.what(), option};
+    } catch (const Problem& refused) {
+        throw Problem{option + " " + refused.what, option};
     }
 }
 
 std::shared_ptr<const results::MeasuredSpectrum> ReadSpectrumStream(const std::string& option, std::istream& in) {
+    results::MeasuredSpectrum spectrum;
     try {
-        results::MeasuredSpectrum spectrum = results::ReadSpectrum(in, "standard input");
-        if (in.bad()) throw Problem{option + " -: standard input could not be read to its end", option};
-        return std::make_shared<const results::MeasuredSpectrum>(std::move(spectrum));
-    } catch (const results::SpectrumFileError& e) {
-        throw Problem{option + " " + e.what(), option};
+        spectrum = results::ReadSpectrum(in, "standard input");
+    } catch (const Problem& refused) {
+        throw Problem{option + " " + refused.what, option};
     }
+    if (in.bad()) throw Problem{option + " -: standard input could not be read to its end", option};
+    return std::make_shared<const results::MeasuredSpectrum>(std::move(spectrum));
 }
 
 search::Adduct ReadAdductOption(const std::string& name, const std::string& text) {

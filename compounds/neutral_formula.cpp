@@ -126,8 +126,8 @@ NeutralFormula NeutralHillFormula(std::string_view text) {
     std::vector<results::CompositionRow> rows;
     try {
         rows = results::CompositionFromFormula(bracketedIsotopes(atoms));
-    } catch (const results::FormulaTextError& e) {
-        result.fault = e.what();
+    } catch (const refusal::Refusal& refused) {
+        result.fault = refused.what;
         return result;
     }
     std::vector<elements::NamedCount> named;

@@ -1,5 +1,7 @@
 #include "fileio/peak_lines.h"
 
+#include "refusal/refusal.h"
+
 #include <cerrno>
 #include <cmath>
 #include <cstdlib>
@@ -46,7 +48,7 @@ void ReadPeakLines(std::istream& in, const std::string& name,
     for (std::size_t number = 1; ReadBoundedLine(in, kMaxPeakLineLength, bounded); ++number) {
         if (bounded.tooLong) {
             const std::string reason = "longer than " + std::to_string(kMaxPeakLineLength) + " characters";
-            throw PeakFileError(PeakLineWhere(name, number) + " " + reason, number, reason);
+            throw refusal::AtLine(name, number, reason);
         }
         const std::string_view line = bounded.text;
         const std::size_t start = line.find_first_not_of(" \t");
@@ -55,7 +57,7 @@ void ReadPeakLines(std::istream& in, const std::string& name,
         onLine(number, fields);
     }
     // A read that failed part-way would leave out the rest of the file unseen.
-    if (in.bad()) throw PeakFileError(name + ": could not be read to its end", 0, "could not be read to its end");
+    if (in.bad()) throw refusal::OfFile(name, "could not be read to its end");
 }
 
 bool ParseFiniteReal(std::string_view field, double& value, const char*& fault) {

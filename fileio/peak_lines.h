@@ -14,22 +14,13 @@
 #include <string_view>
 #include <utility>
 #include <vector>
+#include "refusal/refusal.h"
 
 namespace fileio {
 
 // A peak line holds an m/z, perhaps an intensity and a note; a longer line is
 // refused without being held whole.
 inline constexpr std::size_t kMaxPeakLineLength = 4096;
-
-// A file that cannot be read as peak lines; the message names the file and, where
-// there is one, the line, in words for the user.
-class PeakFileError : public std::runtime_error {
-public:
-    PeakFileError(const std::string& message, std::size_t line, std::string reason)
-        : std::runtime_error(message), line(line), reason(std::move(reason)) {}
-    std::size_t line;    // from 1; 0 when the fault is the whole file's
-    std::string reason;  // the message without the file's name and line
-};
 
 // The fields of one line: from its first character that is no blank or tab, each
 // field ends at a blank, tab, comma or semicolon; blanks around one comma or
@@ -41,7 +32,7 @@ using PeakLineFields = std::span<const std::string_view>;
 void SplitPeakFields(std::string_view line, std::vector<std::string_view>& fields);
 
 // Calls onLine(lineNumber, fields) for every line that is neither blank nor a
-// comment, in file order; lines are numbered from 1. Throws PeakFileError naming
+// comment, in file order; lines are numbered from 1. Throws refusal::Refusal naming
 // `name` when a line is longer than kMaxPeakLineLength or the file cannot be read
 // to its end; whatever onLine throws passes through.
 void ReadPeakLines(std::istream& in, const std::string& name,

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "fileio/peak_lines.h"
+#include "refusal/refusal.h"
 #include "fragments/fragment_priors_text.h"
 
 namespace fragments {
@@ -18,7 +19,7 @@ double BinnedLogOdds::at(double x) const {
 namespace {
 
 [[noreturn]] void refuse(const std::string& name, std::size_t line, const std::string& reason) {
-    throw PriorsFileError(fileio::PeakLineWhere(name, line) + " " + reason);
+    throw refusal::AtLine(name, line, reason);
 }
 
 double number(const std::string& name, std::size_t line, std::string_view field) {
@@ -65,36 +66,32 @@ void setting(FragmentPriors& p, const std::string& name, std::size_t line, std::
 
 FragmentPriors ReadFragmentPriors(std::istream& in, const std::string& name) {
     FragmentPriors priors;
-    try {
-        fileio::ReadPeakLines(in, name, [&](std::size_t line, fileio::PeakLineFields fields) {
-            const std::string_view kind = fields[0];
-            const auto want = [&](std::size_t n) {
-                if (fields.size() != n)
-                    refuse(name, line, "a \"" + std::string(kind) + "\" line has " + std::to_string(n) + " fields.");
-            };
-            if (kind == "setting") {
-                want(3);
-                setting(priors, name, line, fields[1], number(name, line, fields[2]));
-            } else if (kind == "loss") {
-                want(3);
-                if (!priors.commonLoss.emplace(std::string(fields[1]), number(name, line, fields[2])).second)
-                    refuse(name, line, "the loss " + std::string(fields[1]) + " is given twice.");
-            } else if (kind == "bin") {
-                want(4);
-                BinnedLogOdds* table = tableNamed(priors, fields[1]);
-                if (table == nullptr) refuse(name, line, "\"" + std::string(fields[1]) + "\" is no table of the fragment priors.");
-                const double low = number(name, line, fields[2]);
-                if (!table->lows.empty() && !(low > table->lows.back()))
-                    refuse(name, line, "the bins of " + std::string(fields[1]) + " must ascend.");
-                table->lows.push_back(low);
-                table->values.push_back(number(name, line, fields[3]));
-            } else {
-                refuse(name, line, "\"" + std::string(kind) + "\" starts no line of the fragment priors.");
-            }
-        });
-    } catch (const fileio::PeakFileError& e) {
-        throw PriorsFileError(e.what());
-    }
+    fileio::ReadPeakLines(in, name, [&](std::size_t line, fileio::PeakLineFields fields) {
+        const std::string_view kind = fields[0];
+        const auto want = [&](std::size_t n) {
+            if (fields.size() != n)
+                refuse(name, line, "a \"" + std::string(kind) + "\" line has " + std::to_string(n) + " fields.");
+        };
+        if (kind == "setting") {
+            want(3);
+            setting(priors, name, line, fields[1], number(name, line, fields[2]));
+        } else if (kind == "loss") {
+            want(3);
+            if (!priors.commonLoss.emplace(std::string(fields[1]), number(name, line, fields[2])).second)
+                refuse(name, line, "the loss " + std::string(fields[1]) + " is given twice.");
+        } else if (kind == "bin") {
+            want(4);
+            BinnedLogOdds* table = tableNamed(priors, fields[1]);
+            if (table == nullptr) refuse(name, line, "\"" + std::string(fields[1]) + "\" is no table of the fragment priors.");
+            const double low = number(name, line, fields[2]);
+            if (!table->lows.empty() && !(low > table->lows.back()))
+                refuse(name, line, "the bins of " + std::string(fields[1]) + " must ascend.");
+            table->lows.push_back(low);
+            table->values.push_back(number(name, line, fields[3]));
+        } else {
+            refuse(name, line, "\"" + std::string(kind) + "\" starts no line of the fragment priors.");
+        }
+    });
     return priors;
 }
 

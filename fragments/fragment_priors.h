@@ -13,6 +13,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <vector>
+#include "refusal/refusal.h"
 
 namespace fragments {
 
@@ -51,15 +52,10 @@ struct FragmentPriors {
     BinnedLogOdds intensity;
 };
 
-// A priors text that cannot be read; the message names the text and the line.
-class PriorsFileError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
 // Reads the line form of fragment_priors.tsv: "setting NAME VALUE",
 // "loss FORMULA LOGODDS", "bin TABLE LOW LOGODDS" (bins of a table in ascending
-// order of LOW), blank lines and "#" comments. Throws PriorsFileError.
+// order of LOW), blank lines and "#" comments. Throws refusal::Refusal, naming the text and
+// the line.
 FragmentPriors ReadFragmentPriors(std::istream& in, const std::string& name);
 
 // The priors fitted on the development spectra, read once from the text built

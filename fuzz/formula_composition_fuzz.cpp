@@ -25,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         if (rows.empty()) std::abort();  // an accepted text names at least one element
-    } catch (const results::FormulaTextError&) {
+    } catch (const refusal::Refusal&) {
     }
     return 0;
 }

@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         std::istringstream in(std::string(text, textSize));
         priors = fragments::ReadFragmentPriors(in, "fuzz");
-    } catch (const fragments::PriorsFileError&) {
+    } catch (const refusal::Refusal&) {
     }
     // Keep each run short: a fuzzed priors text may ask for many peaks.
     priors.maxPeaks = std::min(priors.maxPeaks, 60);

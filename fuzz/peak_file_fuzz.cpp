@@ -37,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     results::MeasuredSpectrum spectrum;
     try {
         spectrum = results::ReadSpectrum(in, "fuzz.txt");
-    } catch (const results::SpectrumFileError&) {
+    } catch (const refusal::Refusal&) {
         return 0;
     }
     const auto& peaks = spectrum.peaks;

@@ -15,6 +15,7 @@
 #include "python/bindings.h"
 #include "search/element_list.h"
 #include "search/name_field.h"
+#include "refusal/refusal.h"
 
 namespace py = pybind11;
 
@@ -139,6 +140,15 @@ void BindErrors(py::module_& m) {
     addError(m, "FormulaError", PyExc_ValueError,
              "Formula text that does not describe a molecule. `errors` lists every\n"
              "refused line as (line number from 1, reason).");
+    // A refusal of the core that no binding turned into an error of its own is a
+    // value the caller gave that cannot be used.
+    py::register_exception_translator([](std::exception_ptr thrown) {
+        try {
+            if (thrown) std::rethrow_exception(thrown);
+        } catch (const refusal::Refusal& refused) {
+            PyErr_SetString(PyExc_ValueError, refused.what.c_str());
+        }
+    });
 }
 
 void BindElementSet(py::module_& m) {

@@ -343,8 +343,8 @@ std::shared_ptr<const results::MeasuredSpectrum> spectrumOf(const py::object& gi
         }
         std::istringstream in(lines);
         return std::make_shared<const results::MeasuredSpectrum>(results::ReadSpectrum(in, what));
-    } catch (const results::SpectrumFileError& error) {
-        throw py::value_error(error.what());
+    } catch (const refusal::Refusal& refused) {
+        throw py::value_error(refused.what);
     }
 }
 

@@ -62,8 +62,8 @@ Formula parse(const std::string& text) {
     Formula formula;
     try {
         formula.rows = results::CompositionFromFormula(text);
-    } catch (const results::FormulaTextError& error) {
-        raiseFormulaError(error.what());
+    } catch (const refusal::Refusal& refused) {
+        raiseFormulaError(refused.what);
     }
     return formula;
 }

@@ -24,12 +24,12 @@ py::dict isotopePattern(const std::string& formula, int charge) {
     std::vector<results::CompositionRow> rows;
     try {
         rows = results::CompositionFromFormula(formula);
-    } catch (const results::FormulaTextError& error) {
+    } catch (const refusal::Refusal& refused) {
         py::dict attributes;
         py::list errors;
-        errors.append(py::make_tuple(1, error.what()));
+        errors.append(py::make_tuple(1, refused.what));
         attributes["errors"] = errors;
-        Raise("FormulaError", error.what(), attributes);
+        Raise("FormulaError", refused.what, attributes);
     }
     std::vector<results::IsotopePeak> peaks;
     {

@@ -18,16 +18,11 @@ std::vector<double> ReadPeakList(const std::string& path) {
 
 std::vector<double> ReadPeakStream(std::istream& in, const std::string& name) {
     std::vector<double> masses;
-    try {
-        // The first field is the mass; intensities and other columns may follow.
-        fileio::ReadPeakLines(in, name, [&](std::size_t number, fileio::PeakLineFields fields) {
-            masses.push_back(fileio::ReadMeasuredMass(fileio::PeakLineWhere(name, number), std::string(fields[0])));
-        });
-    } catch (const fileio::PeakFileError& e) {
-        // A read that failed part-way would search only the first peaks of the list.
-        if (e.line > 0) throw Problem{e.what(), name + " line " + std::to_string(e.line)};
-        throw Problem{name + ": " + e.reason, name};
-    }
+    // The first field is the mass; intensities and other columns may follow. A
+    // read that fails part-way is refused: it would search only the first peaks.
+    fileio::ReadPeakLines(in, name, [&](std::size_t number, fileio::PeakLineFields fields) {
+        masses.push_back(fileio::ReadMeasuredMass(fileio::PeakLineWhere(name, number), std::string(fields[0])));
+    });
     return masses;
 }
 

@@ -71,8 +71,8 @@ TEST(FormulaComposition, RefusesWhatIsNoFormula) {
         try {
             CompositionFromFormula(c.text);
             ADD_FAILURE() << "accepted";
-        } catch (const results::FormulaTextError& error) {
-            EXPECT_NE(std::string(error.what()).find(c.quoted), std::string::npos) << error.what();
+        } catch (const refusal::Refusal& refused) {
+            EXPECT_NE(refused.what.find(c.quoted), std::string::npos) << refused.what;
         }
     }
 }

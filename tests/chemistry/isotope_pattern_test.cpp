@@ -243,11 +243,12 @@ TEST(IsotopePattern, EmptyAndImpossibleCompositions) {
     try {
         results::IsotopePattern(std::vector<CompositionRow>{carbon(3), hydrogen(-2)}, 0);
         FAIL() << "a negative count was accepted";
-    } catch (const results::IsotopePatternError& e) {
-        EXPECT_NE(std::string(e.what()).find("\"Hydrogen\" has a negative count (-2)"), std::string::npos) << e.what();
+    } catch (const refusal::Refusal& e) {
+        EXPECT_NE(e.what.find("\"Hydrogen\" has a negative count (-2)"), std::string::npos) << e.what;
+        EXPECT_EQ(e.where, "Hydrogen");
     }
     EXPECT_THROW(results::IsotopePattern(std::vector<CompositionRow>{{"Xq", 2, INFINITY, 1}}, 0),
-                 results::IsotopePatternError);
+                 refusal::Refusal);
 }
 
 }  // namespace

@@ -20,11 +20,11 @@ results::MeasuredSpectrum read(const std::string& text) {
     return results::ReadSpectrum(in, "scan.txt");
 }
 
-std::string refusal(const std::string& text) {
+std::string refusalOf(const std::string& text) {
     try {
         read(text);
-    } catch (const results::SpectrumFileError& e) {
-        return e.what();
+    } catch (const refusal::Refusal& e) {
+        return e.what;
     }
     return "(accepted)";
 }
@@ -96,7 +96,7 @@ TEST(MeasuredSpectrum, RefusedLinesSayWhereAndWhy) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 40));
-        EXPECT_EQ(refusal(c.text), c.message);
+        EXPECT_EQ(refusalOf(c.text), c.message);
     }
 }
 
@@ -107,8 +107,9 @@ TEST_F(SpectrumFile, ReadFromDiskOrRefusedWhenMissing) {
     try {
         results::ReadSpectrumFile(missing);
         FAIL() << "a missing file was read";
-    } catch (const results::SpectrumFileError& e) {
-        EXPECT_EQ(std::string(e.what()), missing + ": cannot be opened");
+    } catch (const refusal::Refusal& e) {
+        EXPECT_EQ(e.what, missing + ": cannot be opened");
+        EXPECT_EQ(e.where, missing);
     }
     const std::string scan = write("scan.txt", "195.0877 1000\n196.0911 95.5\n");
     EXPECT_EQ(results::ReadSpectrumFile(scan).peaks.size(), 2u);

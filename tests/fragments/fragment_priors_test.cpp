@@ -50,8 +50,12 @@ TEST(FragmentPriors, RefusesWhatIsNoPriorWithItsLine) {
         try {
             read(c.text);
             ADD_FAILURE() << "accepted";
-        } catch (const fragments::PriorsFileError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+        } catch (const refusal::Refusal& e) {
+            // The line at fault, for a caller that points at it, beside the sentence.
+            EXPECT_EQ(e.what, c.message);
+            EXPECT_EQ(e.path, "p.tsv");
+            EXPECT_EQ(e.where, "p.tsv line " + std::to_string(e.line));
+            EXPECT_EQ(c.message.rfind(e.where + ": ", 0), 0u);
         }
     }
 }

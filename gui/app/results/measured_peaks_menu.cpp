@@ -9,6 +9,7 @@
 #include "gui/app/shell/panel_registry.h"
 #include "gui/toolkit/toolkit.h"
 #include "gui/ui/morvex_ids.h"
+#include "refusal/refusal.h"
 
 namespace {
 
@@ -40,9 +41,9 @@ void loadSpectrumAt(const std::string& path) {
         // searches never disagree on which one is loaded.
         showSpectrumName(spectrumText(loaded));
         SetLoadedSpectrum(std::move(loaded));
-    } catch (const results::SpectrumFileError& e) {
+    } catch (const refusal::Refusal& refused) {
         // The spectrum loaded before, if any, stays.
-        MessagePopup("Error", std::string("The measured spectrum could not be loaded: ") + e.what());
+        MessagePopup("Error", "The measured spectrum could not be loaded: " + refused.what);
     }
 }
 

@@ -103,8 +103,6 @@ void loadMsmsAt(const std::string& path) {
         SetLoadedMsms(std::move(loaded));
     } catch (const fileio::Problem& problem) {
         MessagePopup("Error", kCouldNotLoad + problem.what);
-    } catch (const results::SpectrumFileError& e) {
-        MessagePopup("Error", kCouldNotLoad + std::string(e.what()));
     }
 }
 
