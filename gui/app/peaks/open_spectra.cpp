@@ -11,6 +11,7 @@
 #include "fileio/atomic_write.h"
 #include "fileio/problem.h"
 #include "gui/app/results/measured_peaks_menu.h"
+#include "gui/app/results/msms_menu.h"
 #include "gui/app/shell/panel_registry.h"
 #include "gui/app/shell/views.h"
 #include "gui/toolkit/toolkit.h"
@@ -113,20 +114,24 @@ void useSpectrum(int row) {
         const spectra::Spectrum spectrum = spectra::ChooseSpectrum(gList.path, choice);
         loaded.spectrum = std::make_shared<const results::MeasuredSpectrum>(
             results::MeasuredOf(spectrum, spectra::SpectrumWhere(gList.path, spectrum)));
-        loaded.fileName = fileNameOf(gList.path) + " spectrum " + std::to_string(listed.index + 1) +
-                          (spectrum.id.empty() ? std::string() : " \"" + spectrum.id + "\"");
+        loaded.fileName = fileNameOf(gList.path);
+        loaded.spectrumName = std::to_string(listed.index + 1) + (spectrum.id.empty() ? "" : " \"" + spectrum.id + "\"");
     } catch (const fileio::Problem& problem) {
         MessagePopup(kTitle, "The spectrum could not be read: " + problem.what);
         return;
     } catch (const results::SpectrumFileError& e) {
-        MessagePopup(kTitle, std::string("The spectrum cannot be the measured spectrum: ") + e.what());
+        MessagePopup(kTitle, std::string("The spectrum cannot be used: ") + e.what());
         return;
     }
-    UseMeasuredSpectrum(std::move(loaded));
-    // An MS/MS spectrum was measured from its precursor: that is the mass to search.
+    // An MS/MS spectrum holds the fragments of its precursor, not the precursor's
+    // isotope pattern: it explains the hits of that mass. Any other spectrum is
+    // the one their isotope patterns are scored against.
     if (listed.msLevel >= 2 && listed.precursorMz) {
+        UseMsmsSpectrum(std::move(loaded));
         SetCtrlVal(registry::MainPanel(), ids::PANEL::MASS, *listed.precursorMz);
         MirrorSetting(registry::MainPanel(), registry::MiniPanel(), ids::PANEL::MASS);
+    } else {
+        UseMeasuredSpectrum(std::move(loaded));
     }
 }
 

@@ -1,8 +1,9 @@
 // File > Open Spectra...: the spectra of an mzML, mzXML, MGF, MSP or MassBank
 // file (or a plain-text spectrum) listed in the SPECTRA panel, one row each
-// (scan, retention time, MS level, precursor m/z, peak count, title); Use
-// Spectrum takes the selected one as the measured spectrum and, for an MS/MS
-// spectrum, its precursor m/z as the measured mass. Only the list is held
+// (scan, retention time, MS level, precursor m/z, peak count, title). Use
+// Spectrum takes the selected one as the measured spectrum, or an MS/MS
+// spectrum with its precursor as the MS/MS spectrum and the precursor m/z as
+// the measured mass. Only the list is held
 // (spectra::ListSpectra): the chosen spectrum is read again from the file.
 #pragma once
 

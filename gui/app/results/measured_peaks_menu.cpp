@@ -23,7 +23,8 @@ void showSpectrumName(const std::string& text) {
 std::string spectrumText(const LoadedSpectrum& loaded) {
     if (!loaded.spectrum) return {};
     const std::size_t peaks = loaded.spectrum->peaks.size();
-    return "Measured spectrum: " + loaded.fileName + " (" + std::to_string(peaks) +
+    const std::string which = loaded.spectrumName.empty() ? "" : ", spectrum " + loaded.spectrumName;
+    return "Measured spectrum: " + loaded.fileName + which + " (" + std::to_string(peaks) +
            (peaks == 1 ? " peak" : " peaks") + "); hits are scored against it.";
 }
 

@@ -133,6 +133,11 @@ void LoadMsmsFile(const std::string& path) {
     }
 }
 
+void UseMsmsSpectrum(LoadedSpectrum loaded) {
+    showMsmsName(msmsText(loaded));
+    SetLoadedMsms(std::move(loaded));
+}
+
 void LoadMsms_callback(int, int, void*, int) {
     try {
         loadMsms();

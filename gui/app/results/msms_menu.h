@@ -6,10 +6,15 @@
 
 #include <string>
 
+#include "chemistry/loaded_peaks.h"
+
 struct CallbackTable;
 
 // Loads the MS/MS spectrum in `path` as the menu would once the file is chosen.
 void LoadMsmsFile(const std::string& path);
+// Takes `loaded` as the run's MS/MS spectrum (one chosen out of a file of many,
+// File > Open Spectra) and names it on the main panel.
+void UseMsmsSpectrum(LoadedSpectrum loaded);
 
 void LoadMsms_callback(int menuBar, int menuItem, void* callbackData, int panel);
 void UnloadMsms_callback(int menuBar, int menuItem, void* callbackData, int panel);

@@ -24,9 +24,11 @@ protected:
     void SetUp() override {
         ResultsApp::SetUp();
         ClearLoadedSpectrum();
+        ClearLoadedMsms();
     }
     void TearDown() override {
         ClearLoadedSpectrum();
+        ClearLoadedMsms();
         ResultsApp::TearDown();
     }
     int open(const std::string& file) {
@@ -34,6 +36,11 @@ protected:
         toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::OPENSPECTRA);
         const std::vector<int> panels = toolkit_testing::LoadedPanels(SPECTRA);
         return panels.empty() ? 0 : panels.back();
+    }
+    static std::vector<double> mzOf(const results::MeasuredSpectrum& spectrum) {
+        std::vector<double> mz;
+        for (const auto& p : spectrum.peaks) mz.push_back(p.mz);
+        return mz;
     }
     std::vector<std::string> row(int panel, int r) {
         std::vector<std::string> cells{std::to_string(cell<int>(panel, spectra_ids::TABLE, 1, r))};
@@ -58,28 +65,25 @@ TEST_F(OpenSpectra, ListsEachSpectrumAndTakesTheChosenOne) {
     EXPECT_EQ(messages[0].substr(0, messages[0].find(" spectrum 3")),
               "Open Spectra: Spectra that could not be read are not listed; the first: " + file);
 
-    struct Case {
-        int row;
-        double mass;  // the main panel's Mass after Use Spectrum
-        std::vector<double> mz;
-    } const cases[] = {
-        {1, 100.0, {195.0877, 196.0910}},       // a survey scan leaves the mass alone
-        {2, 195.0877, {110.0713, 138.0662}},    // an MS/MS scan brings its precursor
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.row);
-        SetActiveTableCell(panel, spectra_ids::TABLE, MakePoint(1, c.row));
-        press(panel, spectra_ids::USE);
-        const LoadedSpectrum& loaded = CurrentLoadedSpectrum();
-        ASSERT_TRUE(loaded.spectrum);
-        std::vector<double> mz;
-        for (const auto& p : loaded.spectrum->peaks) mz.push_back(p.mz);
-        EXPECT_EQ(mz, c.mz);
-        EXPECT_EQ(realValue(mainPanel, ids::PANEL::MASS), c.mass);
-        EXPECT_EQ(realValue(miniPanel, ids::MINI_PANEL::MASS), c.mass);
-        EXPECT_NE(textValue(mainPanel, ids::PANEL::SPECTRUM).find("run.mgf spectrum " + std::to_string(c.row)),
-                  std::string::npos);
-    }
+    // A survey scan becomes the measured spectrum and leaves the mass alone.
+    SetActiveTableCell(panel, spectra_ids::TABLE, MakePoint(1, 1));
+    press(panel, spectra_ids::USE);
+    ASSERT_TRUE(CurrentLoadedSpectrum().spectrum);
+    EXPECT_EQ(mzOf(*CurrentLoadedSpectrum().spectrum), (std::vector<double>{195.0877, 196.0910}));
+    EXPECT_FALSE(CurrentLoadedMsms().spectrum);
+    EXPECT_EQ(realValue(mainPanel, ids::PANEL::MASS), 100.0);
+    EXPECT_NE(textValue(mainPanel, ids::PANEL::SPECTRUM).find("run.mgf, spectrum 1 \"survey\""), std::string::npos)
+        << textValue(mainPanel, ids::PANEL::SPECTRUM);
+    // An MS/MS scan becomes the MS/MS spectrum, its precursor the mass, on both panels.
+    SetActiveTableCell(panel, spectra_ids::TABLE, MakePoint(1, 2));
+    press(panel, spectra_ids::USE);
+    ASSERT_TRUE(CurrentLoadedMsms().spectrum);
+    EXPECT_EQ(mzOf(*CurrentLoadedMsms().spectrum), (std::vector<double>{110.0713, 138.0662}));
+    EXPECT_EQ(mzOf(*CurrentLoadedSpectrum().spectrum), (std::vector<double>{195.0877, 196.0910})) << "kept";
+    EXPECT_EQ(realValue(mainPanel, ids::PANEL::MASS), 195.0877);
+    EXPECT_EQ(realValue(miniPanel, ids::MINI_PANEL::MASS), 195.0877);
+    EXPECT_NE(textValue(mainPanel, ids::PANEL::MSMS).find("run.mgf, spectrum 2 \"caffeine\""), std::string::npos)
+        << textValue(mainPanel, ids::PANEL::MSMS);
 }
 
 TEST_F(OpenSpectra, FilesThatCannotBeReadAreToldInWords) {
