@@ -53,55 +53,10 @@ void EnumerateCounts(const search::Enumeration& e, int k) {
     e.S[k].count = e.B[k].min;
 }
 
-namespace {
-
-bool acceptedByDbeRules(double dbe, const search::AcceptanceSettings& s) {
-    if (dbe > s.maxDbe) return false;
-    if (s.radicals) return dbe >= 0.0;
-    if (s.showAll) return true;
-    return std::floor(dbe) == dbe && dbe >= 0.0;
-}
-
-}  // namespace
-
 void OUT(const search::Enumeration& e, int z) {
     double partial = 0.0;
     for (int i = 1; i < e.n; ++i) partial += e.S[i].exactMass * e.S[i].count;
     OUTOfSum(e, z, partial);
 }
 
-void OUTOfSum(const search::Enumeration& e, int z, double partial) {
-    const double q = std::fabs(static_cast<double>(z));
-    const double m0 = e.S[0].exactMass;
-    const ElementBound& fill = e.B[0];
-
-    partial = search::MassToCharge(partial, z);
-    const double remaining = e.M - partial;
-
-    const double quotient = std::floor(z != 0 ? remaining / (m0 / q) : remaining / m0);
-    // Both candidates (k and k + 1) lie outside any int bound when the quotient is
-    // beyond the int range; testing first keeps the conversion defined.
-    if (!(quotient >= static_cast<double>(INT_MIN) && quotient <= static_cast<double>(INT_MAX))) return;
-    int k = static_cast<int>(quotient);
-    if (k < 0) k = k + 1;
-
-    double F = z != 0 ? partial + k * m0 / q : partial + k * m0;
-    const double tolerance = e.M * e.ppm / search::kPpmScale;
-    if (!(std::fabs(F - e.M) < tolerance && fill.min <= k && k <= fill.max)) {
-        if (k == INT_MAX) return;  // the second candidate lies above every bound
-        k = k + 1;
-        if (k > fill.max || k < fill.min) return;
-        F = z != 0 ? F + m0 / q : F + m0;
-        if (!(std::fabs(F - e.M) < tolerance)) return;
-    }
-    e.S[0].count = k;
-
-    double sum = 0.0;
-    for (int i = 0; i < e.n; ++i)
-        sum += static_cast<double>(static_cast<std::int64_t>(e.S[i].count) * (static_cast<std::int64_t>(e.S[i].valence) - 2));
-    const double dbe = search::DoubleBondEquivalent(sum, z);
-    if (!acceptedByDbeRules(dbe, e.settings)) return;
-
-    for (int i = 0; i < e.n; ++i) e.rowCounts[e.S[i].row - 1] = e.S[i].count;
-    e.sink(search::HitView{e.M, (e.M - F) / e.M * search::kPpmScale, dbe, F, e.rowCounts});
-}
+void OUTOfSum(const search::Enumeration& e, int z, double partial) { search::HitTest(e, z).report(e, partial); }

@@ -149,7 +149,7 @@ struct Window {
 
 class FastWalk {
 public:
-    explicit FastWalk(const Enumeration& e) : e_(e), z_(e.B[0].charge), last_(e.n - 1) {
+    explicit FastWalk(const Enumeration& e) : e_(e), z_(e.B[0].charge), last_(e.n - 1), test_(e, z_) {
         const Window window(e);
         const double margin = window.margin;
         lowEdge_ = window.low;
@@ -545,7 +545,7 @@ private:
     void judge(int k, std::int64_t c, double enumerated) {
         e_.S[k].count = static_cast<int>(c);
         if (checkMassLimit(enumerated) == 0) {
-            OUTOfSum(e_, z_, enumerated);
+            test_.report(e_, enumerated);
             e_.S[0].count = min_[0];
         }
         e_.S[k].count = min_[k];
@@ -555,7 +555,7 @@ private:
     // the fill element at 0 atoms its sum adds 0.0 first, which changes nothing,
     // so the two sums are the same; otherwise it is formed afresh.
     int checkMassLimit(double enumerated) const {
-        if (min_[0] == 0) return CheckMassLimitOfSum(e_, z_, enumerated);
+        if (min_[0] == 0) return test_.massLimit(enumerated);
         return CheckMassLimit(e_, z_);
     }
 
@@ -802,7 +802,7 @@ private:
         double enumerated = prefix;
         for (int k = tailFirst_; k <= last_; ++k) enumerated = enumerated + mass_[k] * static_cast<double>(e_.S[k].count);
         if (checkMassLimit(enumerated) == 0) {
-            OUTOfSum(e_, z_, enumerated);
+            test_.report(e_, enumerated);
             e_.S[0].count = min_[0];
         }
         for (int k = tailFirst_; k <= last_; ++k) e_.S[k].count = min_[k];
@@ -811,6 +811,7 @@ private:
     Enumeration e_;
     int z_;
     int last_;
+    HitTest test_;  // the exact judgement's constants
     double lowEdge_ = 0.0;
     double highEdge_ = 0.0;
     double fillMass_ = 0.0;
