@@ -16,6 +16,8 @@ namespace search {
 
 namespace {
 
+__extension__ typedef unsigned __int128 Wide;  // GCC's and Clang's 128-bit integer
+
 // Relative safety margin of the estimates. Running sums of a dozen terms are off
 // by a few parts in 10^15 at most; a margin a million times larger still costs
 // nothing measurable, since the window itself is parts per million wide.
@@ -115,6 +117,10 @@ struct TailTable {
     };
     int first = 0;                     // the first tail level
     std::vector<std::uint32_t> sizes;  // counts per tail level
+    // Per level, 2^64 / size rounded up (0 for a size of 1): an entry's number is
+    // taken apart into counts by multiplications, exact for every 32-bit number,
+    // where a division per level took half of the judgement's time.
+    std::vector<std::uint64_t> inverses;
     std::vector<Entry> entries;
     std::vector<std::uint32_t> groupStart;
     int groupCount = 1;
@@ -615,6 +621,8 @@ private:
         tail_ = table.get();
         tailSize_ = &table->sizes;
         for (int k = tailFirst_; k <= last_; ++k) table->sizes.push_back(static_cast<std::uint32_t>(size[k]));
+        for (std::uint32_t levelSize : table->sizes)
+            table->inverses.push_back(levelSize > 1 ? UINT64_MAX / levelSize + 1 : 0);
         double prefixLeast = 0.0;
         for (int k = 1; k < tailFirst_; ++k) prefixLeast += mass_[k] * static_cast<double>(min_[k]);
         const double heaviestTail = highEdge_ - prefixLeast - fillMass_ * fillMin_ + margin_;
@@ -784,14 +792,21 @@ private:
 
     void judgeTail(std::uint32_t index, double prefix) {
         bool withinBounds = true;
+        const std::uint32_t* const sizes = tail_->sizes.data();
+        const std::uint64_t* const inverses = tail_->inverses.data();
         for (int k = last_; k >= tailFirst_; --k) {
-            const std::uint32_t size = (*tailSize_)[static_cast<std::size_t>(k - tailFirst_)];
-            const std::int64_t count = min_[k] + static_cast<std::int64_t>(index % size);
+            const std::size_t level = static_cast<std::size_t>(k - tailFirst_);
+            const std::uint32_t size = sizes[level];
+            // index / size: the high word of index * ceil(2^64 / size), for any
+            // 32-bit index and size above 1.
+            const std::uint32_t quotient =
+                size > 1 ? static_cast<std::uint32_t>((static_cast<Wide>(inverses[level]) * index) >> 64) : index;
+            const std::int64_t count = min_[k] + static_cast<std::int64_t>(index - quotient * size);
             // A table made for a run of searches may list counts beyond this
             // search's own maximum (derived from a larger mass).
             withinBounds = withinBounds && count <= max_[k];
             e_.S[k].count = static_cast<int>(count);
-            index /= size;
+            index = quotient;
         }
         if (!withinBounds) {
             for (int k = tailFirst_; k <= last_; ++k) e_.S[k].count = min_[k];
