@@ -34,6 +34,31 @@ constexpr double kTailTableReuse = 64;
 // would cost more than it saves.
 constexpr std::size_t kParallelEntries = 1 << 16;
 
+// Sorts numbers of the tail table into rising order. Past a few dozen, by their
+// bytes from the lowest up (as many bytes as the largest has), which costs a
+// few passes over them where a comparison sort of the thousands one prefix can
+// have took a tenth of a whole search; `scratch` is the passes' other array.
+void SortEntryNumbers(std::vector<std::uint32_t>& numbers, std::vector<std::uint32_t>& scratch) {
+    constexpr std::size_t kCompared = 64;
+    if (numbers.size() <= kCompared) {
+        std::sort(numbers.begin(), numbers.end());
+        return;
+    }
+    std::uint32_t all = 0;
+    for (std::uint32_t n : numbers) all |= n;
+    const int passes = (std::bit_width(all) + 7) / 8;
+    std::size_t count[4][256] = {};
+    for (std::uint32_t n : numbers)
+        for (int pass = 0; pass < passes; ++pass) ++count[pass][(n >> (8 * pass)) & 0xff];
+    scratch.resize(numbers.size());
+    for (int pass = 0; pass < passes; ++pass) {
+        std::size_t start = 0;
+        for (std::size_t& c : count[pass]) start += std::exchange(c, start);
+        for (std::uint32_t n : numbers) scratch[count[pass][(n >> (8 * pass)) & 0xff]++] = n;
+        numbers.swap(scratch);
+    }
+}
+
 // Runs work(part, begin, end) over [0, count) cut into `threads` runs of
 // consecutive indices, each on a thread of its own (the first on the calling
 // one); an exception (an allocation that failed) reaches the caller once all
@@ -261,6 +286,7 @@ public:
         copy.e_ = own;
         copy.newestFirst_ = newestFirst;
         copy.candidates_.clear();
+        copy.sortScratch_.clear();
         return copy;
     }
 
@@ -477,7 +503,9 @@ private:
         const unsigned threads = std::min<unsigned>(buildThreads_, static_cast<unsigned>(heavy.size()));
         std::atomic<std::size_t> next{0};
         inParts(threads, threads, [&](unsigned, std::size_t, std::size_t) {
-            for (std::size_t h = next++; h < heavy.size(); h = next++) gatherCandidates(out.sums[heavy[h]], found[h], false);
+            std::vector<std::uint32_t> scratch;
+            for (std::size_t h = next++; h < heavy.size(); h = next++)
+                gatherCandidates(out.sums[heavy[h]], found[h], scratch, false);
         });
         std::vector<SplitPieces::Run> runs;
         const std::size_t most = static_cast<std::size_t>(std::min(heaviest, kKeptCandidates));
@@ -757,7 +785,7 @@ private:
     }
 
     void searchTail(double prefix) {
-        if (!gatherCandidates(prefix, candidates_, true)) return;
+        if (!gatherCandidates(prefix, candidates_, sortScratch_, true)) return;
         judgeCandidates(candidates_, prefix);
     }
 
@@ -766,7 +794,8 @@ private:
     // range can put much of the table between the two masses, and the arc can
     // cross every group, so Cancel must still answer while they are scanned.
     // Nothing of the prefix has been reported then, so the first hits stay exact.
-    bool gatherCandidates(double prefix, std::vector<std::uint32_t>& out, bool stoppable) const {
+    bool gatherCandidates(double prefix, std::vector<std::uint32_t>& out, std::vector<std::uint32_t>& scratch,
+                          bool stoppable) const {
         out.clear();
         const Arc arc = arcOf(prefix);
         for (std::int64_t g = arc.firstGroup; g <= arc.lastGroup; ++g) {
@@ -777,7 +806,7 @@ private:
                 if (fillCanComplete(prefix + it->mass)) out.push_back(it->index);
             }
         }
-        std::sort(out.begin(), out.end());
+        SortEntryNumbers(out, scratch);
         return true;
     }
 
@@ -847,6 +876,7 @@ private:
     const TailTable* tail_ = nullptr;
     const std::vector<std::uint32_t>* tailSize_ = nullptr;
     std::vector<std::uint32_t> candidates_;
+    std::vector<std::uint32_t> sortScratch_;
 };
 
 }  // namespace
