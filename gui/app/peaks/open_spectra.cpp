@@ -117,10 +117,8 @@ void useSpectrum(int row) {
         loaded.fileName = fileNameOf(gList.path);
         loaded.spectrumName = std::to_string(listed.index + 1) + (spectrum.id.empty() ? "" : " \"" + spectrum.id + "\"");
     } catch (const fileio::Problem& problem) {
-        MessagePopup(kTitle, "The spectrum could not be read: " + problem.what);
-        return;
-    } catch (const results::SpectrumFileError& e) {
-        MessagePopup(kTitle, std::string("The spectrum cannot be used: ") + e.what());
+        // A spectrum that changed since it was listed, or one without a peak of any intensity.
+        MessagePopup(kTitle, "The spectrum cannot be used: " + problem.what);
         return;
     }
     // An MS/MS spectrum holds the fragments of its precursor, not the precursor's
