@@ -1,6 +1,5 @@
 #include "cli/explain_command.h"
 
-#include <cstdio>
 #include <ostream>
 
 #include "chemistry/formula_composition.h"
@@ -37,12 +36,6 @@ std::vector<int> countsOver(const std::vector<search::ElementRow>& set, const st
     return counts;
 }
 
-std::string fixed(double value, int decimals) {
-    char text[64];
-    const int n = std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return std::string(text, static_cast<std::size_t>(n > 0 ? n : 0));
-}
-
 }  // namespace
 
 int RunExplainCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -60,9 +53,8 @@ int RunExplainCommand(const std::vector<std::string>& args, std::ostream& out, s
                               "--formula"};
         const fragments::SubformulaFinder finder(ion.rows, ion.charge);
         const fragments::FragmentTree tree = fragments::BuildFragmentTree(finder, options.msms->peaks);
-        std::string text = "# " + options.formula + (adduct ? " as " + adduct->text : "") + ": MS/MS Score " +
-                           fixed(tree.score, 4) + ", Explained Peaks " + std::to_string(tree.explainedPeaks) +
-                           ", Explained Intensity " + fixed(tree.explainedIntensity, 4) + '\n';
+        std::string text =
+            "# " + fragments::FragmentTreeHeadline(options.formula + (adduct ? " as " + adduct->text : ""), tree) + '\n';
         text += fragments::FragmentTreeCsv(tree, ion.rows, options.msms->peaks);
         out << text;
         out.flush();

@@ -27,31 +27,48 @@ std::string shortest(double value) {
 
 }  // namespace
 
-std::string FragmentTreeCsv(const FragmentTree& tree, std::span<const results::CompositionRow> ion,
-                            std::span<const results::MeasuredPeak> peaks) {
+std::vector<ExplainedPeak> ExplainedPeaks(const FragmentTree& tree, std::span<const results::CompositionRow> ion,
+                                          std::span<const results::MeasuredPeak> peaks) {
     std::vector<std::string> names;
     for (const results::CompositionRow& row : ion) names.push_back(row.name);
     const elements::HillFormulaWriter formula(names);
-    std::string out = "m/z,Intensity,Fragment,Error (ppm),Loss\n";
+    std::vector<ExplainedPeak> explained;
     std::vector<int> loss(ion.size());
     for (const TreeNode& node : tree.nodes) {
+        ExplainedPeak row;
+        row.peak = node.peak;
         if (node.peak >= 0) {
             const results::MeasuredPeak& peak = peaks[static_cast<std::size_t>(node.peak)];
-            out += fixed(peak.mz, 6) + ',' + shortest(peak.intensity) + ',';
+            row.mz = peak.mz;
+            row.intensity = peak.intensity;
+            row.errorPpm = node.fragment.errorPpm;
         } else {
-            out += fixed(node.fragment.mz, 6) + ",,";
+            row.mz = node.fragment.mz;
         }
-        out += formula(node.fragment.counts) + ',';
-        if (node.peak >= 0) out += fixed(node.fragment.errorPpm, 2);
-        out += ',';
+        row.fragment = formula(node.fragment.counts);
         if (node.parent >= 0) {
             const Subformula& parent = tree.nodes[static_cast<std::size_t>(node.parent)].fragment;
             for (std::size_t i = 0; i < loss.size(); ++i) loss[i] = parent.counts[i] - node.fragment.counts[i];
-            out += formula(loss);
+            row.loss = formula(loss);
         }
-        out += '\n';
+        explained.push_back(std::move(row));
+    }
+    return explained;
+}
+
+std::string FragmentTreeCsv(const FragmentTree& tree, std::span<const results::CompositionRow> ion,
+                            std::span<const results::MeasuredPeak> peaks) {
+    std::string out = "m/z,Intensity,Fragment,Error (ppm),Loss\n";
+    for (const ExplainedPeak& row : ExplainedPeaks(tree, ion, peaks)) {
+        out += fixed(row.mz, 6) + ',' + (row.intensity ? shortest(*row.intensity) : "") + ',' + row.fragment + ',' +
+               (row.errorPpm ? fixed(*row.errorPpm, 2) : "") + ',' + row.loss + '\n';
     }
     return out;
+}
+
+std::string FragmentTreeHeadline(const std::string& candidate, const FragmentTree& tree) {
+    return candidate + ": MS/MS Score " + fixed(tree.score, 4) + ", Explained Peaks " +
+           std::to_string(tree.explainedPeaks) + ", Explained Intensity " + fixed(tree.explainedIntensity, 4);
 }
 
 }  // namespace fragments
