@@ -1,4 +1,7 @@
-// Plot controls: the sticks of each series and the labels over them.
+// Plot controls: the sticks of each series and the labels over them; the clipboard.
+#include <QApplication>
+#include <QClipboard>
+
 #include "gui/toolkit/toolkit.h"
 #include "gui/toolkit/registry.h"
 #include "gui/toolkit/stick_plot.h"
@@ -18,7 +21,7 @@ StickPlot* plotControl(int panel, int control, int* error) {
     return plot;
 }
 
-bool validSeries(int series) { return series == PLOT_PATTERN || series == PLOT_MEASURED; }
+bool validSeries(int series) { return series == PLOT_PATTERN || series == PLOT_MEASURED || series == PLOT_UNEXPLAINED; }
 
 }  // namespace
 
@@ -53,5 +56,25 @@ int GetPlotLabels(int panel, int control, std::vector<PlotLabel>* labels) {
     const StickPlot* plot = plotControl(panel, control, &error);
     if (!plot) return error;
     *labels = plot->labels();
+    return 0;
+}
+
+int CopyPlotImage(int panel, int control) {
+    int error = 0;
+    StickPlot* plot = plotControl(panel, control, &error);
+    if (!plot) return error;
+    plot->copyImage();
+    return 0;
+}
+
+int ClipboardPutText(const std::string& text) {
+    if (!QApplication::instance()) return TK_ERR_NOT_STARTED;
+    QApplication::clipboard()->setText(QString::fromStdString(text));
+    return 0;
+}
+
+int ClipboardGetText(std::string* text) {
+    if (!QApplication::instance()) return TK_ERR_NOT_STARTED;
+    *text = QApplication::clipboard()->text().toStdString();
     return 0;
 }

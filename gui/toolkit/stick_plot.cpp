@@ -26,6 +26,7 @@ constexpr int kMarginBottom = 32;
 
 const QColor kPatternColour(0x1f, 0x3a, 0x93);
 const QColor kMeasuredColour(0xc6, 0x28, 0x28);
+const QColor kUnexplainedColour(0xa0, 0xa0, 0xa0);
 
 // A tick spacing of 1, 2 or 5 times a power of ten giving about `wanted` ticks.
 double niceStep(double span, int wanted) {
@@ -198,8 +199,9 @@ void StickPlot::paintEvent(QPaintEvent*) {
     // middle line of a mirror plot.
     p.setClipRect(area.adjusted(0, -kMarginTop, 1, 0));
     const bool both = mirrored();
-    const QColor colours[2] = {kPatternColour, kMeasuredColour};
-    for (int s = 0; s < 2; ++s) {
+    const QColor colours[3] = {kPatternColour, kMeasuredColour, kUnexplainedColour};
+    // The grey sticks first, so that an explained peak beside one stays in front.
+    for (int s : {PLOT_UNEXPLAINED, PLOT_PATTERN, PLOT_MEASURED}) {
         p.setPen(QPen(colours[s], 2.0));
         for (const PlotStick& stick : series_[static_cast<std::size_t>(s)]) {
             if (stick.position < from_ || stick.position > to_) continue;
@@ -227,14 +229,17 @@ void StickPlot::paintEvent(QPaintEvent*) {
         lastRight = left + w;
     }
 
-    if (both) {
+    // The legend, right to left: the series a plot of two kinds of stick shows.
+    std::vector<std::pair<QString, int>> legend;
+    if (both) legend = {{tr("Measured (up)"), PLOT_MEASURED}, {tr("Calculated (down)"), PLOT_PATTERN}};
+    else if (!series_[PLOT_UNEXPLAINED].empty()) legend = {{tr("Unexplained"), PLOT_UNEXPLAINED}, {tr("Explained"), PLOT_PATTERN}};
+    if (!legend.empty()) {
         p.setClipping(false);
-        const QString names[2] = {tr("Calculated (down)"), tr("Measured (up)")};
         int x = area.right() - 4;
-        for (int s = 1; s >= 0; --s) {
-            const int w = fm.horizontalAdvance(names[s]);
+        for (const auto& [name, s] : legend) {
+            const int w = fm.horizontalAdvance(name);
             x -= w;
-            p.drawText(x, area.top() + fm.ascent(), names[s]);
+            p.drawText(x, area.top() + fm.ascent(), name);
             p.setPen(QPen(colours[s], 2));
             p.drawLine(x - 14, area.top() + fm.ascent() / 2 + 1, x - 4, area.top() + fm.ascent() / 2 + 1);
             p.setPen(palette().text().color());

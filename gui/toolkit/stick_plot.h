@@ -5,7 +5,8 @@
 // prediction face each other. The mouse wheel zooms around the pointer so that
 // sticks a few thousandths apart can be told apart, the vertical scale following
 // the highest stick in view; dragging pans, a double click shows everything
-// again, and the context menu copies the plot as an image.
+// again, and the context menu copies the plot as an image. Peaks an explanation
+// leaves out stand in grey among the explained ones, up from the same baseline.
 #pragma once
 
 #include <QWidget>
@@ -61,7 +62,7 @@ private:
     int baseline() const;
     void dataRange(double* from, double* to) const;
 
-    std::array<std::vector<PlotStick>, 2> series_;
+    std::array<std::vector<PlotStick>, 3> series_;
     std::vector<PlotLabel> labels_;
     QString xTitle_, yTitle_;
     double from_ = 0, to_ = 1;

@@ -259,8 +259,10 @@ struct PlotLabel {
     std::string text;
 };
 // The series a plot holds. The pattern is drawn in dark blue; measured peaks, when
-// given, in red beside it, and a legend then tells the two apart.
-enum PlotSeries { PLOT_PATTERN = 0, PLOT_MEASURED = 1 };
+// given, in red beside it, and a legend then tells the two apart. The peaks of a
+// spectrum that an explanation leaves out (PLOT_UNEXPLAINED) stand in grey among
+// the explained ones, given as the pattern, and the legend then names the two.
+enum PlotSeries { PLOT_PATTERN = 0, PLOT_MEASURED = 1, PLOT_UNEXPLAINED = 2 };
 // Replaces the sticks of one series (an empty list removes it) and shows the whole
 // range of the data again.
 int SetPlotSticks(int panel, int control, int series, const std::vector<PlotStick>& sticks);
@@ -268,6 +270,13 @@ int GetPlotSticks(int panel, int control, int series, std::vector<PlotStick>* st
 // Replaces the plot's labels.
 int SetPlotLabels(int panel, int control, const std::vector<PlotLabel>& labels);
 int GetPlotLabels(int panel, int control, std::vector<PlotLabel>* labels);
+// Puts the plot, as shown, on the clipboard as an image.
+int CopyPlotImage(int panel, int control);
+
+// ---- clipboard ---------------------------------------------------------------------
+
+int ClipboardPutText(const std::string& text);
+int ClipboardGetText(std::string* text);  // "" when the clipboard holds no text
 
 // ---- text boxes ----------------------------------------------------------------------
 

@@ -70,7 +70,7 @@ TEST_F(PlotTest, SticksAndLabelsReadBackPerSeries) {
 
 TEST_F(PlotTest, BadRequestsAreRefusedAndNonFiniteSticksLeftOut) {
     std::vector<PlotStick> got;
-    EXPECT_EQ(SetPlotSticks(panel, kPlot, 2, {{1, 1}}), TK_ERR_BAD_ATTRIBUTE);
+    EXPECT_EQ(SetPlotSticks(panel, kPlot, 3, {{1, 1}}), TK_ERR_BAD_ATTRIBUTE);
     EXPECT_EQ(GetPlotSticks(panel, ids::DRESULTS::TABLE, PLOT_PATTERN, &got), TK_ERR_BAD_CONTROL);
     EXPECT_EQ(SetPlotLabels(panel, 99, {}), TK_ERR_BAD_CONTROL);
     EXPECT_EQ(SetPlotSticks(-5, kPlot, PLOT_PATTERN, {}), TK_ERR_BAD_PANEL);
@@ -158,3 +158,20 @@ TEST_F(PlotTest, MeasuredFacesThePatternAcrossTheMiddleAndTheViewPans) {
 }
 
 }  // namespace
+
+// A spectrum's explained peaks in blue and the rest in grey stand up from one
+// baseline, side by side: no mirror, each stick in its own colour.
+TEST_F(PlotTest, UnexplainedPeaksStandInGreyBesideTheExplained) {
+    const QRgb blue = qRgb(0x1f, 0x3a, 0x93), grey = qRgb(0xa0, 0xa0, 0xa0);
+    ASSERT_EQ(SetPlotSticks(panel, kPlot, PLOT_PATTERN, {{138.0662, 100}, {195.0877, 40}}), 0);
+    ASSERT_EQ(SetPlotSticks(panel, kPlot, PLOT_UNEXPLAINED, {{97.53, 30}}), 0);
+    EXPECT_FALSE(plot()->mirrored());
+    const std::set<int> blueColumns = columnsWith(blue), greyColumns = columnsWith(grey);
+    ASSERT_FALSE(greyColumns.empty());
+    EXPECT_LE(std::abs(*greyColumns.begin() - plot()->xOf(97.53)), 1);
+    EXPECT_TRUE(blueColumns.count(plot()->xOf(138.0662)) || blueColumns.count(plot()->xOf(138.0662) + 1));
+    for (int x : greyColumns) EXPECT_EQ(blueColumns.count(x), 0u) << x;
+    // Taken away again, the sticks that stay fill the range.
+    ASSERT_EQ(SetPlotSticks(panel, kPlot, PLOT_UNEXPLAINED, {}), 0);
+    EXPECT_GT(plot()->shownFrom(), 100.0);
+}
