@@ -14,6 +14,7 @@ inline constexpr int REFBUILDER = 7;
 inline constexpr int RESULTS = 8;
 inline constexpr int PEAKS = 9;    // File > Annotate Peak List's table
 inline constexpr int SPECTRA = 10; // File > Open Spectra's list
+inline constexpr int FRAGVIEW = 11;
 
 // Menu bars
 inline constexpr int MENUBAR = 1;
@@ -165,7 +166,18 @@ inline constexpr int BACK = 6;
 inline constexpr int CLOSE = 7;
 inline constexpr int TOTAL = 8;
 inline constexpr int NEWMASS = 9;
+inline constexpr int FRAGMENTS = 10;
 }  // namespace RESULTS
+
+namespace FRAGVIEW {
+inline constexpr int SUMMARY = 2;
+inline constexpr int PLOT = 3;
+inline constexpr int TABLE = 4;
+inline constexpr int COPYIMAGE = 5;
+inline constexpr int COPYTEXT = 6;
+inline constexpr int RETRUN = 7;
+inline constexpr int CLOSE = 8;
+}  // namespace FRAGVIEW
 
 namespace DRESULTS {
 inline constexpr int TABLE = 2;

@@ -42,4 +42,13 @@ inline constexpr int kFirstCount = 4;
 constexpr int CountColumn(int row) { return kFirstCount + row - 1; }
 }  // namespace isotope_view
 
+// The fragments view: the resource's five columns, one explained peak a row.
+namespace fragments_view {
+inline constexpr int kMz = 1;
+inline constexpr int kIntensity = 2;
+inline constexpr int kFragment = 3;
+inline constexpr int kError = 4;
+inline constexpr int kLoss = 5;
+}  // namespace fragments_view
+
 }  // namespace columns

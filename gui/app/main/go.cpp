@@ -95,7 +95,8 @@ public:
         active_ = !request.adducts.empty() || request.rules != search::RulesMode::Off || request.onlyPlausible;
         // The export writes the neutral mass and the failed rules as morvex-cli
         // does; the table shows the one not at all and the other only in words.
-        features_ = ResultsFeatures{request.adducts, request.rules, scored_, !request.msms.empty(), columns_, {}};
+        features_ = ResultsFeatures{request.adducts, request.rules, scored_,
+                                    request.msms.empty() ? nullptr : request.msms.front(), columns_, {}};
         // Every column is set up by now: the layout reads them.
         layout_ = ResultsRowLayout(results);
         ShowResultsColumnsInReadingOrder(results, columns_);
@@ -383,6 +384,7 @@ int searchFrom(int panel) {
     query::FindRequest shown = scoring;
     if (!spectrum) shown.sort = request.sort;
     HitWriter writer(results, shown);
+    SetCtrlAttribute(results, results_ids::FRAGMENTS, ATTR_DIMMED, msms ? 0 : 1);
     const FeatureColumns featureColumns = writer.featureColumns();
     // The results take the calling panel's place before the search starts, so a
     // window is on screen throughout and the rows show as they are found.

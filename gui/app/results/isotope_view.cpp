@@ -12,6 +12,7 @@
 #include "chemistry/loaded_peaks.h"
 #include "gui/app/results/results_panel.h"
 #include "gui/app/results/results_table.h"
+#include "gui/app/results/selected_hit.h"
 #include "gui/app/main/go.h"
 #include "gui/app/shell/panel_registry.h"
 #include "gui/toolkit/toolkit.h"
@@ -41,33 +42,6 @@ void setUpColumns(int view, const std::vector<results::CompositionRow>& ion) {
     const int n = static_cast<int>(ion.size());
     InsertTableColumns(view, view_ids::TABLE, -1, n, VAL_CELL_NUMERIC);
     for (int r = 1; r <= n; ++r) SetUpCountColumn(view, view_ids::TABLE, view_column::CountColumn(r), ion[static_cast<std::size_t>(r - 1)].name);
-}
-
-// M's counts of the hit in row `row` of the results table.
-std::vector<int> hitCounts(int results, int row, std::size_t elementCount) {
-    std::vector<int> counts(elementCount, 0);
-    for (std::size_t i = 0; i < elementCount; ++i)
-        GetTableCellVal(results, results_ids::TABLE, MakePoint(results_column::CountColumn(static_cast<int>(i) + 1), row), &counts[i]);
-    return counts;
-}
-
-// The adduct the hit in `row` was measured as, or null for a plain search.
-const search::Adduct* hitAdduct(int results, int row) {
-    const ResultsFeatures* features = ResultsFeaturesOf(results);
-    const int column = features == nullptr ? 0 : features->columns.tableColumnOf(query::HitColumnId::Adduct);
-    if (column == 0) return nullptr;
-    std::string text;
-    GetTableCellVal(results, results_ids::TABLE, MakePoint(column, row), &text);
-    for (const search::Adduct& adduct : features->adducts)
-        if (adduct.text == text) return &adduct;
-    return nullptr;
-}
-
-// The ion the hit's row stands for: its Formula at its charge, which is what
-// the spectrum shows.
-results::HitIon ionForHit(int results, int row, const std::vector<search::ElementRow>& elements) {
-    return results::HitIonOf(elements, hitCounts(results, row, elements.size()), hitAdduct(results, row),
-                             ReadSearchSettings().charge);
 }
 
 results::IsotopeViewRows rowsForHit(int results, int row, const results::HitIon& ion) {
@@ -175,7 +149,7 @@ int Deisotope_Callback(int panel, int, int event, void*, int, int) {
     registry::SetIsotopeViewPanel(view);
 
     const std::vector<search::ElementRow> elements = ReadElementTable(registry::MainPanel());
-    const results::HitIon ion = ionForHit(panel, active.y, elements);
+    const results::HitIon ion = HitIonOfRow(panel, active.y, elements);
     setUpColumns(view, ion.rows);
     const results::IsotopeViewRows content = rowsForHit(panel, active.y, ion);
     writeRows(view, content.rows);

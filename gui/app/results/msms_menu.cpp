@@ -73,7 +73,7 @@ std::optional<Chosen> chooseSpectrum(const std::string& path, const std::string&
     ListChoiceRequest request;
     request.title = "Load MS/MS Spectrum";
     request.label = name + " holds " + std::to_string(listing.spectra.size()) +
-                    " MS/MS spectra. Choose the one of the precursor you search for:";
+                    " MS/MS spectra. Choose the one whose precursor you search for:";
     for (const spectra::SpectrumSummary& s : listing.spectra) request.items.push_back(spectra::SpectrumSummaryText(s));
     int chosen = nearestToMass(listing.spectra);
     if (ListChoicePopup(request, &chosen) != 1) return std::nullopt;

@@ -147,7 +147,9 @@ struct ResultsFeatures {
     std::vector<search::Adduct> adducts;
     search::RulesMode rules = search::RulesMode::Off;
     bool scored = false;
-    bool msms = false;  // an MS/MS spectrum explained the hits
+    // The MS/MS spectrum that explained the hits (null for none), which the
+    // fragments view explains the selected hit by again.
+    std::shared_ptr<const results::MeasuredSpectrum> msms;
     FeatureColumns columns;
     struct Neutral {
         double mass = 0.0;

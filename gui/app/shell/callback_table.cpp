@@ -6,6 +6,7 @@
 #include "gui/app/main/adduct_choice.h"
 #include "gui/app/results/measured_peaks_menu.h"
 #include "gui/app/results/msms_menu.h"
+#include "gui/app/results/fragments_view.h"
 #include "gui/app/main/go.h"
 #include "gui/app/shell/navigation.h"
 #include "gui/app/peaks/open_spectra.h"
@@ -20,6 +21,7 @@ CallbackTable MorvexCallbacks() {
     AddResultsCallbacks(table);
     AddSpectrumCallbacks(table);
     AddMsmsCallbacks(table);
+    AddFragmentsViewCallbacks(table);
     AddElementCallbacks(table);
     refbuilder::AddRefBuilderCallbacks(table);
     AddPeakAnnotationCallbacks(table);

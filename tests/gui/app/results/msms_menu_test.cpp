@@ -8,8 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "elements/element_file.h"
-#include "gui/app/main/adduct_choice.h"
 #include "gui/app/results/results_export.h"
 #include "tests/gui/app/results/msms_fixture.h"
 
@@ -60,13 +58,7 @@ TEST_F(MsmsMenuTest, ALoadedSpectrumExplainsEverySearchBestFirst) {
 // order, the same numbers.
 TEST_F(MsmsMenuTest, TheExportIsWhatMorvexCliFindWrites) {
     const std::string msms = caffeineMsms();
-    // Masses of six decimals, which the saved set holds whole.
-    const std::vector<search::ElementRow> chno = {
-        {"Carbon", 4, 12.0, 0, -1}, {"Hydrogen", 1, 1.007825, 0, -1}, {"Nitrogen", 3, 14.003074, 0, -1},
-        {"Oxygen", 2, 15.994915, 0, -1}};
-    const std::string set = write("set.csv", "");
-    ASSERT_FALSE(elements::SaveElementFile(set, chno));
-    for (const search::ElementRow& row : chno) addElement(row);
+    const std::string set = useSavedChno();
     loadMsms(msms);
     const struct Case {
         const char* what;
@@ -74,14 +66,7 @@ TEST_F(MsmsMenuTest, TheExportIsWhatMorvexCliFindWrites) {
     } cases[] = {{"a plain search at charge 1", {}}, {"protonated molecules", {"[M+H]+"}}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        ResetAdductChoice();
-        toolkit_testing::SetCheckListResponder([&c](CheckListRequest& request) {
-            for (CheckItem& item : request.items)
-                item.checked = std::find(c.adducts.begin(), c.adducts.end(), item.label) != c.adducts.end();
-            request.fieldText.clear();
-            return 1;
-        });
-        if (!c.adducts.empty()) press(mainPanel, ids::PANEL::ADDUCTS);
+        chooseAdducts(c.adducts);
         const int results = search(195.08765, 20, 1);
         std::vector<std::string> args = {"--elements", set, "--mass", "195.08765", "--ppm", "20", "--msms", msms,
                                          "--sort", "score"};
