@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "cli/find_options.h"
+#include "cli/hit_output.h"
 #include "cli/input_files.h"
 #include "compounds/databases.h"
 #include "cli/progress_line.h"
@@ -48,52 +49,6 @@ std::string massText(double mass, bool exact) {
     return std::string(text, static_cast<std::size_t>(end - text));
 }
 
-// Where the hits go: standard output as they come, or a file that is replaced
-// whole once everything is written. A full disk or a closed pipe is said, not
-// passed over as success.
-class HitOutput {
-public:
-    HitOutput(std::ostream& out, std::ostream& err, const std::string& path) : out_(out), err_(err), path_(path) {
-        if (path.empty()) return;
-        file_ = std::make_unique<fileio::WholeFileWriter>(path);
-        if (file_->error() != 0)
-            throw Problem{"--output " + path + ": cannot be written: " + fileio::DescribeSaveError(file_->error()),
-                          "--output"};
-    }
-    bool write(std::string_view text) {
-        if (file_) {
-            if (file_->write(text)) return true;
-            return failed();
-        }
-        out_.write(text.data(), static_cast<std::streamsize>(text.size()));
-        return out_ ? true : failed();
-    }
-    // The end of the output: flushed, or the file put in place.
-    bool finish() {
-        if (file_) return file_->commit() == 0 || failed();
-        out_.flush();
-        return out_ ? true : failed();
-    }
-
-private:
-    bool failed() {
-        if (!reported_) {
-            if (file_)
-                err_ << "morvex-cli find: the results could not be written to " << path_ << ": "
-                     << fileio::DescribeSaveError(file_->error()) << "; the file is left as it was\n";
-            else
-                err_ << "morvex-cli find: the results could not be written to standard output\n";
-        }
-        reported_ = true;
-        return false;
-    }
-    std::ostream& out_;
-    std::ostream& err_;
-    std::string path_;
-    std::unique_ptr<fileio::WholeFileWriter> file_;
-    bool reported_ = false;
-};
-
 // The rows of text (one line a hit) up to and without the (n+1)th.
 std::string_view firstRows(std::string_view text, std::size_t n) {
     std::size_t end = 0;
@@ -126,7 +81,7 @@ int RunFindCommand(const std::vector<std::string>& args, std::istream* in, std::
         std::vector<std::string> databaseNotes;
         request.known = cli::ReadDatabases(request.databases, databaseNotes);
         const query::HitCsvWriter csv(request, options.separator);
-        HitOutput output(out, err, options.output);
+        cli::HitOutput output(out, err, options.output);
         cli::ProgressLine progress(err, request.masses.size(), errIsTerminal && !options.quiet);
         // The hits are written as they come, so memory stays flat however many
         // there are; RunFind checks every mass first, so a refused search still
