@@ -45,12 +45,11 @@ struct Job {
     enum class Kind { Query, Skip, Fault } kind = Kind::Query;
     fileio::Problem problem;     // Skip
     std::exception_ptr fault;    // Fault
-    // Query: the search and the rows' lead ("Spectrum,Precursor m/z,").
-    double mass = 0.0;
+    // Query: the spectrum and its search.
+    AnnotatedSpectrum spectrum;
     Measured msms;
     Measured survey;             // the MS1 scan before it, when the run scores them
     std::vector<search::Adduct> adducts;
-    std::string lead;
     std::string name;            // the spectrum in messages
     // Its outcome: the rows, or why the settings do not fit it.
     std::string rows;
@@ -112,16 +111,17 @@ private:
             job.kind = Job::Kind::Query;
             job.survey = *scoreSurveys_ ? lastSurvey_ : nullptr;
             job.adducts = std::move(adducts);
-            job.mass = *spectrum_.precursorMz;
             job.msms = measuredOf(spectrum_);
             job.name = where;
-            AppendCsvField(job.lead, spectrum_.id.empty() ? std::to_string(spectrum_.index + 1) : spectrum_.id,
-                           request_.separator);
-            job.lead += request_.separator;
-            char text[FixedTextBound(6)];
-            const char* end = request_.settings.exact ? WriteShortest(text, job.mass) : WriteFixed(text, job.mass, 6);
-            job.lead.append(text, static_cast<std::size_t>(end - text));
-            job.lead += request_.separator;
+            AnnotatedSpectrum& facts = job.spectrum;
+            facts.file = file_;
+            facts.index = spectrum_.index;
+            facts.id = spectrum_.id.empty() ? std::to_string(spectrum_.index + 1) : spectrum_.id;
+            facts.precursorMz = *spectrum_.precursorMz;
+            facts.retentionSeconds = spectrum_.retentionSeconds;
+            facts.polarity = spectrum_.polarity;
+            facts.charge = job.adducts.front().charge;
+            if (job.adducts.size() == 1) facts.adduct = job.adducts.front().text;
             return true;
         }
     }
@@ -145,7 +145,7 @@ private:
 // The find of one job's query, on one thread: the threads share the spectra.
 FindRequest findOf(const AnnotateRequest& request, const Job& job) {
     FindRequest find = request.settings;
-    find.masses = {job.mass};
+    find.masses = {job.spectrum.precursorMz};
     find.msms = {job.msms};
     find.spectrum = job.survey;
     find.adducts = job.adducts;
@@ -154,24 +154,13 @@ FindRequest findOf(const AnnotateRequest& request, const Job& job) {
     return find;
 }
 
-// Searches a job's query into its rows, each row led by the spectrum's fields.
-void searchJob(const AnnotateRequest& request, Job& job, const std::function<bool()>& stopped) {
+// Searches a job's query into the sink's text of it.
+void searchJob(const AnnotateRequest& request, const AnnotateSink& sink, Job& job, const std::function<bool()>& stopped) {
     if (job.kind != Job::Kind::Query) return;
     const FindRequest find = findOf(request, job);
-    const HitCsvWriter csv(find, request.separator);
     BatchConsumer consumer;
-    std::string rows;
     consumer.deliver = [&](HitBatch& batch) {
-        rows.clear();
-        csv.rows(batch, rows);
-        std::size_t start = 0;
-        while (start < rows.size()) {
-            const std::size_t end = rows.find('\n', start);
-            const std::size_t stop = end == std::string::npos ? rows.size() : end + 1;
-            job.rows += job.lead;
-            job.rows.append(rows, start, stop - start);
-            start = stop;
-        }
+        sink.prepare(job.spectrum, find, batch, job.rows);
         return true;
     };
     const FindOutcome outcome = RunFind(find, consumer, stopped);
@@ -185,17 +174,16 @@ void searchJob(const AnnotateRequest& request, Job& job, const std::function<boo
 
 class Annotator {
 public:
-    Annotator(const AnnotateRequest& request, const std::function<bool(const std::string&)>& write,
-              const std::function<void(const fileio::Problem&)>& skip)
-        : request_(request), write_(write), skip_(skip) {}
+    Annotator(const AnnotateRequest& request, AnnotateSink& sink, const std::function<void(const fileio::Problem&)>& skip)
+        : request_(request), sink_(sink), skip_(skip) {}
 
     AnnotateOutcome run(const std::function<bool()>& stop) {
         JobSource source(request_);
         OrderedWork<Job> work;
         work.make = [&](Job& job) { return source.next(job); };
-        work.work = [&](Job& job, const std::function<bool()>& stopped) { searchJob(request_, job, stopped); };
+        work.work = [&](Job& job, const std::function<bool()>& stopped) { searchJob(request_, sink_, job, stopped); };
         work.deliver = [&](Job& job) { return deliver(job); };
-        work.weight = [](const Job& job) { return job.rows.capacity() + job.lead.capacity(); };
+        work.weight = [](const Job& job) { return job.rows.capacity() + job.name.capacity(); };
         // One thread more than asked for: the one reading and writing mostly waits.
         const unsigned threads = std::max(1u, std::min<unsigned>(ThreadsFor(request_.settings.jobs), 256u));
         ThreadTeam team(threads == 1 ? 1 : threads + 1);
@@ -220,14 +208,12 @@ private:
             outcome_.stopped = true;
             return false;
         }
-        if (!headerWritten_) {
-            std::string header = std::string("Spectrum") + request_.separator + "Precursor m/z" + request_.separator;
-            HitCsvWriter(findOf(request_, job), request_.separator).header(header);
-            if (!write_(header)) {
+        if (!begun_) {
+            if (!sink_.begin(findOf(request_, job))) {
                 outcome_.deliveryFailed = true;
                 return false;
             }
-            headerWritten_ = true;
+            begun_ = true;
         }
         if (!job.error.empty()) {
             // The settings do not fit this precursor: it is told, the run goes on.
@@ -235,7 +221,7 @@ private:
             return true;
         }
         ++outcome_.annotated;
-        if (!job.rows.empty() && !write_(job.rows)) {
+        if (!sink_.spectrum(job.spectrum, job.rows)) {
             outcome_.deliveryFailed = true;
             return false;
         }
@@ -248,18 +234,56 @@ private:
     }
 
     const AnnotateRequest& request_;
-    const std::function<bool(const std::string&)>& write_;
+    AnnotateSink& sink_;
     const std::function<void(const fileio::Problem&)>& skip_;
-    bool headerWritten_ = false;
+    bool begun_ = false;
     std::exception_ptr fault_;
     AnnotateOutcome outcome_;
 };
 
 }  // namespace
 
+CsvSink::CsvSink(char separator, const std::function<bool(const std::string&)>& write)
+    : sep_(separator), write_(write) {}
+
+void CsvSink::prepare(const AnnotatedSpectrum& spectrum, const FindRequest& find, const HitBatch& hits,
+                      std::string& text) const {
+    std::string lead;
+    AppendCsvField(lead, spectrum.id, sep_);
+    lead += sep_;
+    char mz[FixedTextBound(6)];
+    const char* end = find.exact ? WriteShortest(mz, spectrum.precursorMz) : WriteFixed(mz, spectrum.precursorMz, 6);
+    lead.append(mz, static_cast<std::size_t>(end - mz));
+    lead += sep_;
+    std::string rows;
+    HitCsvWriter(find, sep_).rows(hits, rows);
+    std::size_t start = 0;
+    while (start < rows.size()) {
+        const std::size_t newline = rows.find('\n', start);
+        const std::size_t stop = newline == std::string::npos ? rows.size() : newline + 1;
+        text += lead;
+        text.append(rows, start, stop - start);
+        start = stop;
+    }
+}
+
+bool CsvSink::begin(const FindRequest& first) {
+    std::string header = std::string("Spectrum") + sep_ + "Precursor m/z" + sep_;
+    HitCsvWriter(first, sep_).header(header);
+    return write_(header);
+}
+
+bool CsvSink::spectrum(const AnnotatedSpectrum&, std::string& text) { return text.empty() || write_(text); }
+
+AnnotateOutcome RunAnnotate(const AnnotateRequest& request, AnnotateSink& sink,
+                            const std::function<void(const fileio::Problem&)>& skip, const std::function<bool()>& stop) {
+    return Annotator(request, sink, skip).run(stop);
+}
+
 AnnotateOutcome RunAnnotate(const AnnotateRequest& request, const std::function<bool(const std::string&)>& write,
                             const std::function<void(const fileio::Problem&)>& skip, const std::function<bool()>& stop) {
-    return Annotator(request, write, skip).run(stop);
+    CsvSink csv(request.separator, write);
+    return RunAnnotate(request, csv, skip, stop);
 }
 
 }  // namespace query
