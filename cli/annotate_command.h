@@ -10,6 +10,8 @@
 // args are the words after "annotate". Prints the rows on out; a spectrum that
 // cannot be annotated is one line on err and the status is 3 at the end; bad
 // input is one line on err, nothing on out, and status 2. `interrupted` (Ctrl+C)
-// ends the run with the rows found so far and status 130.
+// ends the run with the rows found so far and status 130. When errIsTerminal
+// (or with --progress) a run over a second shows its progress on err, unless
+// --quiet.
 int RunAnnotateCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err,
-                       const std::function<bool()>& interrupted = {});
+                       const std::function<bool()>& interrupted = {}, bool errIsTerminal = false);

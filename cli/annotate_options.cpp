@@ -31,6 +31,8 @@ std::unique_ptr<CommandLine> AnnotateCommandLine(AnnotateOptions& o) {
                  [&o](const std::string& path) { o.files.push_back(path); })
         .repeatable()
         .files();
+    command.flag("--progress", "show the progress line on standard error even when it is no terminal (a log)",
+                 o.progress);
     command.details(kExample);
     command.exitStatus(3, "some spectra were skipped, each named on standard error; the others are printed");
     command.exitStatus(130, "interrupted (Ctrl+C): the rows found until then are printed");
@@ -44,8 +46,6 @@ AnnotateOptions ParseAnnotateOptions(const std::vector<std::string>& args) {
         return o;
     }
     if (o.files.empty()) throw Problem{"no file of spectra: give one or more files after the options", "FILE"};
-    if (!o.find.output.empty())
-        throw Problem{"annotate writes its rows to standard output: leave out --output and redirect it", "--output"};
     // A whole run wants the best few of each spectrum, best first.
     if (o.find.request.top == 0) o.find.request.top = 5;
     if (o.find.request.sort == query::SortKey::None) o.find.request.sort = query::SortKey::Score;

@@ -17,6 +17,7 @@ struct AnnotateOptions {
     FindOptions find;                 // the search settings, as find reads them
     std::vector<std::string> files;   // in the order given
     bool help = false;
+    bool progress = false;            // --progress: the progress line even off a terminal
 };
 
 std::unique_ptr<CommandLine> AnnotateCommandLine(AnnotateOptions& options);

@@ -192,10 +192,23 @@ std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name,
                   "only once everything is written",
                   TextValue(o.output))
         .files();
+    if (masses)
     command
         .value("--format", "FORMAT", "csv (the default) or tsv, the same table separated by tabs",
                TableFormatValue(o.separator))
         .choices({"csv", "tsv"});
+    else
+    command
+        .value("--format", "FORMAT",
+               "csv (the default), tsv (the same table separated by tabs) or mztab (mzTab-M 2.0: a summary and a "
+               "feature per spectrum, an evidence row per candidate formula)",
+               [&o](const std::string& name, const std::string& text) {
+                   if (text != "csv" && text != "tsv" && text != "mztab")
+                       throw Problem{name + " " + text + ": csv, tsv or mztab", name};
+                   o.mzTab = text == "mztab";
+                   if (!o.mzTab) TableFormatValue(o.separator)(name, text);
+               })
+        .choices({"csv", "tsv", "mztab"});
     command.value("--max-hits", "N",
                   "stop the search after N hits (exit status 1, the N hits written); default: no bound",
                   [&o](const std::string& name, const std::string& text) {

@@ -44,6 +44,7 @@ struct FindOptions {
     // --max-hits (0: no bound), --quiet (no progress line).
     std::string output;
     char separator = ',';
+    bool mzTab = false;  // annotate's --format mztab
     std::size_t maxHits = 0;
     bool quiet = false;
     // Standard input, for --peaks - and --spectrum - (none: an empty input), and

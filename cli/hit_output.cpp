@@ -1,12 +1,15 @@
 #include "cli/hit_output.h"
 
+#include <utility>
+
 #include "fileio/problem.h"
 
 namespace cli {
 
 using fileio::Problem;
 
-HitOutput::HitOutput(std::ostream& out, std::ostream& err, const std::string& path) : out_(out), err_(err), path_(path) {
+HitOutput::HitOutput(std::ostream& out, std::ostream& err, const std::string& path, std::string command)
+    : out_(out), err_(err), path_(path), command_(std::move(command)) {
     if (path.empty()) return;
     file_ = std::make_unique<fileio::WholeFileWriter>(path);
     if (file_->error() != 0)
@@ -32,10 +35,10 @@ bool HitOutput::finish() {
 bool HitOutput::failed() {
     if (!reported_) {
         if (file_)
-            err_ << "morvex-cli find: the results could not be written to " << path_ << ": "
+            err_ << command_ << ": the results could not be written to " << path_ << ": "
                  << fileio::DescribeSaveError(file_->error()) << "; the file is left as it was\n";
         else
-            err_ << "morvex-cli find: the results could not be written to standard output\n";
+            err_ << command_ << ": the results could not be written to standard output\n";
     }
     reported_ = true;
     return false;

@@ -16,8 +16,9 @@ namespace cli {
 // passed over as success.
 class HitOutput {
 public:
-    // Throws fileio::Problem when the file cannot be written at all.
-    HitOutput(std::ostream& out, std::ostream& err, const std::string& path);
+    // Throws fileio::Problem when the file cannot be written at all. `command`
+    // ("morvex-cli find") begins the message that says a write failed.
+    HitOutput(std::ostream& out, std::ostream& err, const std::string& path, std::string command = "morvex-cli find");
     bool write(std::string_view text);
     // The end of the output: flushed, or the file put in place.
     bool finish();
@@ -27,6 +28,7 @@ private:
     std::ostream& out_;
     std::ostream& err_;
     std::string path_;
+    std::string command_;
     std::unique_ptr<fileio::WholeFileWriter> file_;
     bool reported_ = false;
 };

@@ -75,7 +75,8 @@ int main(int argc, char** argv) {
     if (args[0] == "explain") return RunExplainCommand(rest, std::cout, std::cerr);
     if (args[0] == "annotate") {
         for (const int signal : {SIGINT, SIGTERM, SIGHUP}) std::signal(signal, onStopSignal);
-        const int status = RunAnnotateCommand(rest, std::cout, std::cerr, [] { return stopSignal != 0; });
+        const int status = RunAnnotateCommand(rest, std::cout, std::cerr, [] { return stopSignal != 0; },
+                                              ::isatty(STDERR_FILENO) == 1);
         return status == 130 && stopSignal != 0 ? 128 + stopSignal : status;
     }
     if (args[0] == "ref") return RunRefCommand(rest, in, std::cout, std::cerr);

@@ -20,19 +20,28 @@ std::string duration(double seconds) {
 
 }  // namespace
 
-std::string ProgressText(std::size_t massesDone, std::size_t masses, std::size_t hits, double seconds) {
-    std::string text = std::to_string(massesDone) + " of " + std::to_string(masses) + (masses == 1 ? " mass, " : " masses, ") +
-                       std::to_string(hits) + (hits == 1 ? " hit" : " hits");
+std::string ProgressText(std::size_t massesDone, std::size_t masses, std::size_t hits, double seconds,
+                         const ProgressWords& words) {
+    const bool known = masses > 0;
+    const std::size_t counted = known ? masses : massesDone;
+    std::string text = std::to_string(massesDone) + (known ? " of " + std::to_string(masses) : std::string()) + " " +
+                       (counted == 1 ? words.one : words.many) + ", " + std::to_string(hits) +
+                       (hits == 1 ? " hit" : " hits");
+    const auto rateText = [&] {
+        const double rate = static_cast<double>(massesDone) / seconds;
+        char number[32];
+        std::snprintf(number, sizeof number, "%.*f", rate < 10 ? 1 : 0, rate);
+        return std::string(number) + " " + words.many + "/s";
+    };
+    if (!known && massesDone > 0 && seconds > 0.0) return text + ", " + rateText() + ", " + duration(seconds) + " so far";
     if (massesDone == 0 || massesDone >= masses || !(seconds > 0.0))
         return text + ", " + duration(seconds) + " so far";
     const double rate = static_cast<double>(massesDone) / seconds;
-    char rateText[32];
-    std::snprintf(rateText, sizeof rateText, "%.*f", rate < 10 ? 1 : 0, rate);
-    return text + ", " + rateText + " masses/s, about " + duration(static_cast<double>(masses - massesDone) / rate) +
-           " left";
+    return text + ", " + rateText() + ", about " + duration(static_cast<double>(masses - massesDone) / rate) + " left";
 }
 
-ProgressLine::ProgressLine(std::ostream& err, std::size_t masses, bool shown) : err_(err), masses_(masses) {
+ProgressLine::ProgressLine(std::ostream& err, std::size_t masses, bool shown, ProgressWords words)
+    : err_(err), masses_(masses), words_(words) {
     if (!shown) return;
     drawer_ = std::thread([this] {
         std::unique_lock lock(mutex_);
@@ -54,8 +63,8 @@ void ProgressLine::delivered(std::size_t hits, bool endsMass) {
 void ProgressLine::draw() {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     // "\r" and "erase to the end of the line": the new text stands where the old did.
-    err_ << "\rmorvex-cli find: " << ProgressText(done_.load(), masses_, hits_.load(), seconds) << "\033[K"
-         << std::flush;
+    err_ << "\r" << words_.command << ": " << ProgressText(done_.load(), masses_, hits_.load(), seconds, words_)
+         << "\033[K" << std::flush;
     drawn_ = true;
 }
 
@@ -70,6 +79,19 @@ void ProgressLine::finish() {
         err_ << "\r\033[K" << std::flush;
         drawn_ = false;
     }
+}
+
+}  // namespace cli
+
+namespace cli {
+
+void ProgressLine::say(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    if (drawn_) {
+        err_ << "\r\033[K";
+        drawn_ = false;
+    }
+    err_ << line << std::flush;
 }
 
 }  // namespace cli

@@ -3,6 +3,11 @@
 // named on stderr.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <map>
+#include <regex>
+#include <set>
 #include <sstream>
 
 #include "cli/annotate_command.h"
@@ -184,4 +189,228 @@ TEST_F(CliAnnotate, AnInterruptEndsOnAWholeSpectrum) {
         const auto spectrumOf = [](const std::string& row) { return row.substr(0, row.find(',')); };
         EXPECT_NE(spectrumOf(all[got.size()]), spectrumOf(got.back()));
     }
+}
+
+namespace {
+
+// mzTab-M 2.0 read back as its specification lays it out: the metadata, then
+// each table's header and rows in turn, every row as wide as its header with no
+// empty cell, the mandatory metadata and columns there in their order, every ID
+// unique and every reference resolved. Returns what is wrong, one line each.
+struct MzTabFile {
+    std::map<std::string, std::string> metadata;
+    std::map<std::string, std::vector<std::string>> headers;                    // by section: SML, SMF, SME
+    std::map<std::string, std::vector<std::map<std::string, std::string>>> rows;  // cells by column name
+};
+
+std::vector<std::string> splitOn(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(text);
+    while (std::getline(in, part, separator)) parts.push_back(part);
+    if (!text.empty() && text.back() == separator) parts.emplace_back();
+    return parts;
+}
+
+std::vector<std::string> checkMzTab(const std::string& text, MzTabFile& file) {
+    std::vector<std::string> faults;
+    const std::map<std::string, std::pair<std::string, std::string>> tables = {
+        {"SMH", {"SML", "SML_ID"}}, {"SFH", {"SMF", "SMF_ID"}}, {"SEH", {"SME", "SME_ID"}}};
+    const std::vector<std::string> order = {"MTD", "SMH", "SML", "SFH", "SMF", "SEH", "SME"};
+    std::size_t at = 0;
+    for (const std::string& line : test_helpers::Lines(text)) {
+        if (line.empty()) continue;
+        const std::vector<std::string> cells = splitOn(line, '\t');
+        const auto place = std::find(order.begin(), order.end(), cells[0]);
+        if (place == order.end()) {
+            faults.push_back("a line of no section: " + line);
+            continue;
+        }
+        const std::size_t p = static_cast<std::size_t>(place - order.begin());
+        if (p < at) faults.push_back(cells[0] + " after the sections that follow it");
+        at = std::max(at, p);
+        if (cells[0] == "MTD") {
+            if (cells.size() != 3) faults.push_back("metadata not key and value: " + line);
+            else file.metadata[cells[1]] = cells[2];
+            continue;
+        }
+        if (tables.count(cells[0])) {
+            file.headers[tables.at(cells[0]).first].assign(cells.begin() + 1, cells.end());
+            continue;
+        }
+        const std::vector<std::string>& header = file.headers[cells[0]];
+        if (cells.size() != header.size() + 1) {
+            faults.push_back(cells[0] + " row of " + std::to_string(cells.size() - 1) + " cells under a header of " +
+                             std::to_string(header.size()) + ": " + line);
+            continue;
+        }
+        std::map<std::string, std::string> row;
+        for (std::size_t c = 1; c < cells.size(); ++c) {
+            if (cells[c].empty()) faults.push_back(cells[0] + " row with an empty cell: " + line);
+            row[header[c - 1]] = cells[c];
+        }
+        file.rows[cells[0]].push_back(row);
+    }
+    // Mandatory metadata: of the file, of each run and assay, the study variable,
+    // the vocabulary, the database, the units and the confidence measures.
+    std::vector<std::string> mandatory = {"mzTab-version", "mzTab-ID", "software[1]", "quantification_method",
+                                          "study_variable[1]", "study_variable[1]-assay_refs",
+                                          "study_variable[1]-description", "cv[1]-label", "cv[1]-full_name",
+                                          "cv[1]-version", "cv[1]-uri", "database[1]", "database[1]-prefix",
+                                          "database[1]-version", "database[1]-uri",
+                                          "small_molecule-quantification_unit",
+                                          "small_molecule_feature-quantification_unit", "id_confidence_measure[1]"};
+    for (int k = 1; file.metadata.count("ms_run[" + std::to_string(k) + "]-location"); ++k) {
+        const std::string n = std::to_string(k);
+        for (const char* key : {"]-scan_polarity[1]"}) mandatory.push_back("ms_run[" + n + key);
+        mandatory.push_back("assay[" + n + "]");
+        mandatory.push_back("assay[" + n + "]-ms_run_ref");
+    }
+    for (const std::string& key : mandatory)
+        if (!file.metadata.count(key)) faults.push_back("no MTD " + key);
+    if (file.metadata["mzTab-version"] != "2.0.0-M") faults.push_back("mzTab-version " + file.metadata["mzTab-version"]);
+    // Mandatory columns, in their order, at the head of each table.
+    const std::map<std::string, std::vector<std::string>> columns = {
+        {"SML", {"SML_ID", "SMF_ID_REFS", "database_identifier", "chemical_formula", "smiles", "inchi", "chemical_name",
+                 "uri", "theoretical_neutral_mass", "adduct_ions", "reliability", "best_id_confidence_measure",
+                 "best_id_confidence_value", "abundance_assay[1]"}},
+        {"SMF", {"SMF_ID", "SME_ID_REFS", "SME_ID_REF_ambiguity_code", "adduct_ion", "isotopomer", "exp_mass_to_charge",
+                 "charge", "retention_time_in_seconds", "retention_time_in_seconds_start",
+                 "retention_time_in_seconds_end", "abundance_assay[1]"}},
+        {"SME", {"SME_ID", "evidence_input_id", "database_identifier", "chemical_formula", "smiles", "inchi",
+                 "chemical_name", "uri", "derivatized_form", "adduct_ion", "exp_mass_to_charge", "charge",
+                 "theoretical_mass_to_charge", "spectra_ref", "identification_method", "ms_level",
+                 "id_confidence_measure[1]"}}};
+    for (const auto& [table, names] : columns) {
+        const std::vector<std::string>& header = file.headers[table];
+        if (header.size() < names.size() || !std::equal(names.begin(), names.end(), header.begin()))
+            faults.push_back(table + " header is not the mandatory columns in order");
+    }
+    // IDs unique and counted from 1; references resolved.
+    const std::regex adduct(R"(\[\d*M([+-][\w\d]+)*\]\d*[+-]|null)");
+    std::map<std::string, std::set<std::string>> ids;
+    for (const auto& [table, id] : std::vector<std::pair<std::string, std::string>>{
+             {"SML", "SML_ID"}, {"SMF", "SMF_ID"}, {"SME", "SME_ID"}}) {
+        std::size_t expected = 1;
+        for (const auto& row : file.rows[table]) {
+            if (row.at(id) != std::to_string(expected++)) faults.push_back(table + " " + id + " " + row.at(id) + " out of turn");
+            ids[table].insert(row.at(id));
+        }
+    }
+    const auto resolved = [&](const std::string& table, const std::string& refs) {
+        if (refs == "null") return true;
+        for (const std::string& ref : splitOn(refs, '|'))
+            if (!ids[table].count(ref)) return false;
+        return true;
+    };
+    for (const auto& row : file.rows["SML"]) {
+        if (!resolved("SMF", row.at("SMF_ID_REFS"))) faults.push_back("SML refers to no SMF: " + row.at("SMF_ID_REFS"));
+        const std::size_t n = splitOn(row.at("database_identifier"), '|').size();
+        for (const char* list : {"chemical_formula", "smiles", "inchi", "chemical_name", "uri", "theoretical_neutral_mass"})
+            if (splitOn(row.at(list), '|').size() != n) faults.push_back(std::string("SML ") + list + " not one a candidate");
+    }
+    for (const auto& row : file.rows["SMF"]) {
+        if (!resolved("SME", row.at("SME_ID_REFS"))) faults.push_back("SMF refers to no SME: " + row.at("SME_ID_REFS"));
+        if (!std::regex_match(row.at("adduct_ion"), adduct)) faults.push_back("SMF adduct_ion " + row.at("adduct_ion"));
+    }
+    for (const auto& row : file.rows["SME"]) {
+        const std::smatch none;
+        std::smatch run;
+        const std::string ref = row.at("spectra_ref");
+        if (!std::regex_match(ref, run, std::regex(R"(ms_run\[(\d+)\]:index=\d+)")) ||
+            !file.metadata.count("ms_run[" + run[1].str() + "]-location"))
+            faults.push_back("SME spectra_ref of no run: " + ref);
+        if (!std::regex_match(row.at("adduct_ion"), adduct)) faults.push_back("SME adduct_ion " + row.at("adduct_ion"));
+        if (!std::regex_match(row.at("charge"), std::regex("[1-9][0-9]*"))) faults.push_back("SME charge " + row.at("charge"));
+        if (!std::regex_match(row.at("rank"), std::regex("[1-9][0-9]*"))) faults.push_back("SME rank " + row.at("rank"));
+    }
+    return faults;
+}
+
+// Every PSI-MS term of the text ([MS, MS:1000511, ms level, 2]) as the vocabulary
+// names it, where Debian's OpenMS has installed the vocabulary.
+void expectTermsOfTheVocabulary(const std::string& text) {
+    const std::string obo = "/usr/share/openms/CV/psi-ms.obo";
+    if (!std::filesystem::exists(obo)) return;
+    const std::string vocabulary = test_helpers::ReadFile(obo);
+    const std::regex term(R"(\[MS, (MS:\d{7}), ([^,\]]+),)");
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), term); it != std::sregex_iterator(); ++it) {
+        const std::string entry = "id: " + (*it)[1].str() + "\nname: " + (*it)[2].str() + "\n";
+        EXPECT_NE(vocabulary.find(entry), std::string::npos) << entry;
+    }
+}
+
+}  // namespace
+
+TEST_F(CliAnnotate, MzTabMHoldsTheRowsInTheSectionsTheFormatRequires) {
+    std::vector<spectra::Spectrum> spectra = spectraOfRun();
+    spectra[0].id = "caffeine\tstandard";  // a tab in a title must not split its cell
+    std::string mgf = mgfOf(spectra);
+    mgf.replace(mgf.find("TITLE=scan=1"), 12, "TITLE=caffeine\tstandard");
+    const std::string file = write("run.mgf", mgf);
+    const std::string xml = write("run.mzML", spectra_test::WriteXml(longRun(), spectra::Format::MzML));
+    const AnnotateRun csv = annotate(args(file));
+    for (const std::vector<std::string>& files : {std::vector<std::string>{file}, {file, xml}}) {
+        SCOPED_TRACE(files.size());
+        std::vector<std::string> a = {"--elements", std::string(MORVEX_TEST_DATA) + "/chno_exact.csv", "--ppm", "5",
+                                      "--format", "mztab", "--output", path("run.mztab")};
+        a.insert(a.end(), files.begin(), files.end());
+        const AnnotateRun got = annotate(a);
+        EXPECT_EQ(got.status, 3) << got.err;  // the spectrum without its precursor
+        EXPECT_EQ(got.out, "");
+        const std::string text = read(path("run.mztab"));
+        MzTabFile tab;
+        const std::vector<std::string> faults = checkMzTab(text, tab);
+        EXPECT_TRUE(faults.empty()) << faults.front() << "\n" << text.substr(0, 3000);
+        expectTermsOfTheVocabulary(text);
+        // One summary and one feature per spectrum annotated, one evidence row per
+        // hit of the CSV, the best of each ranked first.
+        const std::vector<std::string> csvRows = test_helpers::Lines(csv.out);
+        if (files.size() == 1) {
+            ASSERT_EQ(tab.rows["SML"].size(), 2u);
+            EXPECT_EQ(tab.rows["SMF"].size(), 2u);
+            EXPECT_EQ(tab.rows["SME"].size(), csvRows.size() - 1);
+            const auto& best = tab.rows["SME"].front();
+            EXPECT_EQ(best.at("chemical_formula"), "C8H10N4O2");
+            EXPECT_EQ(best.at("adduct_ion"), "[M+H]1+");
+            EXPECT_EQ(best.at("rank"), "1");
+            EXPECT_EQ(best.at("spectra_ref"), "ms_run[1]:index=0");
+            EXPECT_EQ(tab.rows["SMF"][0].at("opt_global_spectrum"), "caffeine standard");
+            EXPECT_EQ(tab.rows["SMF"][1].at("adduct_ion"), "[M-H]1-");
+            EXPECT_EQ(tab.rows["SME"].back().at("spectra_ref"), "ms_run[1]:index=2");
+            EXPECT_EQ(tab.metadata["ms_run[1]-scan_polarity[2]"], "[MS, MS:1000129, negative scan, ]");
+        } else {
+            // The survey scans of the mzML add the isotope score's measure.
+            EXPECT_EQ(tab.metadata["ms_run[2]-format"], "[MS, MS:1000584, mzML format, ]");
+            EXPECT_EQ(tab.headers["SML"][14], "abundance_assay[2]");
+        }
+    }
+}
+
+TEST_F(CliAnnotate, OutputGoesToTheFileWholeOrNotAtAll) {
+    const std::string mgf = write("run.mgf", mgfOf(spectraOfRun()));
+    const AnnotateRun printed = annotate(args(mgf));
+    std::vector<std::string> a = args(mgf);
+    a.insert(a.begin(), {"--output", path("rows.csv")});
+    const AnnotateRun saved = annotate(a);
+    EXPECT_EQ(saved.status, printed.status);
+    EXPECT_EQ(saved.out, "");
+    EXPECT_EQ(read(path("rows.csv")), printed.out);
+    EXPECT_EQ(saved.err, printed.err);
+    // A file that cannot be read after the first leaves the old output as it was.
+    write("old.csv", "old\n");
+    a = args(mgf);
+    a.insert(a.begin(), {"--output", path("old.csv")});
+    a.push_back(path("missing.mgf"));
+    const AnnotateRun cut = annotate(a);
+    EXPECT_EQ(cut.status, 2);
+    EXPECT_EQ(read(path("old.csv")), "old\n");
+    EXPECT_NE(cut.err.find("missing.mgf: cannot be opened"), std::string::npos) << cut.err;
+    // A folder that is not there: said before anything is searched.
+    a = args(mgf);
+    a.insert(a.begin(), {"--output", path("no/such/folder/rows.csv")});
+    const AnnotateRun nowhere = annotate(a);
+    EXPECT_EQ(nowhere.status, 2);
+    EXPECT_EQ(nowhere.out, "");
+    EXPECT_NE(nowhere.err.find("--output"), std::string::npos) << nowhere.err;
 }

@@ -250,6 +250,11 @@ TEST(ProgressLine, SaysWhatIsDoneAndWhatIsLeft) {
         {120, 120, 9, 4, "120 of 120 masses, 9 hits, 4 s so far"},
     };
     for (const auto& c : cases) EXPECT_EQ(cli::ProgressText(c.done, c.masses, c.hits, c.seconds), c.text);
+    // annotate's spectra, read as they are searched: no total, so no time left.
+    const cli::ProgressWords spectra{"morvex-cli annotate", "spectrum", "spectra"};
+    EXPECT_EQ(cli::ProgressText(0, 0, 0, 1.2, spectra), "0 spectra, 0 hits, 1 s so far");
+    EXPECT_EQ(cli::ProgressText(1, 0, 5, 2, spectra), "1 spectrum, 5 hits, 0.5 spectra/s, 2 s so far");
+    EXPECT_EQ(cli::ProgressText(3000, 0, 15000, 75, spectra), "3000 spectra, 15000 hits, 40 spectra/s, 1 min 15 s so far");
 }
 
 }  // namespace
