@@ -2,52 +2,27 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
+
+#include "elements/element_catalogue.h"
 
 namespace elements {
 
-namespace {
-
-// The names are spelled exactly as the catalogue stores them ("Sulphur",
-// "Aluminum", "Cesium", "Roentgnium"), since that is what the Name column holds.
-constexpr std::array<ElementSymbol, 83> kSymbols{{
-    {"Hydrogen", "H"},       {"Helium", "He"},        {"Lithium", "Li"},
-    {"Beryllium", "Be"},     {"Boron", "B"},          {"Carbon", "C"},
-    {"Nitrogen", "N"},       {"Oxygen", "O"},         {"Fluorine", "F"},
-    {"Neon", "Ne"},          {"Sodium", "Na"},        {"Magnesium", "Mg"},
-    {"Aluminum", "Al"},      {"Silicon", "Si"},       {"Phosphorus", "P"},
-    {"Sulphur", "S"},        {"Chlorine", "Cl"},      {"Argon", "Ar"},
-    {"Potassium", "K"},      {"Calcium", "Ca"},       {"Scandium", "Sc"},
-    {"Titanium", "Ti"},      {"Vanadium", "V"},       {"Chromium", "Cr"},
-    {"Manganese", "Mn"},     {"Iron", "Fe"},          {"Cobalt", "Co"},
-    {"Nickel", "Ni"},        {"Copper", "Cu"},        {"Zinc", "Zn"},
-    {"Gallium", "Ga"},       {"Germanium", "Ge"},     {"Arsenic", "As"},
-    {"Selenium", "Se"},      {"Bromine", "Br"},       {"Krypton", "Kr"},
-    {"Rubidium", "Rb"},      {"Strontium", "Sr"},     {"Yttrium", "Y"},
-    {"Zirconium", "Zr"},     {"Niobium", "Nb"},       {"Molybdenum", "Mo"},
-    {"Technetium", "Tc"},    {"Ruthenium", "Ru"},     {"Rhodium", "Rh"},
-    {"Palladium", "Pd"},     {"Silver", "Ag"},        {"Cadmium", "Cd"},
-    {"Indium", "In"},        {"Tin", "Sn"},           {"Antimony", "Sb"},
-    {"Tellurium", "Te"},     {"Iodine", "I"},         {"Xenon", "Xe"},
-    {"Cesium", "Cs"},        {"Barium", "Ba"},        {"Lanthanum", "La"},
-    {"Hafnium", "Hf"},       {"Tantalum", "Ta"},      {"Tungsten", "W"},
-    {"Rhenium", "Re"},       {"Osmium", "Os"},        {"Iridium", "Ir"},
-    {"Platinum", "Pt"},      {"Gold", "Au"},          {"Mercury", "Hg"},
-    {"Thallium", "Tl"},      {"Lead", "Pb"},          {"Bismuth", "Bi"},
-    {"Polonium", "Po"},      {"Astatine", "At"},      {"Radon", "Rn"},
-    {"Francium", "Fr"},      {"Radium", "Ra"},        {"Actinium", "Ac"},
-    {"Rutherfordium", "Rf"}, {"Dubnium", "Db"},       {"Seaborgium", "Sg"},
-    {"Bohrium", "Bh"},       {"Hassium", "Hs"},       {"Meitnerium", "Mt"},
-    {"Darmstadtium", "Ds"},  {"Roentgnium", "Rg"},
-}};
-
-}  // namespace
-
-std::span<const ElementSymbol> ElementSymbolTable() { return kSymbols; }
+std::span<const ElementSymbol> ElementSymbolTable() {
+    // The catalogue's names and symbols: the names are what the Name column holds
+    // ("Sulphur", "Aluminum", "Cesium", "Roentgnium").
+    static const std::vector<ElementSymbol> table = [] {
+        std::vector<ElementSymbol> symbols;
+        for (const CatalogueEntry& entry : ElementCatalogue()) symbols.push_back({entry.name, entry.symbol});
+        return symbols;
+    }();
+    return table;
+}
 
 std::optional<std::string_view> SymbolForName(std::string_view name) {
-    const auto* it = std::find_if(kSymbols.begin(), kSymbols.end(),
-                                  [name](const ElementSymbol& e) { return e.name == name; });
-    if (it == kSymbols.end()) return std::nullopt;
+    const std::span<const ElementSymbol> table = ElementSymbolTable();
+    const auto it = std::find_if(table.begin(), table.end(), [name](const ElementSymbol& e) { return e.name == name; });
+    if (it == table.end()) return std::nullopt;
     return it->symbol;
 }
 

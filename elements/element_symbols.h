@@ -15,7 +15,7 @@ struct ElementSymbol {
     std::string_view symbol;  // e.g. "S"
 };
 
-// Every element name with its symbol, in order of atomic number.
+// Every element name with its symbol, as the catalogue holds them (in its order).
 std::span<const ElementSymbol> ElementSymbolTable();
 
 // The symbol of an element name, compared exactly (letter case included, as the
