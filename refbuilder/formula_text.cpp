@@ -11,7 +11,13 @@
 namespace refbuilder {
 namespace {
 
-// Compared in this order; a symbol matches only as a whole.
+// Compared in this order; a symbol matches only as a whole. The reference
+// builder keeps a table of its own rather than reading the element catalogue:
+// its symbols are upper case and include isotopes the catalogue has no row for
+// ("13C", "37CL", and "35BR", which stands for bromine-81), the order decides
+// which symbol a token matches, and the builder shares no data with the element
+// tables, so that the m/z of a reference file never moves with the catalogue.
+// The 19 elements both hold have the same masses, which a test keeps so.
 constexpr std::array<MassTableEntry, 25> kMassTable{{
     {"C", 12},
     {"H", 1.00782504},

@@ -1,4 +1,5 @@
 #include "refbuilder/formula_text.h"
+#include "elements/element_catalogue.h"
 #include "tests/test_helpers.h"
 
 #include <gtest/gtest.h>
@@ -62,6 +63,23 @@ TEST(MassTable, CarriesEverySymbolAndMassInLookupOrder) {
         EXPECT_EQ(FindMassfromName(expected[i].symbol, 3, charge), expected[i].mass);
         EXPECT_EQ(charge, 7) << "a table symbol must not touch the charge";
     }
+}
+
+// The builder's table is its own, but an element both tables hold weighs the same
+// in both: a reference file's m/z agrees with the search's.
+TEST(MassTable, AgreesWithTheCatalogueWhereBothHoldTheElement) {
+    int shared = 0;
+    for (const elements::CatalogueEntry& entry : elements::ElementCatalogue()) {
+        std::string upper = entry.symbol;
+        for (char& c : upper) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        for (const refbuilder::MassTableEntry& own : refbuilder::MassTable())
+            if (own.symbol == upper) {
+                SCOPED_TRACE(upper);
+                EXPECT_EQ(own.mass, entry.exactMass);
+                ++shared;
+            }
+    }
+    EXPECT_EQ(shared, 19);  // every element of the builder's table
 }
 
 TEST(FindMassfromName, KeywordWritesTheChargeAndUnknownSymbolsGiveMinusOne) {
