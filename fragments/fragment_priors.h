@@ -10,6 +10,7 @@
 #include <istream>
 #include <stdexcept>
 #include <string>
+#include <functional>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -38,7 +39,12 @@ struct FragmentPriors {
     int maxPeaks = 40;
 
     // Losses seen often, by their formula in Hill order ("H2O", "CH2O2").
-    std::unordered_map<std::string, double> commonLoss;
+    // Looked up by a formula written in place, without a string made for it.
+    struct FormulaHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view formula) const { return std::hash<std::string_view>{}(formula); }
+    };
+    std::unordered_map<std::string, double, FormulaHash, std::equal_to<>> commonLoss;
     // Any other loss: by its mass (u) and its own ring-and-double-bond equivalent.
     BinnedLogOdds lossMass;
     BinnedLogOdds lossRdbe;

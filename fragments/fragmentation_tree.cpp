@@ -1,12 +1,17 @@
 #include "fragments/fragmentation_tree.h"
 
 #include <algorithm>
+#include <cctype>
+#include <optional>
+#include <unordered_map>
+#include <utility>
 #include <cmath>
 #include <numbers>
 #include <numeric>
 
 #include "elements/element_symbols.h"
 #include "elements/hill_formula.h"
+#include "fragments/tree_growth.h"
 
 namespace fragments {
 
@@ -17,12 +22,6 @@ std::string_view symbolOf(const std::string& name) {
     if (const elements::HeavyIsotope* heavy = elements::FindHeavyIsotope(name))
         if (const auto parent = elements::SymbolForName(heavy->parent)) return *parent;
     return {};
-}
-
-bool contains(std::span<const int> outer, std::span<const int> inner) {
-    for (std::size_t i = 0; i < outer.size(); ++i)
-        if (inner[i] > outer[i]) return false;
-    return true;
 }
 
 std::vector<std::string> namesOf(std::span<const results::CompositionRow> rows) {
@@ -39,12 +38,84 @@ double FragmentTolerancePpm(const FragmentPriors& priors, double mz) {
 
 double IntensityTerm(double relative, const FragmentPriors& priors) { return priors.intensity.at(relative); }
 
+double MassTermBase(double tolerancePpm, const FragmentPriors& priors) {
+    return std::log(2.0 * tolerancePpm / (priors.massSigmaPpm * std::sqrt(2.0 * std::numbers::pi)));
+}
+
 double MassTerm(double errorPpm, double tolerancePpm, const FragmentPriors& priors) {
     // A true fragment's error follows a normal law; a wrong explanation's lies
     // anywhere in the window.
-    const double sigma = priors.massSigmaPpm;
-    const double z = errorPpm / sigma;
-    return std::log(2.0 * tolerancePpm / (sigma * std::sqrt(2.0 * std::numbers::pi))) - 0.5 * z * z;
+    const double z = errorPpm / priors.massSigmaPpm;
+    return MassTermBase(tolerancePpm, priors) - 0.5 * z * z;
+}
+
+namespace {
+
+double mostOf(const BinnedLogOdds& table) {
+    return table.values.empty() ? 0.0 : *std::max_element(table.values.begin(), table.values.end());
+}
+
+// The counts of a formula in Hill order over symbols, or nothing when it is
+// not one (a bracket, a name that is no symbol).
+std::optional<std::vector<std::pair<std::string, int>>> symbolCounts(std::string_view formula) {
+    std::vector<std::pair<std::string, int>> terms;
+    std::size_t i = 0;
+    while (i < formula.size()) {
+        if (!std::isupper(static_cast<unsigned char>(formula[i]))) return std::nullopt;
+        std::size_t j = i + 1;
+        while (j < formula.size() && std::islower(static_cast<unsigned char>(formula[j]))) ++j;
+        std::string symbol(formula.substr(i, j - i));
+        int count = 0;
+        std::size_t k = j;
+        while (k < formula.size() && std::isdigit(static_cast<unsigned char>(formula[k])) && count < 100000)
+            count = count * 10 + (formula[k++] - '0');
+        terms.emplace_back(std::move(symbol), k == j ? 1 : count);
+        i = k;
+    }
+    return terms;
+}
+
+}  // namespace
+
+LossBounds::LossBounds(const TreeFeatures& features, const FragmentPriors& priors) : priors_(priors) {
+    mostRdbe_ = mostOf(priors.lossRdbe);
+    most_ = mostOf(priors.lossMass) + mostRdbe_;
+    for (const auto& [formula, logOdds] : priors.commonLoss) mostCommon_ = std::max(mostCommon_, logOdds);
+    if (!priors.commonLoss.empty()) most_ = std::max(most_, mostCommon_);
+
+    std::unordered_map<std::string, double> massOf;  // each row's symbol
+    byMass_ = true;
+    for (const results::CompositionRow& row : features.rows()) {
+        const auto symbol = elements::SymbolForName(row.name);
+        if (!symbol || !massOf.emplace(std::string(*symbol), row.exactMass).second) byMass_ = false;
+    }
+    if (!byMass_) return;
+    for (const auto& [formula, logOdds] : priors.commonLoss) {
+        // A formula no loss over these rows can be written as is left out.
+        const auto terms = symbolCounts(formula);
+        if (!terms) continue;
+        double mass = 0.0;
+        bool over = true;
+        for (const auto& [symbol, count] : *terms) {
+            const auto it = massOf.find(symbol);
+            if (it == massOf.end()) over = false;
+            else mass += it->second * count;
+        }
+        if (over) common_.emplace_back(mass, logOdds);
+    }
+    std::sort(common_.begin(), common_.end());
+}
+
+double LossBounds::mostAt(double mass) const {
+    if (!byMass_) return most_;
+    double best = priors_.lossMass.at(mass) + mostRdbe_;
+    // The same formula's mass summed in another order differs in its last
+    // digits only.
+    constexpr double kSameMass = 1e-6;
+    for (auto it = std::lower_bound(common_.begin(), common_.end(), std::make_pair(mass - kSameMass, -HUGE_VAL));
+         it != common_.end() && it->first <= mass + kSameMass; ++it)
+        best = std::max(best, it->second);
+    return best;
 }
 
 TreeFeatures::TreeFeatures(std::span<const results::CompositionRow> rows)
@@ -79,132 +150,44 @@ double TreeFeatures::heteroRatio(std::span<const int> counts) const {
 
 double TreeFeatures::lossTerm(std::span<const int> lossCounts, const FragmentPriors& priors) const {
     if (!priors.commonLoss.empty()) {
-        const auto common = priors.commonLoss.find(formula(lossCounts));
+        // The formula is written where it is looked up; a long one gets a string.
+        char text[128];
+        std::string_view written;
+        std::string longer;
+        if (writer_.maxLength() <= sizeof text) {
+            written = std::string_view(text, static_cast<std::size_t>(writer_.write(lossCounts, text) - text));
+        } else {
+            longer = formula(lossCounts);
+            written = longer;
+        }
+        const auto common = priors.commonLoss.find(written);
         if (common != priors.commonLoss.end()) return common->second;
     }
     return priors.lossMass.at(mass(lossCounts)) + priors.lossRdbe.at(rdbe(lossCounts));
 }
 
 double TreeFeatures::fragmentTerm(const Subformula& fragment, const FragmentPriors& priors) const {
+    return fragmentTerm(fragment.counts, fragment.rdbe, priors);
+}
+
+double TreeFeatures::fragmentTerm(std::span<const int> counts, double rdbe, const FragmentPriors& priors) const {
     // An ion whose rings-plus-double-bonds is whole has an unpaired electron.
-    const bool radical = std::floor(fragment.rdbe) == fragment.rdbe;
-    return priors.fragmentRdbe.at(fragment.rdbe) + priors.fragmentHetero.at(heteroRatio(fragment.counts)) +
+    const bool radical = std::floor(rdbe) == rdbe;
+    return priors.fragmentRdbe.at(rdbe) + priors.fragmentHetero.at(heteroRatio(counts)) +
            priors.fragmentRadical.at(radical ? 1.0 : 0.0);
 }
 
 FragmentTree BuildFragmentTree(const SubformulaFinder& ion, std::span<const results::MeasuredPeak> peaks,
                                const FragmentPriors& priors) {
-    FragmentTree tree;
-    const double precursorMz = ion.precursorMz();
-    const double precursorWindow = precursorMz * FragmentTolerancePpm(priors, precursorMz) * 1e-6;
-
-    // The fragment peaks: every peak with an intensity up to the precursor's
-    // window; the most intense of those inside the window is the precursor's.
-    std::ptrdiff_t precursorPeak = -1;
-    std::vector<std::size_t> fragmentsPeaks;
-    double base = 0.0;
-    for (std::size_t i = 0; i < peaks.size(); ++i) {
-        const results::MeasuredPeak& peak = peaks[i];
-        if (!(peak.intensity > 0.0) || !std::isfinite(peak.intensity) || !std::isfinite(peak.mz)) continue;
-        if (peak.mz > precursorMz + precursorWindow) {
-            ++tree.peaksAbovePrecursor;
-            continue;
-        }
-        tree.fragmentIntensity += peak.intensity;
-        base = std::max(base, peak.intensity);
-        if (std::fabs(peak.mz - precursorMz) < precursorWindow &&
-            (precursorPeak < 0 || peak.intensity > peaks[static_cast<std::size_t>(precursorPeak)].intensity)) {
-            if (precursorPeak >= 0) fragmentsPeaks.push_back(static_cast<std::size_t>(precursorPeak));
-            precursorPeak = static_cast<std::ptrdiff_t>(i);
-        } else {
-            fragmentsPeaks.push_back(i);
-        }
-    }
-
-    TreeNode root;
-    root.fragment.counts.resize(ion.rows());
-    for (std::size_t i = 0; i < ion.rows(); ++i) root.fragment.counts[i] = ion.row(i).count;
-    root.fragment.charge = ion.charge();
-    root.fragment.mz = precursorMz;
-    root.fragment.rdbe = RingsPlusDoubleBonds(ion.ionRows(), root.fragment.counts);
-    root.peak = precursorPeak;
-    double explained = 0.0;
-    if (precursorPeak >= 0) {
-        const double measured = peaks[static_cast<std::size_t>(precursorPeak)].mz;
-        root.fragment.errorPpm = (measured - precursorMz) / measured * 1e6;
-        tree.calibrationPpm = root.fragment.errorPpm;
-        explained += peaks[static_cast<std::size_t>(precursorPeak)].intensity;
-        ++tree.explainedPeaks;
-    }
-    tree.nodes.push_back(std::move(root));
-
-    // The most intense fragments, heaviest first.
-    const auto byIntensity = [&](std::size_t a, std::size_t b) {
-        return peaks[a].intensity != peaks[b].intensity ? peaks[a].intensity > peaks[b].intensity : a < b;
-    };
-    if (fragmentsPeaks.size() > static_cast<std::size_t>(priors.maxPeaks)) {
-        std::nth_element(fragmentsPeaks.begin(), fragmentsPeaks.begin() + priors.maxPeaks, fragmentsPeaks.end(),
-                         byIntensity);
-        fragmentsPeaks.resize(static_cast<std::size_t>(priors.maxPeaks));
-    }
-    std::sort(fragmentsPeaks.begin(), fragmentsPeaks.end(), [&](std::size_t a, std::size_t b) {
-        return peaks[a].mz != peaks[b].mz ? peaks[a].mz > peaks[b].mz : a < b;
-    });
-
-    tree.fragmentPeaks = fragmentsPeaks;
-    tree.baseIntensity = base;
+    FragmentTree tree = StartFragmentTree(ion.ionRows(), ion.charge(), ion.precursorMz(), peaks, priors);
     const TreeFeatures features(ion.ionRows());
-    std::vector<int> loss(ion.rows());
-    for (const std::size_t p : fragmentsPeaks) {
-        const results::MeasuredPeak& peak = peaks[p];
-        const double tolerance = FragmentTolerancePpm(priors, peak.mz);
-        // The fragments are searched where the precursor's own error puts them:
-        // an instrument off by some ppm is off by about as much on every peak.
-        const double shifted = peak.mz / (1.0 + tree.calibrationPpm * 1e-6);
-        const double intensityTerm = IntensityTerm(peak.intensity / base, priors);
-        TreeNode best;
-        double bestScore = 0.0;
-        for (Subformula& s : ion.find(shifted, tolerance)) {
-            const double massTerm = MassTerm(s.errorPpm, tolerance, priors);
-            s.errorPpm = (peak.mz - s.mz) / peak.mz * 1e6;  // as measured
-            const double fragmentTerm = features.fragmentTerm(s, priors);
-            int parent = -1;
-            double lossTerm = 0.0;
-            bool duplicate = false;
-            for (std::size_t u = 0; u < tree.nodes.size() && !duplicate; ++u) {
-                const Subformula& above = tree.nodes[u].fragment;
-                if (std::abs(above.charge) < std::abs(s.charge) || !contains(above.counts, s.counts)) continue;
-                if (above.counts == s.counts) {
-                    duplicate = above.charge == s.charge;
-                    continue;
-                }
-                for (std::size_t i = 0; i < loss.size(); ++i) loss[i] = above.counts[i] - s.counts[i];
-                const double term = features.lossTerm(loss, priors);
-                if (parent < 0 || term > lossTerm) {
-                    parent = static_cast<int>(u);
-                    lossTerm = term;
-                }
-            }
-            if (duplicate || parent < 0) continue;
-            const double score = massTerm + fragmentTerm + intensityTerm + lossTerm;
-            if (score > bestScore) {
-                bestScore = score;
-                best.fragment = std::move(s);
-                best.peak = static_cast<std::ptrdiff_t>(p);
-                best.parent = parent;
-                best.massTerm = massTerm;
-                best.lossTerm = lossTerm;
-                best.fragmentTerm = fragmentTerm;
-                best.intensityTerm = intensityTerm;
-            }
-        }
-        if (best.peak < 0) continue;
-        tree.score += best.score();
-        explained += peak.intensity;
-        ++tree.explainedPeaks;
-        tree.nodes.push_back(std::move(best));
-    }
-    tree.explainedIntensity = tree.fragmentIntensity > 0.0 ? explained / tree.fragmentIntensity : 0.0;
+    const LossBounds bounds(features, priors);
+    const SubformulaSource source = [&](std::size_t, double mz, double ppm, SubformulaTaker& taker) {
+        TakeEach(ion.find(mz, ppm), features, priors, taker);
+    };
+    const std::vector<std::size_t> order = tree.fragmentPeaks;
+    for (const std::size_t p : order) ExplainPeak(tree, p, source, features, bounds, peaks, priors);
+    FinishFragmentTree(tree, peaks);
     return tree;
 }
 

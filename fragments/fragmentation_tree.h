@@ -70,6 +70,7 @@ FragmentTree BuildFragmentTree(const SubformulaFinder& ion, std::span<const resu
 class TreeFeatures {
 public:
     explicit TreeFeatures(std::span<const results::CompositionRow> rows);
+    std::span<const results::CompositionRow> rows() const { return rows_; }
     // The loss's formula in Hill order ("H2O"); counts over the rows.
     std::string formula(std::span<const int> counts) const;
     double mass(std::span<const int> counts) const;
@@ -79,6 +80,8 @@ public:
 
     double lossTerm(std::span<const int> lossCounts, const FragmentPriors& priors) const;
     double fragmentTerm(const Subformula& fragment, const FragmentPriors& priors) const;
+    // The same of a fragment given by its counts and ring-and-double-bond equivalent.
+    double fragmentTerm(std::span<const int> counts, double rdbe, const FragmentPriors& priors) const;
 
 private:
     std::vector<results::CompositionRow> rows_;
@@ -86,10 +89,33 @@ private:
     std::vector<char> carbon_, hydrogen_;
 };
 
+// Bounds on what a loss can add to a tree's score, so that a tree spares the
+// loss terms that could not change its choice.
+class LossBounds {
+public:
+    LossBounds(const TreeFeatures& features, const FragmentPriors& priors);
+    // The most lossTerm gives any loss.
+    double most() const { return most_; }
+    // The most lossTerm gives a loss of mass `mass` (TreeFeatures::mass).
+    double mostAt(double mass) const;
+
+private:
+    const FragmentPriors& priors_;
+    double most_ = 0.0;
+    double mostRdbe_ = 0.0;
+    double mostCommon_ = 0.0;
+    // The common losses by mass over the rows, with their log-odds; only when
+    // every row has a symbol of its own, so that a loss's formula tells its mass.
+    bool byMass_ = false;
+    std::vector<std::pair<double, double>> common_;
+};
+
 // The intensity term of a peak explained at `relative` intensity (to the most
 // intense fragment peak), and the mass term of an error of `errorPpm` in a
 // window of +-`tolerancePpm`.
 double IntensityTerm(double relative, const FragmentPriors& priors);
 double MassTerm(double errorPpm, double tolerancePpm, const FragmentPriors& priors);
+// Its part that does not depend on the error: MassTerm of an error of 0.
+double MassTermBase(double tolerancePpm, const FragmentPriors& priors);
 
 }  // namespace fragments

@@ -8,30 +8,25 @@
 
 namespace fragments {
 
-namespace {
-
-// No stable molecule or ion has fewer rings and double bonds than an ion of
-// hydrogen-saturated atoms, H3O+ or NH4+, whose value is -0.5.
-constexpr double kLeastRdbe = -0.5;
-
-}  // namespace
-
 double RingsPlusDoubleBonds(std::span<const results::CompositionRow> rows, std::span<const int> counts) {
     double sum = 0.0;
     for (std::size_t i = 0; i < rows.size(); ++i) sum += static_cast<double>(counts[i]) * (rows[i].valence - 2);
     return 1.0 + sum / 2.0;
 }
 
-SubformulaFinder::SubformulaFinder(std::span<const results::CompositionRow> ion, int charge)
-    : rows_(ion.begin(), ion.end()), charge_(charge) {
+double IonMzOf(std::span<const results::CompositionRow> rows, int charge) {
     double mass = 0.0;
+    for (const results::CompositionRow& row : rows) mass += row.exactMass * row.count;
+    return charge != 0 ? search::MassToCharge(mass, charge) : mass;
+}
+
+SubformulaFinder::SubformulaFinder(std::span<const results::CompositionRow> ion, int charge)
+    : rows_(ion.begin(), ion.end()), charge_(charge), precursorMz_(IonMzOf(ion, charge)) {
     for (std::size_t i = 0; i < rows_.size(); ++i) {
-        mass += rows_[i].exactMass * rows_[i].count;
         if (rows_[i].count <= 0) continue;
         present_.push_back(i);
         searched_.push_back(search::ElementRow{rows_[i].name, rows_[i].valence, rows_[i].exactMass, 0, rows_[i].count});
     }
-    precursorMz_ = charge != 0 ? search::MassToCharge(mass, charge) : mass;
     if (searched_.empty() || charge == 0) return;
     const int sign = charge > 0 ? 1 : -1;
     for (int z = 1; z <= std::abs(charge); ++z) {

@@ -24,6 +24,15 @@ struct Subformula {
 // The ring-and-double-bond equivalent of counts over rows: 1 + sum c (v - 2) / 2.
 double RingsPlusDoubleBonds(std::span<const results::CompositionRow> rows, std::span<const int> counts);
 
+// No stable molecule or ion has fewer rings and double bonds than an ion of
+// hydrogen-saturated atoms, H3O+ or NH4+, whose value is -0.5: a subformula
+// below it is no fragment.
+inline constexpr double kLeastRdbe = -0.5;
+
+// The m/z of the ion of `rows` (their counts) at signed `charge`; its mass when
+// the charge is 0.
+double IonMzOf(std::span<const results::CompositionRow> rows, int charge);
+
 class SubformulaFinder {
 public:
     // `ion`: the candidate ion's rows with its counts (the precursor); `charge`:

@@ -11,7 +11,9 @@
 #include "chemistry/isotope_evidence.h"
 #include "compounds/known_preference.h"
 #include "elements/element_catalogue.h"
+#include "fragments/candidate_trees.h"
 #include "fragments/fragmentation_tree.h"
+#include "fragments/subformulas.h"
 #include "search/adduct_search.h"
 
 namespace query {
@@ -133,24 +135,44 @@ public:
     explicit FragmentTreeTerm(const FindRequest& request) : request_(request) {}
 
     void weigh(HitBatch& found) const override {
-        found.msmsScore.clear();
-        found.explainedPeaks.clear();
-        found.explainedIntensity.clear();
+        found.msmsScore.assign(found.size(), 0.0);
+        found.explainedPeaks.assign(found.size(), 0);
+        found.explainedIntensity.assign(found.size(), 0.0);
         const std::shared_ptr<const results::MeasuredSpectrum>& spectrum =
             request_.msms.size() == 1 ? request_.msms.front() : request_.msms[found.query];
         static const results::MeasuredSpectrum kNoPeaks;
         const std::span<const results::MeasuredPeak> peaks = (spectrum ? *spectrum : kNoPeaks).peaks;
         const bool ranked = !found.logLikelihood.empty();
-        for (std::size_t hit = 0; hit < found.size(); ++hit) {
+        // The hits as one adduct share their ion's rows, and so one subformula
+        // search per fragment peak.
+        std::map<int, std::vector<std::size_t>> byAdduct;
+        for (std::size_t hit = 0; hit < found.size(); ++hit)
+            byAdduct[request_.adducts.empty() ? -1 : found.adduct[hit]].push_back(hit);
+        for (const auto& [adductIndex, hits] : byAdduct) {
             const search::Adduct* adduct =
-                request_.adducts.empty() ? nullptr : &request_.adducts[static_cast<std::size_t>(found.adduct[hit])];
-            const results::HitIon ion = results::HitIonOf(request_.elements, found.countsOf(hit), adduct, request_.charge);
-            const fragments::SubformulaFinder finder(ion.rows, ion.charge);
-            const fragments::FragmentTree tree = fragments::BuildFragmentTree(finder, peaks);
-            found.msmsScore.push_back(tree.score);
-            found.explainedPeaks.push_back(tree.explainedPeaks);
-            found.explainedIntensity.push_back(tree.explainedIntensity);
-            if (ranked) found.logLikelihood[hit] += tree.score;
+                adductIndex < 0 ? nullptr : &request_.adducts[static_cast<std::size_t>(adductIndex)];
+            std::vector<results::CompositionRow> layout;
+            std::vector<int> counts;
+            int charge = 0;
+            for (const std::size_t hit : hits) {
+                const results::HitIon ion = results::HitIonOf(request_.elements, found.countsOf(hit), adduct, request_.charge);
+                if (hit == hits.front()) {
+                    layout = ion.rows;
+                    charge = ion.charge;
+                }
+                for (const results::CompositionRow& row : ion.rows) counts.push_back(row.count);
+            }
+            std::vector<fragments::FragmentTree> trees = fragments::BuildFragmentTrees(layout, charge, counts, peaks);
+            // Ions of no rows at all (no element to search): the root alone each.
+            if (layout.empty())
+                trees.assign(hits.size(), fragments::BuildFragmentTree(fragments::SubformulaFinder({}, charge), peaks));
+            for (std::size_t i = 0; i < hits.size(); ++i) {
+                const std::size_t hit = hits[i];
+                found.msmsScore[hit] = trees[i].score;
+                found.explainedPeaks[hit] = trees[i].explainedPeaks;
+                found.explainedIntensity[hit] = trees[i].explainedIntensity;
+                if (ranked) found.logLikelihood[hit] += trees[i].score;
+            }
         }
     }
 
