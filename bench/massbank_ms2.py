@@ -202,13 +202,14 @@ def pin(queue):
         pass
 
 
-def run_all(records, options, workers):
+def run_all(records, options, workers, work=None):
+    """work(job) for each record on `workers` pinned processes; evaluate by default."""
     cores = sorted(os.sched_getaffinity(0))
     queue = multiprocessing.Manager().Queue()
     for i in range(workers):
         queue.put(cores[i % len(cores)])
     with multiprocessing.Pool(workers, initializer=pin, initargs=(queue,)) as pool:
-        return list(pool.imap_unordered(evaluate, [(r, options) for r in records], chunksize=4))
+        return list(pool.imap_unordered(work or evaluate, [(r, options) for r in records], chunksize=4))
 
 
 def percent(n, d):
