@@ -1,7 +1,6 @@
 #include "chemistry/isotope_pattern.h"
 
 #include <IsoSpec++/isoSpec++.h>
-#include <IsoSpec++/element_tables.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,55 +11,12 @@
 #include <optional>
 #include <string_view>
 
-#include "elements/element_symbols.h"
+#include "chemistry/natural_isotopes.h"
 #include "search/enumeration.h"
 
 namespace results {
 
 namespace {
-
-// The naturally occurring isotopes of one element, as IsoSpec tabulates them.
-struct NaturalIsotopes {
-    std::vector<double> masses;
-    std::vector<double> abundances;
-    std::vector<int> massNumbers;
-};
-
-const std::map<std::string_view, NaturalIsotopes>& naturalIsotopes() {
-    static const std::map<std::string_view, NaturalIsotopes> table = [] {
-        std::map<std::string_view, NaturalIsotopes> t;
-        for (std::size_t i = 0; i < IsoSpec::isospec_number_of_isotopic_entries; ++i) {
-            if (IsoSpec::elem_table_probability[i] <= 0.0) continue;
-            NaturalIsotopes& e = t[IsoSpec::elem_table_symbol[i]];
-            e.masses.push_back(IsoSpec::elem_table_mass[i]);
-            e.abundances.push_back(IsoSpec::elem_table_probability[i]);
-            e.massNumbers.push_back(static_cast<int>(std::lround(IsoSpec::elem_table_massNo[i])));
-        }
-        return t;
-    }();
-    return table;
-}
-
-// The isotopes behind a row's name, or nullptr when the row stands for one isotope
-// only as far as we know (no element name, or an element without stable isotopes).
-const NaturalIsotopes* isotopesOf(std::string_view rowName) {
-    const std::optional<std::string_view> symbol = elements::SymbolForName(rowName);
-    if (!symbol) return nullptr;
-    const auto& table = naturalIsotopes();
-    const auto it = table.find(*symbol);
-    return it == table.end() ? nullptr : &it->second;
-}
-
-// The isotope that a row's exact mass stands for: the one nearest to it. That is
-// usually, but not always, the most abundant one (tungsten: 186W in the catalogue,
-// 184W most abundant), so it is looked up rather than assumed.
-std::size_t nearestIsotope(const NaturalIsotopes& isotopes, double mass) {
-    return static_cast<std::size_t>(std::min_element(isotopes.masses.begin(), isotopes.masses.end(),
-                                                     [mass](double a, double b) {
-                                                         return std::fabs(a - mass) < std::fabs(b - mass);
-                                                     }) -
-                                    isotopes.masses.begin());
-}
 
 void checkComputable(std::span<const CompositionRow> rows) {
     for (const CompositionRow& row : rows) {
@@ -101,15 +57,15 @@ SplitComposition splitComposition(std::span<const CompositionRow> rows) {
     for (const CompositionRow& row : rows) {
         if (row.count == 0) continue;
         split.atoms += row.count;
-        const NaturalIsotopes* isotopes = isotopesOf(row.name);
+        const NaturalIsotopes* isotopes = IsotopesOf(row.name);
         if (isotopes == nullptr) {
             split.massOffset += row.exactMass * row.count;
             continue;
         }
-        const std::string_view symbol = *elements::SymbolForName(row.name);
+        const std::string_view symbol = IsotopeSymbolOf(row.name);
         split.atomsBySymbol[symbol] += row.count;
         split.isotopesBySymbol[symbol] = isotopes;
-        const std::size_t nearest = nearestIsotope(*isotopes, row.exactMass);
+        const std::size_t nearest = NearestIsotope(*isotopes, row.exactMass);
         split.referenceBySymbol.try_emplace(symbol, nearest);
         split.massOffset += (row.exactMass - isotopes->masses[nearest]) * row.count;
     }
