@@ -62,6 +62,7 @@ std::vector<InstrumentModel> parse(std::string_view csv) {
 }  // namespace
 
 double InstrumentModel::resolvingPowerAt(double mz) const {
+    if (resolutionPower == 0.0) return resolution;  // the same, without a pow per peak
     return resolution * std::pow(200.0 / std::max(mz, 1.0), resolutionPower);
 }
 

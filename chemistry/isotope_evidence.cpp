@@ -26,9 +26,15 @@ constexpr double kDepthBelowLimit = 0.1;
 // bromines (below its M+2 and M+4) stays in the pattern.
 constexpr double kDeepestThreshold = 0.05;
 
-constexpr double kLogRootTwoPi = 0.91893853320467274178;
+// A measured and a predicted peak further apart than this many m/z spreads are
+// no pair: the odds of such a pairing are below e^-72.
+constexpr double kFarSpreads = 12.0;
 
-double normalLogDensity(double d, double sd) { return -0.5 * (d / sd) * (d / sd) - std::log(sd) - kLogRootTwoPi; }
+// A predicted peak this many height spreads below the detection limit is missing
+// for certain, to within 1e-18.
+constexpr double kSureBelowSpreads = 9.0;
+
+constexpr double kLogRootTwoPi = 0.91893853320467274178;
 
 // ln P(X <= x) for a standard normal X, without underflow far in the tail.
 double logNormalCdf(double x) {
@@ -134,75 +140,102 @@ IonWindow IonWindowAt(const results::MeasuredSpectrum& spectrum, double mz, int 
 // weighs each peak), times the mixture's weight of the candidate's peak, or else
 // the share of stray peaks; for a predicted peak the chance above. So it is 1 for a perfect match, lower with
 // every deviation, and never below the stray and dropout shares.
-PatternEvidence WeighPattern(std::span<const PatternPeak> predictedRaw, double monoMz, const IonWindow& window,
-                             const PatternSettings& settings) {
-    PatternEvidence evidence;
-    if (!window.found || predictedRaw.empty()) return evidence;
+WindowWeights WindowWeightsOf(const IonWindow& window, const PatternSettings& settings) {
+    WindowWeights w;
     const InstrumentModel& model = settings.instrument;
-    const double stray = std::clamp(model.strayFraction, 1e-6, 1.0 - 1e-6);
+    w.stray = std::clamp(model.strayFraction, 1e-6, 1.0 - 1e-6);
     const double dropout = std::clamp(model.dropout, 1e-6, 1.0 - 1e-6);
-    const double ownOverStray = std::log((1.0 - stray) / stray);
+    w.listedLog = std::log1p(-dropout);
+    w.dropoutLog = std::log(dropout);
+    const double ownOverStray = std::log((1.0 - w.stray) / w.stray);
     const double limit = window.detectionLimit;
     const double logWindow = std::log((kWindowBelow + kWindowAbove) * window.step);
     const double logHeights = std::log(std::max(1.0, std::log(1.0 / limit)));
-    const auto heightSpread = [&](double p) { return std::hypot(model.intensityRelative * p, model.intensityFloor); };
-    // ln of a stray peak's density at height m (per u, per unit of height).
-    const auto strayLog = [&](double m) { return -logWindow - std::log(std::max(m, limit)) - logHeights; };
+    for (const PatternPeak& peak : window.isotopePeaks) {
+        const double spread = settings.mzSpreadAt(peak.mz);
+        // ln of a stray peak's density at this height (per u, per unit of height).
+        const double strayLog = -logWindow - std::log(std::max(peak.intensity, limit)) - logHeights;
+        w.mzSpread.push_back(spread);
+        w.measuredPart.push_back(ownOverStray - std::log(spread) - kLogRootTwoPi - strayLog);
+    }
+    return w;
+}
+
+namespace {
+
+PatternEvidence weigh(std::span<const PatternPeak> predictedRaw, double monoMz, const IonWindow& window,
+                      const PatternSettings& settings, const WindowWeights& weights) {
+    PatternEvidence evidence;
+    if (!window.found || predictedRaw.empty()) return evidence;
+    const InstrumentModel& model = settings.instrument;
+    const double stray = weights.stray;
+    const double limit = window.detectionLimit;
 
     // The candidate's pattern merged alike, relative to its monoisotopic peak,
-    // moved by the calibration the measured monoisotopic peak shows.
-    const std::vector<PatternPeak> predicted = mergeAt(predictedRaw, settings);
-    const std::size_t monoIndex = nearest(predicted, monoMz);
-    const PatternPeak mono = predicted[monoIndex];
+    // moved by the calibration the measured monoisotopic peak shows. Each
+    // predicted peak t carries what its pairings share: the height's spread and
+    // the part of the odds it adds.
+    struct Predicted {
+        double mz, height, spread, part;
+        double bestOdds;  // over the measured peaks
+    };
+    const std::vector<PatternPeak> merged = mergeAt(predictedRaw, settings);
+    const std::size_t monoIndex = nearest(merged, monoMz);
+    const PatternPeak mono = merged[monoIndex];
     const double shift = window.monoMz / mono.mz;
-    std::vector<PatternPeak> isotopes;
-    for (std::size_t i = monoIndex + 1; i < predicted.size(); ++i) {
-        if (predicted[i].mz > mono.mz + kWindowAbove * window.step) break;
-        isotopes.push_back({predicted[i].mz * shift, model.intensityBias * predicted[i].intensity / mono.intensity});
+    constexpr double kNone = -std::numeric_limits<double>::infinity();
+    std::vector<Predicted> isotopes;
+    for (std::size_t i = monoIndex + 1; i < merged.size(); ++i) {
+        if (merged[i].mz > mono.mz + kWindowAbove * window.step) break;
+        const double height = model.intensityBias * merged[i].intensity / mono.intensity;
+        const double spread = std::sqrt(model.intensityRelative * height * model.intensityRelative * height +
+                                        model.intensityFloor * model.intensityFloor);
+        isotopes.push_back({merged[i].mz * shift, height, spread, -std::log(spread) - kLogRootTwoPi, kNone});
     }
 
-    const std::span<const PatternPeak> measured = window.isotopePeaks;
-    // How much better predicted peak t explains measured peak m than a stray does (ln).
-    const auto odds = [&](std::size_t m, std::size_t t) {
-        const PatternPeak& peak = measured[m];
-        return ownOverStray + normalLogDensity(peak.mz - isotopes[t].mz, settings.mzSpreadAt(peak.mz)) +
-               normalLogDensity(peak.intensity - isotopes[t].intensity, heightSpread(isotopes[t].intensity)) -
-               strayLog(peak.intensity);
-    };
     // P(|X| >= |d|) for a normal X of standard deviation sd.
     const auto tail = [](double d, double sd) { return std::erfc(std::fabs(d) / (sd * std::sqrt(2.0))); };
-    std::vector<double> explained(isotopes.size(), 0.0);  // each predicted peak's best mixture weight
+    const auto weightOf = [](double odds) { return 1.0 / (1.0 + std::exp(-odds)); };
+    const std::span<const PatternPeak> measured = window.isotopePeaks;
     double logLikelihood = 0.0;
     double fit = 0.0;
     for (std::size_t m = 0; m < measured.size(); ++m) {
-        double best = -std::numeric_limits<double>::infinity();
+        const PatternPeak& peak = measured[m];
+        const double mzSpread = weights.mzSpread[m];
+        double best = kNone;
         std::size_t bestPeak = 0;
         for (std::size_t t = 0; t < isotopes.size(); ++t) {
-            const double o = odds(m, t);
+            Predicted& own = isotopes[t];
+            const double zMz = (peak.mz - own.mz) / mzSpread;
+            if (std::fabs(zMz) > kFarSpreads) continue;
+            const double zHeight = (peak.intensity - own.height) / own.spread;
+            const double o = weights.measuredPart[m] + own.part - 0.5 * (zMz * zMz + zHeight * zHeight);
             if (o > best) {
                 best = o;
                 bestPeak = t;
             }
-            explained[t] = std::max(explained[t], 1.0 / (1.0 + std::exp(-o)));
+            own.bestOdds = std::max(own.bestOdds, o);
         }
         if (!std::isfinite(best)) {
             fit += std::log(stray);
             continue;
         }
-        const PatternPeak& peak = measured[m];
-        const PatternPeak& own = isotopes[bestPeak];
-        const double weight = 1.0 / (1.0 + std::exp(-best));
+        const Predicted& own = isotopes[bestPeak];
         logLikelihood += std::log1p(std::exp(best));
-        fit += std::log(stray + (1.0 - stray) * weight * tail(peak.mz - own.mz, settings.mzSpreadAt(peak.mz)) *
-                                    tail(peak.intensity - own.intensity, heightSpread(own.intensity)));
+        fit += std::log(stray + (1.0 - stray) * weightOf(best) * tail(peak.mz - own.mz, mzSpread) *
+                                    tail(peak.intensity - own.height, own.spread));
     }
     int matched = 1;  // the monoisotopic peak
-    for (std::size_t t = 0; t < isotopes.size(); ++t) {
-        const double p = isotopes[t].intensity;
-        const double missing = logAdd(std::log1p(-dropout) + logNormalCdf((limit - p) / heightSpread(p)), std::log(dropout));
-        logLikelihood += (1.0 - explained[t]) * missing;
-        fit += (1.0 - explained[t]) * missing;
-        if (explained[t] >= 0.5) ++matched;
+    for (const Predicted& own : isotopes) {
+        // Sure to lie below the limit, unpaired: its term is below 1e-18.
+        if (!std::isfinite(own.bestOdds) && limit - own.height > kSureBelowSpreads * own.spread) continue;
+        // The mixture's weight of its best measured peak: how much of it is explained.
+        const double explained = std::isfinite(own.bestOdds) ? weightOf(own.bestOdds) : 0.0;
+        const double missing =
+            logAdd(weights.listedLog + logNormalCdf((limit - own.height) / own.spread), weights.dropoutLog);
+        logLikelihood += (1.0 - explained) * missing;
+        fit += (1.0 - explained) * missing;
+        if (explained >= 0.5) ++matched;
     }
     const std::size_t terms = measured.size() + isotopes.size();
     evidence.logLikelihood = logLikelihood;
@@ -211,20 +244,30 @@ PatternEvidence WeighPattern(std::span<const PatternPeak> predictedRaw, double m
     return evidence;
 }
 
+}  // namespace
+
+PatternEvidence WeighPattern(std::span<const PatternPeak> predicted, double monoMz, const IonWindow& window,
+                             const PatternSettings& settings) {
+    return weigh(predicted, monoMz, window, settings, WindowWeightsOf(window, settings));
+}
+
 PatternEvidenceScorer::PatternEvidenceScorer(const results::MeasuredSpectrum& spectrum, double measuredMz, int charge,
                                              PatternSettings settings)
     : settings_(std::move(settings)),
       window_(IonWindowAt(spectrum, measuredMz, charge, settings_)),
+      weights_(WindowWeightsOf(window_, settings_)),
       threshold_(std::clamp(kDepthBelowLimit * window_.detectionLimit, results::kPeakThreshold, kDeepestThreshold)) {}
 
 PatternEvidence PatternEvidenceScorer::score(std::span<const results::CompositionRow> ion) const {
     if (!window_.found) return {};
+    const double monoMz = results::CompositionMz(ion, window_.charge);
+    if (maker_.make(ion, window_.charge, settings_.mergeWidthAt(monoMz), threshold_, peaks_))
+        return weigh(peaks_, monoMz, window_, settings_, weights_);
     try {
         const std::vector<results::PatternPoint> points = results::IsotopePatternPoints(ion, window_.charge, threshold_);
-        std::vector<PatternPeak> peaks;
-        peaks.reserve(points.size());
-        for (const results::PatternPoint& p : points) peaks.push_back({p.mz, p.abundance});
-        return WeighPattern(peaks, results::CompositionMz(ion, window_.charge), window_, settings_);
+        peaks_.clear();
+        for (const results::PatternPoint& p : points) peaks_.push_back({p.mz, p.abundance});
+        return weigh(peaks_, monoMz, window_, settings_, weights_);
     } catch (const refusal::Refusal&) {
         return {};
     }

@@ -25,6 +25,7 @@
 #include "chemistry/composition.h"
 #include "chemistry/isotope_score.h"
 #include "chemistry/measured_peaks.h"
+#include "chemistry/resolved_pattern.h"
 
 namespace chemistry {
 
@@ -64,6 +65,18 @@ struct PatternEvidence {
     int matchedPeaks = 0;        // predicted peaks with a measured partner, the monoisotopic one too
 };
 
+// What weighing every candidate against one window shares: the mixture's
+// constants and, for each measured isotope peak, its m/z spread and the part of
+// its odds that no candidate changes.
+struct WindowWeights {
+    double stray = 0.5;
+    double listedLog = 0.0;   // ln(1 - dropout)
+    double dropoutLog = 0.0;  // ln dropout
+    std::vector<double> mzSpread;
+    std::vector<double> measuredPart;
+};
+WindowWeights WindowWeightsOf(const IonWindow& window, const PatternSettings& settings);
+
 // A candidate's predicted pattern (ascending m/z, any height scale, from
 // IsotopePatternPoints) weighed against the window. monoMz is the candidate ion's
 // monoisotopic m/z.
@@ -72,7 +85,9 @@ PatternEvidence WeighPattern(std::span<const results::PatternPeak> predicted, do
 
 // Weighs many candidates for one measured mass: the window is cut out once, and
 // each candidate's pattern is computed only as deep as the window's detection
-// limit needs.
+// limit needs, only as far as the window reaches and only as finely as the
+// instrument's peak width shows it (ResolvedPatternMaker; the full fine structure
+// where that does not serve). One scorer serves one thread.
 class PatternEvidenceScorer {
 public:
     PatternEvidenceScorer(const results::MeasuredSpectrum& spectrum, double measuredMz, int charge,
@@ -84,7 +99,10 @@ public:
 private:
     PatternSettings settings_;
     IonWindow window_;
-    double threshold_;  // of the most abundant isotopologue, below which none matters
+    WindowWeights weights_;
+    double threshold_;
+    mutable ResolvedPatternMaker maker_;  // its per-element distributions, kept between candidates
+    mutable std::vector<results::PatternPeak> peaks_;  // of the most abundant isotopologue, below which none matters
 };
 
 }  // namespace chemistry
