@@ -62,11 +62,7 @@ def run(args):
 
 def ms1_record(record, cli, data, folder):
     name = record["accession"]
-    spectrum = os.path.join(folder, name + ".txt")
-    with open(os.path.join(data, "ms1", record["path"]), encoding="utf-8", errors="replace") as f:
-        peaks = massbank_ms1.peaks_of(f.read())
-    with open(spectrum, "w") as f:
-        f.writelines(f"{mz} {intensity}\n" for mz, intensity in peaks)
+    spectrum = massbank_ms1.spectrum_file(record, data, folder)
     symbols = massbank_ms1.element_sets(record)["record"]
     elements = end_to_end.element_file(folder, name, [(s, 0, -1) for s in symbols])
     args = [cli, "find", "--elements", elements, "--mass", repr(record["mz"]), "--ppm", str(massbank_ms1.PPM),

@@ -79,6 +79,16 @@ def peaks_of(record_text):
     return peaks
 
 
+def spectrum_file(record, data, folder):
+    """The record's peak list written as an "m/z intensity" file in folder; its path."""
+    path = os.path.join(folder, record["accession"] + ".txt")
+    with open(os.path.join(data, "ms1", record["path"]), encoding="utf-8", errors="replace") as f:
+        peaks = peaks_of(f.read())
+    with open(path, "w") as f:
+        f.writelines(f"{mz} {intensity}\n" for mz, intensity in peaks)
+    return path
+
+
 def element_sets(record):
     own = set(composition(record["hill"]))
     record_set = ["C", "H", "N", "O"] + sorted(own - {"C", "H", "N", "O"})
@@ -97,11 +107,7 @@ def run_find(cli, args):
 def evaluate(record, cli, data, folder, options):
     """The true formula's rank (1-based, None when not found) in each run of a record."""
     name = record["accession"]
-    spectrum = os.path.join(folder, name + ".txt")
-    with open(os.path.join(data, "ms1", record["path"]), encoding="utf-8", errors="replace") as f:
-        peaks = peaks_of(f.read())
-    with open(spectrum, "w") as f:
-        f.writelines(f"{mz} {intensity}\n" for mz, intensity in peaks)
+    spectrum = spectrum_file(record, data, folder)
     truth = composition(record["hill"])
     results = []
     for choice, symbols in element_sets(record).items():
