@@ -128,7 +128,17 @@ def fit(nodes, peaks_seen):
     return sigma, common, tables, (nt, nd, len(loss_t))
 
 
+def kept_tree_weight(path):
+    """The tree_weight lines of the file written before (bench/fit_tree_weight.py
+    fits it on trees of these priors: run it again after a new fit)."""
+    if not os.path.exists(path):
+        return []
+    with open(path) as f:
+        return [line for line in f if line.startswith("setting tree_weight") or "fit_tree_weight" in line]
+
+
 def write(path, sigma, common, tables, counts, records, rounds, decoys):
+    kept = kept_tree_weight(path)
     with open(path, "w") as f:
         f.write("# Fragment priors of the fragmentation tree's score: log-odds of a feature in the tree of\n"
                 "# the true formula against the trees of wrong candidates of the same precursor.\n"
@@ -142,6 +152,7 @@ def write(path, sigma, common, tables, counts, records, rounds, decoys):
                 "# of the records' instruments (QTOF, Orbitrap) and a cap that keeps a tree cheap.\n"
                 % (", ".join(sorted(mb.DEV_LABS)), records, rounds, decoys, counts[0], counts[1], counts[2],
                    MIN_LOSS_COUNT))
+        f.writelines(kept)
         for name, value in SETTINGS:
             f.write("setting %s %r\n" % (name, value))
         f.write("setting mass_sigma_ppm %.4f\n" % sigma)

@@ -16,7 +16,7 @@ ranks:
               log-likelihood (--scorer tool, the default; the weight and the
               spread are chosen on the development labs), or the program's own
               `--msms PEAKS --sort score` (--scorer cli), the tree's log-odds
-              in find's combined score, the m/z error weighed with
+              times the priors' tree_weight in find's combined score, the m/z error weighed with
               --mass-accuracy set to the development records' spread
 
 as top-1 and top-3 per precursor mass range, and the processor time per

@@ -53,6 +53,9 @@ void setting(FragmentPriors& p, const std::string& name, std::size_t line, std::
     } else if (key == "mass_sigma_ppm") {
         positive();
         p.massSigmaPpm = value;
+    } else if (key == "tree_weight") {
+        if (!(value >= 0.0)) refuse(name, line, "the setting tree_weight must be 0 or more.");
+        p.treeWeight = value;
     } else if (key == "max_peaks") {
         if (!(value >= 1.0 && value <= 10000.0 && value == static_cast<int>(value)))
             refuse(name, line, "the setting max_peaks must be a whole number from 1 to 10000.");

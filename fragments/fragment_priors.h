@@ -37,6 +37,10 @@ struct FragmentPriors {
     // The most intense fragment peaks that are explained; weaker ones are left
     // out of the tree (and of the explained share only through the total).
     int maxPeaks = 40;
+    // What a tree's log-odds weighs in the combined score beside the m/z error:
+    // the peaks of a tree are not independent evidence, and their sum claims
+    // more than they know. Fitted by bench/fit_tree_weight.py.
+    double treeWeight = 1.0;
 
     // Losses seen often, by their formula in Hill order ("H2O", "CH2O2").
     // Looked up by a formula written in place, without a string made for it.

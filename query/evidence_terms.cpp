@@ -132,7 +132,8 @@ private:
 // Score, Explained Peaks and Explained Intensity, and the tree's log-odds.
 class FragmentTreeTerm final : public EvidenceTerm {
 public:
-    explicit FragmentTreeTerm(const FindRequest& request) : request_(request) {}
+    explicit FragmentTreeTerm(const FindRequest& request)
+        : request_(request), treeWeight_(fragments::DefaultFragmentPriors().treeWeight) {}
 
     void weigh(HitBatch& found) const override {
         found.msmsScore.assign(found.size(), 0.0);
@@ -171,13 +172,14 @@ public:
                 found.msmsScore[hit] = trees[i].score;
                 found.explainedPeaks[hit] = trees[i].explainedPeaks;
                 found.explainedIntensity[hit] = trees[i].explainedIntensity;
-                if (ranked) found.logLikelihood[hit] += trees[i].score;
+                if (ranked) found.logLikelihood[hit] += treeWeight_ * trees[i].score;
             }
         }
     }
 
 private:
     const FindRequest& request_;
+    double treeWeight_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // tree, and the bad inputs of both, each exit status 2 with nothing on stdout.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "chemistry/formula_composition.h"
 #include "cli/explain_command.h"
+#include "fragments/fragment_priors.h"
 #include "search/enumeration.h"
 #include "tests/test_helpers.h"
 
@@ -88,6 +90,33 @@ TEST_F(CliMsms, TreeColumnsComeLastAndRankTheCandidates) {
         EXPECT_LE(value, last) << rows[i];
         last = value;
     }
+}
+
+TEST_F(CliMsms, TheTreeWeighsByItsFittedWeightBesideTheMzError) {
+    // Two candidates' shares of the evidence: exp(w T - (e / sigma)^2 / 2) each,
+    // T the MS/MS Score, e the m/z error, w the priors' tree weight.
+    std::vector<std::string> args = find();
+    args.insert(args.end(), {"--msms", spectrum(), "--sort", "score", "--mass-accuracy", "10"});
+    const CliRun run = Find(args);
+    ASSERT_EQ(run.status, 0) << run.err;
+    const auto rows = Lines(run.out);
+    ASSERT_GE(rows.size(), 3u);
+    struct Row {
+        double error, score, tree;
+    };
+    const auto read = [](const std::string& line) {
+        std::vector<std::string> fields;
+        std::istringstream in(line);
+        for (std::string field; std::getline(in, field, ',');) fields.push_back(field);
+        const std::size_t n = fields.size();  // ..., Score, MS/MS Score, Explained Peaks, Explained Intensity
+        return Row{std::stod(fields[1]), std::stod(fields[n - 4]), std::stod(fields[n - 3])};
+    };
+    const Row first = read(rows[1]), second = read(rows[2]);
+    ASSERT_GT(second.score, 0.001) << rows[2];  // a share the four decimals still tell
+    const double weight = fragments::DefaultFragmentPriors().treeWeight;
+    const double expected = weight * (first.tree - second.tree) -
+                            0.5 * (first.error * first.error - second.error * second.error) / 100.0;
+    EXPECT_NEAR(std::log(first.score / second.score), expected, 0.03);
 }
 
 TEST_F(CliMsms, ExplainPrintsTheTreeOfOneCandidate) {
