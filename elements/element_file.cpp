@@ -13,6 +13,7 @@
 #include "fileio/atomic_write.h"
 #include "fileio/bounded_line.h"
 #include "fileio/number_text.h"
+#include "elements/element_bounds.h"
 
 namespace elements {
 
@@ -93,6 +94,10 @@ std::optional<search::ElementRow> parseLine(const std::string& line, std::string
     // A negative Min would let a search report formulas with negative atom counts.
     if (*lo < 0) {
         *reason = "its Min is below 0, and an atom count cannot be negative";
+        return std::nullopt;
+    }
+    if (std::string fault = ValenceFault(*v); !fault.empty()) {
+        *reason = std::move(fault);
         return std::nullopt;
     }
     return search::ElementRow{std::string(*name), *v, readReal(*mass), *lo, *hi};

@@ -9,6 +9,7 @@
 #include <set>
 #include <string>
 
+#include "elements/element_bounds.h"
 #include "elements/element_file.h"
 #include "elements/element_symbol_list.h"
 #include "elements/name_spellings.h"
@@ -68,6 +69,8 @@ ElementSet fromRows(const std::vector<Row>& tuples) {
         takeCatalogueSpelling(row, where);
         if (!std::isfinite(row.exactMass)) throw py::value_error(where + "the exact mass is not a finite number");
         if (row.min < 0) throw py::value_error(where + "Min cannot be below 0");
+        if (const std::string fault = elements::ValenceFault(row.valence); !fault.empty())
+            throw py::value_error(where + fault);
         if (!seen.insert(row.name).second)
             throw py::value_error(where + "that element is already in the set");
         set.rows.push_back(std::move(row));

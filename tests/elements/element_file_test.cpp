@@ -86,19 +86,23 @@ TEST(ElementFile, RefusedLinesAreNamedAndTheOthersStillRead) {
                              + "Oxygen,2,15.994915,0,10\n"           // 4
                              + std::string("Nul\0l,1,1,1,1\n", 14)   // 5: NUL byte
                              + "Big,99999999999,1.0,0,1\n"           // 6: valence beyond a count
-                             + "Carbon,4,13.0,0,3";                  // 7: duplicate, no final newline
+                             + "Odd,5000,1.0,0,1\n"                  // 7: a valence no element has
+                             + "Free,-1,1.0,0,999999999\n"           // 8: a free valence, Max as "no bound"
+                             + "Carbon,4,13.0,0,3";                  // 9: duplicate, no final newline
     const ElementFileContents got = read(text);
-    ASSERT_EQ(got.rows.size(), 3u);
+    ASSERT_EQ(got.rows.size(), 4u);
     EXPECT_EQ(got.rows[0].name, "Carbon");
     EXPECT_EQ(got.rows[1].name, "Oxygen");
-    EXPECT_EQ(got.rows[2].exactMass, 13.0);  // duplicates are the caller's to pass over
-    ASSERT_EQ(got.refused.size(), 4u);
-    const int lines[] = {2, 3, 5, 6};
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(got.refused[i].lineNumber, lines[i]);
+    EXPECT_EQ(got.rows[2].max, 999999999);
+    EXPECT_EQ(got.rows[3].exactMass, 13.0);  // duplicates are the caller's to pass over
+    ASSERT_EQ(got.refused.size(), 5u);
+    const int lines[] = {2, 3, 5, 6, 7};
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(got.refused[i].lineNumber, lines[i]);
     const std::string message = elements::DescribeRefusedLines("set.csv", got.refused);
     EXPECT_NE(message.find("\"set.csv\""), std::string::npos);
     EXPECT_NE(message.find("line 2: it has fewer than five fields"), std::string::npos);
     EXPECT_NE(message.find("line 3: it is longer than 91 characters"), std::string::npos);
+    EXPECT_NE(message.find("line 7: its valence 5000 is beyond 1000"), std::string::npos) << message;
 }
 
 TEST(ElementFile, EmptyFileReadsNothing) {
