@@ -89,6 +89,9 @@ std::unique_ptr<SpectrumReader> OpenSpectra(const std::string& path) {
     if (in->bad()) throw fileio::Problem{path + ": could not be read to its end", path};
     if (head.size() >= 2 && head[0] == '\x1f' && head[1] == '\x8b')
         throw fileio::Problem{path + ": is compressed (gzip); unpack it first (gunzip)", path};
+    // Nothing but blank space is no spectrum at all, rather than one without peaks.
+    if (head.find_first_not_of(" \t\r\n") == std::string::npos)
+        throw fileio::Problem{path + ": is empty: it holds no spectrum", path};
     const std::optional<Format> format = DetectFormat(head);
     if (!format)
         throw fileio::Problem{path + ": is an XML file but neither mzML nor mzXML", path};

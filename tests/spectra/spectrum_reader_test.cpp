@@ -48,6 +48,9 @@ TEST_F(OpenSpectraTest, RefusesWhatIsNoFileOfSpectra) {
         {folder.string(), folder.string() + ": is a folder, not a file of spectra"},
         {write("run.mzML.gz", std::string("\x1f\x8b\x08\x00", 4) + "rest"), path("run.mzML.gz") + ": is compressed (gzip); unpack it first (gunzip)"},
         {write("page.xml", "<?xml version=\"1.0\"?><html></html>"), path("page.xml") + ": is an XML file but neither mzML nor mzXML"},
+        // Read as a text spectrum without peaks, it annotated nothing and said so nowhere.
+        {write("empty.mzML", ""), path("empty.mzML") + ": is empty: it holds no spectrum"},
+        {write("blank.mgf", "\n  \r\n\t\n"), path("blank.mgf") + ": is empty: it holds no spectrum"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
