@@ -37,9 +37,10 @@ public:
         sink_.prepare(spectrum, find, hits, text);
     }
     bool begin(const query::FindRequest& first) override { return sink_.begin(first); }
-    bool spectrum(const query::AnnotatedSpectrum& spectrum, std::string& text) override {
+    bool spectrum(const query::AnnotatedSpectrum& spectrum, const query::FindRequest& find, std::string& text,
+                  std::vector<query::HitBatch>& hits) override {
         progress_.delivered(static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')), true);
-        return sink_.spectrum(spectrum, text);
+        return sink_.spectrum(spectrum, find, text, hits);
     }
 
 private:

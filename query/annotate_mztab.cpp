@@ -219,7 +219,8 @@ bool MzTabSink::begin(const FindRequest& first) {
     return sml_->add(sml) && smf_->add("\n" + smf) && sme_->add("\n" + sme);
 }
 
-bool MzTabSink::spectrum(const AnnotatedSpectrum& spectrum, std::string& text) {
+bool MzTabSink::spectrum(const AnnotatedSpectrum& spectrum, const FindRequest&, std::string& text,
+                         std::vector<HitBatch>&) {
     const std::size_t feature = ++features_;
     const std::string run = "ms_run[" + std::to_string(spectrum.file + 1) + "]";
     const std::string ref = run + ":index=" + std::to_string(spectrum.index);

@@ -35,7 +35,8 @@ public:
     void prepare(const AnnotatedSpectrum& spectrum, const FindRequest& find, const HitBatch& hits,
                  std::string& text) const override;
     bool begin(const FindRequest& first) override;
-    bool spectrum(const AnnotatedSpectrum& spectrum, std::string& text) override;
+    bool spectrum(const AnnotatedSpectrum& spectrum, const FindRequest& find, std::string& text,
+                  std::vector<HitBatch>& hits) override;
 
     // The whole file to `write`, once the run is done (or stopped: the spectra
     // annotated until then). False when write answered false, or the rows kept

@@ -53,6 +53,7 @@ struct Job {
     std::string name;            // the spectrum in messages
     // Its outcome: the rows, or why the settings do not fit it.
     std::string rows;
+    std::vector<HitBatch> hits;  // when the sink keeps them
     std::string error;
     bool stopped = false;        // cut short by a stop: its rows are not whole
 };
@@ -159,8 +160,10 @@ void searchJob(const AnnotateRequest& request, const AnnotateSink& sink, Job& jo
     if (job.kind != Job::Kind::Query) return;
     const FindRequest find = findOf(request, job);
     BatchConsumer consumer;
+    const bool keep = sink.keepsHits();
     consumer.deliver = [&](HitBatch& batch) {
         sink.prepare(job.spectrum, find, batch, job.rows);
+        if (keep) job.hits.push_back(std::move(batch));
         return true;
     };
     const FindOutcome outcome = RunFind(find, consumer, stopped);
@@ -183,7 +186,11 @@ public:
         work.make = [&](Job& job) { return source.next(job); };
         work.work = [&](Job& job, const std::function<bool()>& stopped) { searchJob(request_, sink_, job, stopped); };
         work.deliver = [&](Job& job) { return deliver(job); };
-        work.weight = [](const Job& job) { return job.rows.capacity() + job.name.capacity(); };
+        work.weight = [](const Job& job) {
+            std::size_t bytes = job.rows.capacity() + job.name.capacity();
+            for (const HitBatch& batch : job.hits) bytes += batch.size() * (sizeof(double) * 8 + sizeof(int) * batch.elementCount);
+            return bytes;
+        };
         // One thread more than asked for: the one reading and writing mostly waits.
         const unsigned threads = std::max(1u, std::min<unsigned>(ThreadsFor(request_.settings.jobs), 256u));
         ThreadTeam team(threads == 1 ? 1 : threads + 1);
@@ -221,7 +228,7 @@ private:
             return true;
         }
         ++outcome_.annotated;
-        if (!sink_.spectrum(job.spectrum, job.rows)) {
+        if (!sink_.spectrum(job.spectrum, findOf(request_, job), job.rows, job.hits)) {
             outcome_.deliveryFailed = true;
             return false;
         }
@@ -273,7 +280,9 @@ bool CsvSink::begin(const FindRequest& first) {
     return write_(header);
 }
 
-bool CsvSink::spectrum(const AnnotatedSpectrum&, std::string& text) { return text.empty() || write_(text); }
+bool CsvSink::spectrum(const AnnotatedSpectrum&, const FindRequest&, std::string& text, std::vector<HitBatch>&) {
+    return text.empty() || write_(text);
+}
 
 AnnotateOutcome RunAnnotate(const AnnotateRequest& request, AnnotateSink& sink,
                             const std::function<void(const fileio::Problem&)>& skip, const std::function<bool()>& stop) {

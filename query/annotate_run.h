@@ -64,9 +64,13 @@ public:
                          std::string& text) const = 0;
     // In file order, on the calling thread: the first spectrum's query, before
     // any spectrum (it says which columns there are: every query has them);
-    // then each spectrum annotated, with its text. False ends the run.
+    // then each spectrum annotated, with its query, its text and, when the sink
+    // keeps them, its batches of hits. False ends the run.
     virtual bool begin(const FindRequest& first) = 0;
-    virtual bool spectrum(const AnnotatedSpectrum& spectrum, std::string& text) = 0;
+    virtual bool spectrum(const AnnotatedSpectrum& spectrum, const FindRequest& find, std::string& text,
+                          std::vector<HitBatch>& hits) = 0;
+    // Whether spectrum() gets the batches (else they are dropped once prepared).
+    virtual bool keepsHits() const { return false; }
 };
 
 // The find's CSV (or TSV): the header, then each spectrum's rows, each row led
@@ -77,7 +81,8 @@ public:
     void prepare(const AnnotatedSpectrum& spectrum, const FindRequest& find, const HitBatch& hits,
                  std::string& text) const override;
     bool begin(const FindRequest& first) override;
-    bool spectrum(const AnnotatedSpectrum& spectrum, std::string& text) override;
+    bool spectrum(const AnnotatedSpectrum& spectrum, const FindRequest& find, std::string& text,
+                  std::vector<HitBatch>& hits) override;
 
 private:
     const char sep_;
