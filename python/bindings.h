@@ -21,6 +21,7 @@ void BindFind(pybind11::module_& m);
 void BindReference(pybind11::module_& m);
 void BindIsotopes(pybind11::module_& m);
 void BindFormula(pybind11::module_& m);
+void BindSpectra(pybind11::module_& m);
 
 // Raises an exception of `type` with the message and the attributes given set on
 // the exception object; the first form takes the name of one bound by BindErrors.

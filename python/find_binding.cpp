@@ -25,6 +25,7 @@
 
 #include "compounds/databases.h"
 #include "python/bindings.h"
+#include "query/annotate_run.h"
 #include "query/find_run.h"
 #include "query/hit_columns.h"
 #include "query/hit_formulas.h"
@@ -400,32 +401,24 @@ query::SortKey sortOf(const std::optional<std::string>& text) {
     return *key;
 }
 
-py::dict find(const ElementSet& set, const py::object& masses, double ppm, int charge, double maxDbe, bool radicals,
-              bool showAll, unsigned jobs, const py::object& adducts,
-              const std::optional<std::string>& rules, bool onlyPlausible, const py::object& spectrum,
-              const py::object& mzTolerance, const std::optional<std::string>& sort, std::size_t top,
-              const py::object& database, bool knownOnly, const py::object& msms,
-              const std::optional<std::string>& instrument, const std::optional<double>& resolution,
-              const std::optional<double>& massAccuracy, bool preferKnown) {
+// The settings find and annotate share, from their keywords; the masses, the
+// measured spectra and the charge are each one's own.
+query::FindRequest settingsOf(const ElementSet& set, double ppm, double maxDbe, bool radicals, bool showAll,
+                              unsigned jobs, const py::object& adducts, const std::optional<std::string>& rules,
+                              bool onlyPlausible, const py::object& mzTolerance, const std::optional<std::string>& sort,
+                              std::size_t top, const py::object& database, bool knownOnly,
+                              const std::optional<std::string>& instrument, const std::optional<double>& resolution,
+                              const std::optional<double>& massAccuracy, bool preferKnown) {
     query::FindRequest request;
-    if (py::isinstance<py::float_>(masses) || py::isinstance<py::int_>(masses)) {
-        request.masses.push_back(masses.cast<double>());
-    } else {
-        const auto array = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(masses);
-        if (!array || array.ndim() != 1) throw py::type_error("masses must be a number or a one-dimensional sequence of numbers");
-        request.masses.assign(array.data(), array.data() + array.size());
-    }
     if (set.rows.empty()) throw py::value_error("the element set holds no elements");
     checkColumnNames(set);
     request.elements = set.rows;
     request.ppm = ppm;
-    request.charge = charge;
     request.acceptance = query::AcceptanceAsNamed(maxDbe, radicals, showAll);
     request.jobs = jobs;
     request.adducts = adductsOf(adducts);
     request.rules = rulesOf(rules);
     request.onlyPlausible = onlyPlausible;
-    request.spectrum = spectrumOf(spectrum);
     if (!mzTolerance.is_none()) request.mzTolerance = mzToleranceOf(mzTolerance);
     request.sort = sortOf(sort);
     request.top = top;
@@ -443,6 +436,30 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
     request.known = databasesOf(database);
     request.knownOnly = knownOnly;
     request.preferKnown = preferKnown;
+    return request;
+}
+
+py::dict find(const ElementSet& set, const py::object& masses, double ppm, int charge, double maxDbe, bool radicals,
+              bool showAll, unsigned jobs, const py::object& adducts,
+              const std::optional<std::string>& rules, bool onlyPlausible, const py::object& spectrum,
+              const py::object& mzTolerance, const std::optional<std::string>& sort, std::size_t top,
+              const py::object& database, bool knownOnly, const py::object& msms,
+              const std::optional<std::string>& instrument, const std::optional<double>& resolution,
+              const std::optional<double>& massAccuracy, bool preferKnown) {
+    std::vector<double> measured;
+    if (py::isinstance<py::float_>(masses) || py::isinstance<py::int_>(masses)) {
+        measured.push_back(masses.cast<double>());
+    } else {
+        const auto array = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(masses);
+        if (!array || array.ndim() != 1) throw py::type_error("masses must be a number or a one-dimensional sequence of numbers");
+        measured.assign(array.data(), array.data() + array.size());
+    }
+    query::FindRequest request = settingsOf(set, ppm, maxDbe, radicals, showAll, jobs, adducts, rules, onlyPlausible,
+                                            mzTolerance, sort, top, database, knownOnly, instrument, resolution,
+                                            massAccuracy, preferKnown);
+    request.masses = std::move(measured);
+    request.charge = charge;
+    request.spectrum = spectrumOf(spectrum);
     // A list of MS/MS spectra, one for all masses or one per mass (morvex.find
     // tells which); None for a mass without one.
     if (!msms.is_none())
@@ -456,6 +473,88 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
     runInterruptibly([&](const std::function<bool()>& stop) { outcome = findAll(request, columns, stop); });
     if (!outcome.error.empty()) throw py::value_error(outcome.error);
     return toDict(std::move(columns), request);
+}
+
+// An annotated run gathered as find's columns: each hit beside its spectrum's id
+// and precursor m/z.
+class ColumnsSink : public query::AnnotateSink {
+public:
+    ColumnsSink(Columns& columns, TextColumn& spectra, std::vector<double>& precursors)
+        : columns_(columns), spectra_(spectra), precursors_(precursors) {}
+    void prepare(const query::AnnotatedSpectrum&, const query::FindRequest&, const query::HitBatch&,
+                 std::string&) const override {}
+    bool keepsHits() const override { return true; }
+    bool begin(const query::FindRequest& first) override {
+        columns_.elements = first.elements.size();
+        columns_.features = BatchColumns(first).featureColumns();
+        return true;
+    }
+    bool spectrum(const query::AnnotatedSpectrum& spectrum, const query::FindRequest& find, std::string&,
+                  std::vector<query::HitBatch>& hits) override {
+        // Its own query's texts: the adducts, and so the formulas, are the spectrum's.
+        const BatchColumns texts(find);
+        for (query::HitBatch& batch : hits) {
+            batch.text.clear();
+            texts.write(batch, batch.text);
+            appendBatch(batch, texts, columns_);
+            for (std::size_t h = 0; h < batch.size(); ++h) spectra_.add(spectrum.id);
+            precursors_.insert(precursors_.end(), batch.size(), spectrum.precursorMz);
+        }
+        return true;
+    }
+
+private:
+    Columns& columns_;
+    TextColumn& spectra_;
+    std::vector<double>& precursors_;
+};
+
+// The spectra of the files annotated: the columns, and the message of each
+// spectrum skipped.
+py::tuple annotate(const ElementSet& set, const py::object& paths, double ppm, double maxDbe, bool radicals,
+                   bool showAll, unsigned jobs, const py::object& adducts, const std::optional<std::string>& rules,
+                   bool onlyPlausible, const py::object& mzTolerance, const std::optional<std::string>& sort,
+                   std::size_t top, const py::object& database, bool knownOnly,
+                   const std::optional<std::string>& instrument, const std::optional<double>& resolution,
+                   const std::optional<double>& massAccuracy, bool preferKnown) {
+    query::AnnotateRequest request;
+    const py::object fspath = py::module_::import("os").attr("fspath");
+    if (py::isinstance<py::str>(paths) || py::hasattr(paths, "__fspath__"))
+        request.files.push_back(py::str(fspath(paths)));
+    else
+        for (const py::handle each : paths) request.files.push_back(py::str(fspath(each)));
+    if (request.files.empty()) throw py::value_error("no file of spectra: give a path or a list of them");
+    request.settings = settingsOf(set, ppm, maxDbe, radicals, showAll, jobs, adducts, rules, onlyPlausible,
+                                  mzTolerance, sort, top, database, knownOnly, instrument, resolution, massAccuracy,
+                                  preferKnown);
+    validate(request.settings);
+    if (const auto refused = query::CheckFindRequest(request.settings, query::kKeywordNames,
+                                                     query::SpectraFrom::EachQuery))
+        throw py::value_error(refused->what);
+    Columns columns;
+    TextColumn spectra;
+    std::vector<double> precursors;
+    std::vector<std::string> skipped;
+    ColumnsSink sink(columns, spectra, precursors);
+    std::optional<refusal::Refusal> refused;
+    query::FindRequest first = request.settings;  // the columns when no spectrum is annotated
+    runInterruptibly([&](const std::function<bool()>& stop) {
+        try {
+            query::RunAnnotate(
+                request, sink, [&](const fileio::Problem& problem) { skipped.push_back(problem.what); }, stop);
+        } catch (const refusal::Refusal& problem) {
+            refused = problem;
+        }
+    });
+    if (refused) throw py::value_error(refused->what);
+    if (columns.elements == 0) sink.begin(first);
+    py::dict found = toDict(std::move(columns), request.settings);
+    py::dict rows;
+    rows["spectrum"] = strings(spectra);
+    rows["precursor_mz"] = toArray(std::move(precursors));
+    for (const auto& [key, value] : found)
+        if (py::str(key).cast<std::string>() != kPeakKey) rows[key] = value;
+    return py::make_tuple(rows, skipped);
 }
 
 }  // namespace
@@ -475,6 +574,14 @@ void BindFind(py::module_& m) {
           py::arg("known_only") = false, py::arg("msms") = py::none(), py::arg("instrument") = py::none(),
           py::arg("resolution") = py::none(), py::arg("mass_accuracy") = py::none(), py::arg("prefer_known") = false,
           "The search behind morvex.find; call that instead.");
+    m.def("annotate", &annotate, py::arg("elements"), py::arg("paths"), py::kw_only(),
+          py::arg("ppm") = search::kDefaultPpm, py::arg("max_dbe") = search::kDefaultMaxDbe,
+          py::arg("radicals") = false, py::arg("show_all") = false, py::arg("jobs") = 0u,
+          py::arg("adducts") = py::tuple(), py::arg("rules") = py::none(), py::arg("only_plausible") = false,
+          py::arg("mz_tolerance") = py::none(), py::arg("sort") = "score", py::arg("top") = 5u,
+          py::arg("database") = py::none(), py::arg("known_only") = false, py::arg("instrument") = py::none(),
+          py::arg("resolution") = py::none(), py::arg("mass_accuracy") = py::none(), py::arg("prefer_known") = false,
+          "The run behind morvex.annotate; call that instead.");
 }
 
 }  // namespace morvex_python

@@ -12,4 +12,5 @@ PYBIND11_MODULE(_core, m) {
     morvex_python::BindReference(m);
     morvex_python::BindIsotopes(m);
     morvex_python::BindFormula(m);
+    morvex_python::BindSpectra(m);
 }

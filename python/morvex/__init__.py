@@ -10,11 +10,16 @@ same core, for notebooks and pipelines:
     >>> list(hits["formula"])
     ['C8H11N4O2']
 
+``morvex.read_spectra`` reads the spectra of instrument files (mzML, mzXML, MGF,
+MSP, MassBank records), and ``morvex.annotate`` finds the formulas of every
+MS/MS spectrum's precursor in them, as ``morvex-cli annotate`` does.
 ``morvex.dask.annotate`` maps the same search over a Dask DataFrame of peaks.
 """
 
+import dataclasses
 import os
 import warnings
+from typing import Optional
 
 import numpy as np
 
@@ -23,13 +28,114 @@ from . import _core
 
 __version__ = _core.__version__
 
-__all__ = ["ElementSet", "ElementFileError", "Formula", "FormulaError", "find", "isotope_pattern",
-           "reference_masses", "__version__"]
+__all__ = ["ElementSet", "ElementFileError", "Formula", "FormulaError", "Spectrum", "SkippedSpectrumWarning",
+           "annotate", "find", "isotope_pattern", "read_spectra", "reference_masses", "__version__"]
 
 # The text columns a frame gets as pandas' string type, and the one it gets as a
 # category: few distinct values over many rows.
 _STRING_COLUMNS = ("formula", "neutral_formula", "rules", "known_as")
 _CATEGORY_COLUMNS = ("adduct",)
+# annotate's own text column, before find's.
+_ANNOTATE_STRING_COLUMNS = ("spectrum",)
+
+
+class SkippedSpectrumWarning(UserWarning):
+    """A spectrum of a file that could not be read or annotated; the others were."""
+
+
+@dataclasses.dataclass(frozen=True)
+class Spectrum:
+    """One spectrum of a file, as the file says it.
+
+    mz, intensity: the peaks (float64 arrays of one length, ascending m/z).
+    ms_level: 1 for a survey scan, 2 for MS/MS; None when the file does not say.
+    precursor_mz, precursor_charge: the precursor's m/z and charge (its size,
+        without sign), or None.
+    rt_seconds: the retention time in seconds, or None.
+    id: its title, or else its native id ("scan=12"); "" for plain text.
+    scan: the scan number, or None.
+    polarity: "positive", "negative" or None.
+    index: its place in the file, from 0.
+    """
+    mz: np.ndarray
+    intensity: np.ndarray
+    ms_level: Optional[int]
+    precursor_mz: Optional[float]
+    precursor_charge: Optional[int]
+    rt_seconds: Optional[float]
+    id: str
+    scan: Optional[int]
+    polarity: Optional[str]
+    index: int
+
+    @property
+    def peaks(self):
+        """The peaks as an N x 2 array of (m/z, intensity), as find's spectrum and
+        msms take them."""
+        return np.column_stack((self.mz, self.intensity))
+
+
+def read_spectra(path, *, ms_level=None):
+    """The spectra of the file at ``path`` in file order, as Spectrum objects;
+    with ``ms_level``, only those of that MS level.
+
+    The format (mzML, mzXML, MGF, MSP/NIST, MassBank record, or "m/z intensity"
+    text) is told by the content. A spectrum that cannot be used (a peak that is
+    no number, a damaged binary array, an MGF block without END IONS) is left
+    out with a SkippedSpectrumWarning naming it; a file that cannot be read at
+    all (missing, empty, of no known format) raises ValueError.
+    """
+    if ms_level is not None:
+        _check_count("ms_level", ms_level)
+    found, skipped = _core.read_spectra(path, ms_level)
+    _warn_skipped(skipped)
+    return [Spectrum(**fields) for fields in found]
+
+
+def annotate(paths, elements, *, ppm=_core._DEFAULT_PPM, max_dbe=_core._DEFAULT_MAX_DBE, radicals=False,
+             show_all=False, jobs=0, adducts=(), rules=None, only_plausible=False, mz_tolerance=None, sort="score",
+             top=5, database=None, known_only=False, instrument=None, resolution=None, mass_accuracy=None,
+             prefer_known=False, as_frame=False):
+    """The formulas of every MS/MS spectrum's precursor in the files at ``paths``
+    (a path or a list of them), as ``morvex-cli annotate`` finds them: the same
+    rows, as columns like find's.
+
+    Each MS/MS spectrum with a precursor m/z is one query: its precursor the
+    measured m/z, its peaks the MS/MS spectrum, and in mzML and mzXML the MS1
+    scan before it the spectrum the isotope patterns are scored against.
+    Without ``adducts`` each spectrum is the protonated or deprotonated molecule
+    by its polarity ([M+H]+, [M-H]-, [M+2H]2+ at charge 2). The hits are ranked
+    by score and the first 5 of each spectrum kept unless ``sort`` and ``top``
+    say otherwise; the other keywords are find's.
+
+    The columns: "spectrum" (str: its title or native id, its number from 1
+    when it has neither) and "precursor_mz", then find's (without "peak"),
+    spectra in file order. A spectrum that cannot be annotated (no precursor,
+    no polarity and no adducts given) is left out with a SkippedSpectrumWarning
+    naming it. Raises ValueError for a file that cannot be read at all and for
+    settings find refuses. The search runs without the GIL; Ctrl+C stops it
+    and raises KeyboardInterrupt.
+    """
+    _check_ppm(ppm)
+    _check_count("top", top)
+    _check_count("jobs", jobs)
+    rows, skipped = _core.annotate(elements, paths, ppm=ppm, max_dbe=max_dbe, radicals=radicals, show_all=show_all,
+                                   jobs=jobs, adducts=adducts, rules=rules, only_plausible=only_plausible,
+                                   mz_tolerance=mz_tolerance, sort=sort, top=top, database=database,
+                                   known_only=known_only, instrument=instrument, resolution=resolution,
+                                   mass_accuracy=mass_accuracy, prefer_known=prefer_known)
+    _warn_skipped(skipped)
+    if not as_frame:
+        return rows
+    frame = _frame(rows)
+    for name in _ANNOTATE_STRING_COLUMNS:
+        frame[name] = frame[name].astype("string")
+    return frame
+
+
+def _warn_skipped(messages):
+    for message in messages:
+        warnings.warn(message, SkippedSpectrumWarning, stacklevel=3)
 
 
 def find(elements, masses, *, ppm=_core._DEFAULT_PPM, charge=0, max_dbe=_core._DEFAULT_MAX_DBE, radicals=False, show_all=False, jobs=0,
