@@ -23,6 +23,7 @@ void BackgroundFind::run(FindRequest request, std::function<void(HitBatch&)> pre
     BatchConsumer consumer;
     consumer.prepare = std::move(prepare);
     consumer.searching = [this](std::size_t hits) { searched_.store(hits, std::memory_order_relaxed); };
+    consumer.progress = [this](double done) { progress_.store(done, std::memory_order_relaxed); };
     // The find keeps its batches to fill again, so each is copied into one of
     // ours, whose memory goes back and forth between the two threads: neither
     // allocates per batch once both are running.

@@ -42,8 +42,11 @@ public:
     FindOutcome outcome() const;
     bool outOfMemory() const;
     // While a mass whose hits the stages keep is searched (adducts, rules), the
-    // hits found so far; nothing of it is delivered before its search is done.
+    // hits found so far; nothing of it is delivered before its search is done,
+    // unless the request asks for its hits as found.
     std::size_t searched() const { return searched_.load(std::memory_order_relaxed); }
+    // The share of the search done so far, from 0 to 1 (BatchConsumer::progress).
+    double progress() const { return progress_.load(std::memory_order_relaxed); }
 
 private:
     void run(FindRequest request, std::function<void(HitBatch&)> prepare);
@@ -64,6 +67,7 @@ private:
     bool outOfMemory_ = false;
     FindOutcome outcome_;
     std::atomic<std::size_t> searched_{0};
+    std::atomic<double> progress_{0.0};
     std::thread thread_;
 };
 

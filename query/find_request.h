@@ -109,6 +109,14 @@ struct FindRequest {
     // those of the walk.
     bool bottomRowFirst = false;
 
+    // Each mass's hits handed over piece by piece as its search finds them, in no
+    // set order, when stages keep them (adducts, rules, a score) and no top N is
+    // asked: a stop then hands over every hit found until then. The stages that
+    // need all of a mass's hits at once are left to the taker: the shares of the
+    // score (the score column holds each hit's ln-likelihood) and the sort. For a
+    // table that shows rows as they come and sorts them itself, as the GUI's does.
+    bool asFound = false;
+
     // Known compounds: the table each hit's neutral formula is looked up in (none:
     // no lookup, and no Known columns), and whether only the hits whose formula
     // is a known compound's are kept.

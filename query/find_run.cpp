@@ -129,6 +129,7 @@ struct Stages {
     const RankingStages& ranking;
     bool keepHits;  // some stage is on: a mass's hits are kept until it is done
     bool bottomRowFirst;  // each mass's hits in the reverse of the table's order
+    bool asFound;         // kept hits handed over piece by piece (FindRequest::asFound)
     // The walk's tables, built once for every mass of the request, when the
     // masses' searches can share them.
     std::shared_ptr<const search::WalkTables> tables;
@@ -141,9 +142,12 @@ template <typename Emit>
 void runKeptTask(Query& q, const Task& task, const Stages& stages, const std::function<bool()>& stopped,
                  std::size_t elementCount, const BatchConsumer& consumer, Emit&& emit, bool& wasStopped) {
     ThreadTeam team(1);
+    // The pipeline tells the progress of its tasks; this one runs on a thread of its own.
+    BatchConsumer quiet = consumer;
+    quiet.progress = nullptr;
     const KeptOutcome outcome =
-        FindKeptMass(KeptMass{task.query, q.settings.mass, q.plan, elementCount, stages.bottomRowFirst}, stages.neutral,
-                     stages.ranking, team, consumer, stopped, [&](HitBatch& batch) { return emit(batch); });
+        FindKeptMass(KeptMass{task.query, q.settings.mass, q.plan, elementCount, stages.bottomRowFirst, stages.asFound},
+                     stages.neutral, stages.ranking, team, quiet, stopped, [&](HitBatch& batch) { return emit(batch); });
     wasStopped = outcome.stopped || outcome.refused;
 }
 
@@ -291,6 +295,7 @@ private:
                     break;
                 }
                 ++head_;
+                if (consumer_.progress) consumer_.progress(static_cast<double>(head_) / static_cast<double>(tasks_.size()));
                 wakeHeadAndNext();
                 // After a stop request the output ends with the task that was
                 // being written: what follows it was cut short or never begun.
@@ -603,10 +608,18 @@ FindOutcome runKeptHere(std::vector<Query>& queries, const Stages& stages, unsig
     };
     // One more than the threads asked for: the leader mostly waits.
     ThreadTeam team(threads + 1);
-    for (std::size_t q = 0; q < queries.size(); ++q) {
+    std::size_t q = 0;
+    // Each mass's share of its pieces, as a share of all the masses.
+    BatchConsumer perMass = consumer;
+    if (consumer.progress)
+        perMass.progress = [&](double done) {
+            consumer.progress((static_cast<double>(q) + done) / static_cast<double>(queries.size()));
+        };
+    for (; q < queries.size(); ++q) {
         const KeptOutcome kept =
-            FindKeptMass(KeptMass{q, queries[q].settings.mass, queries[q].plan, elementCount, stages.bottomRowFirst},
-                         stages.neutral, stages.ranking, team, consumer, stopped, emit);
+            FindKeptMass(KeptMass{q, queries[q].settings.mass, queries[q].plan, elementCount, stages.bottomRowFirst,
+                                  stages.asFound},
+                         stages.neutral, stages.ranking, team, perMass, stopped, emit);
         if (outcome.deliveryFailed) return outcome;
         if (kept.stopped || kept.refused) {
             outcome.stopped = true;
@@ -637,7 +650,7 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     // its plan made up front.
     const bool few = threads > 1 && request.masses.size() < threads;
     MassPlans plans(request);
-    Stages stages{neutral, ranking, keepHits, request.bottomRowFirst, nullptr};
+    Stages stages{neutral, ranking, keepHits, request.bottomRowFirst, request.asFound && request.top == 0, nullptr};
     // Masses searched whole (not cut among the threads) read tables built once.
     std::optional<std::size_t> stoppedAt;
     outcome.error = sharedTables(plans, neutral, ranking, request, !keepHits && !few && request.masses.size() >= 2,

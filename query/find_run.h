@@ -37,6 +37,10 @@ struct BatchConsumer {
     // before any stage drops one: what a busy window counts while nothing is
     // delivered yet. It may be empty.
     std::function<void(std::size_t)> searching;
+    // Called now and then on RunFind's own thread with the share of the search
+    // done so far, from 0 to 1: of the masses, or of the pieces the search of
+    // one mass is cut into. It may be empty.
+    std::function<void(double)> progress;
 };
 
 struct FindOutcome {

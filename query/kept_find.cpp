@@ -118,9 +118,18 @@ KeptOutcome FindKeptMass(const KeptMass& mass, const NeutralStages& neutral, con
     std::atomic<std::size_t> hitsSoFar{0};
     std::atomic<std::size_t> piecesDone{0};
     Signal signal;
+    // Handed over as found: the pieces whose search has ended, their hits
+    // scored (set by the thread that searched it), and the first piece the
+    // calling thread has not handed over yet.
+    const bool live = mass.asFound;
+    std::unique_ptr<std::atomic<bool>[]> ended(new std::atomic<bool>[pieces.size()]());
+    std::size_t nextToHand = 0;
     // Asked by whoever checks for a stop: the leader, or the one thread.
     const auto askStop = [&] {
         if (consumer.searching) consumer.searching(hitsSoFar.load(std::memory_order_relaxed));
+        if (consumer.progress && !pieces.empty())
+            consumer.progress(static_cast<double>(piecesDone.load(std::memory_order_relaxed)) /
+                              static_cast<double>(pieces.size()));
         if (!halt.load(std::memory_order_relaxed) && stopped()) halt.store(true);
         return halt.load(std::memory_order_relaxed);
     };
@@ -168,16 +177,52 @@ KeptOutcome FindKeptMass(const KeptMass& mass, const NeutralStages& neutral, con
         ranking.keepLeading(chunks);
         if (stop.stopped) {
             halt.store(true);
+            // Handed over as found, the piece cut short goes with what it found.
+            if (live)
+                for (HitBatch& chunk : chunks) ranking.score(chunk);
             return;
         }
         whole[i] = 1;
         for (HitBatch& chunk : chunks) ranking.score(chunk);
     };
+    // As found: the hits of the pieces whose search has ended, each once those
+    // before it have gone, in the search's order and in batches as full as they
+    // come, on the calling thread; so the same hits come in the same order as
+    // when the mass is delivered whole, bottom row first.
+    HitBatch out;
+    out.reset(mass.query, mass.mass, mass.elementCount);
+    const auto handOut = [&](bool last) {
+        out.endsQuery = last;
+        if (consumer.prepare) consumer.prepare(out);
+        const bool taken = emit(out);
+        out.reset(mass.query, mass.mass, mass.elementCount);
+        if (!taken) {
+            outcome.refused = true;
+            halt.store(true);
+        }
+        return taken;
+    };
+    const auto handOverEnded = [&] {
+        for (; nextToHand < pieces.size() && !outcome.refused && ended[nextToHand].load(std::memory_order_acquire);
+             ++nextToHand) {
+            const std::size_t i = nextToHand;
+            for (const HitBatch& chunk : stores[i])
+                for (std::size_t h = 0; h < chunk.size(); ++h) {
+                    out.appendHitOf(chunk, h);
+                    if (out.size() == kBatchHits && !handOut(false)) return;
+                }
+            std::vector<HitBatch>().swap(stores[i]);
+        }
+    };
+    const auto searchAndTell = [&](std::size_t i) {
+        searchPiece(i);
+        ended[i].store(true, std::memory_order_release);
+        piecesDone.fetch_add(1);
+    };
     if (led) {
         team.forEach(pieces.size(),
                      [&](std::size_t i) {
-                         signal.guard([&] { searchPiece(i); });
-                         piecesDone.fetch_add(1);
+                         signal.guard([&] { searchAndTell(i); });
                          signal.notify();
                      },
                      [&] {
@@ -188,12 +233,26 @@ KeptOutcome FindKeptMass(const KeptMass& mass, const NeutralStages& neutral, con
                                  signal.changed.wait_for(lock, kLeaderPoll);
                                  lock.unlock();
                                  askStop();
+                                 if (live) handOverEnded();
                                  lock.lock();
                              }
                          });
                      });
     } else {
-        team.forEach(pieces.size(), searchPiece);
+        team.forEach(pieces.size(), [&](std::size_t i) {
+            searchAndTell(i);
+            if (live) handOverEnded();
+        });
+    }
+    if (consumer.progress) consumer.progress(1.0);
+    if (live) {
+        // Every hit found goes over; a stop asked as the last pieces ended
+        // leaves the search whole.
+        outcome.stopped = halt.load() && std::find(whole.begin(), whole.end(), 0) != whole.end();
+        if (!outcome.refused) handOverEnded();
+        if (!outcome.refused) handOut(!outcome.stopped);
+        if (consumer.searching) consumer.searching(hitsSoFar.load());
+        return outcome;
     }
     Found found;
     std::size_t kept = pieces.size();

@@ -25,6 +25,7 @@ struct KeptMass {
     const search::SearchPlan& plan;  // its plain search, planned
     std::size_t elementCount;
     bool bottomRowFirst;
+    bool asFound = false;  // as FindRequest::asFound says, when no top N is asked
 };
 
 struct KeptOutcome {

@@ -255,9 +255,11 @@ struct Direct {
     query::KeptOutcome outcome;
     std::vector<std::vector<int>> hits;
     std::size_t batches = 0;
+    std::vector<double> progress;  // each share of the search told, in turn
 };
 
-Direct findDirectly(const FindRequest& r, unsigned threads, const std::function<bool()>& stopped,
+// `stopped` is given the batches handed over so far.
+Direct findDirectly(const FindRequest& r, unsigned threads, const std::function<bool(std::size_t)>& stopped,
                     std::size_t refuseBatch = SIZE_MAX) {
     const query::NeutralStages neutral(r);
     const query::RankingStages ranking(r);
@@ -265,8 +267,10 @@ Direct findDirectly(const FindRequest& r, unsigned threads, const std::function<
     query::ThreadTeam team(threads);
     Direct d;
     query::BatchConsumer consumer;
-    d.outcome = query::FindKeptMass(query::KeptMass{0, r.masses[0], plan, r.elements.size(), r.bottomRowFirst}, neutral,
-                                    ranking, team, consumer, stopped, [&](HitBatch& batch) {
+    consumer.progress = [&d](double done) { d.progress.push_back(done); };
+    d.outcome = query::FindKeptMass(query::KeptMass{0, r.masses[0], plan, r.elements.size(), r.bottomRowFirst, r.asFound},
+                                    neutral,
+                                    ranking, team, consumer, [&] { return stopped(d.batches); }, [&](HitBatch& batch) {
                                         if (d.batches == refuseBatch) return false;
                                         ++d.batches;
                                         for (std::size_t h = 0; h < batch.size(); ++h)
@@ -280,7 +284,7 @@ TEST(KeptFind, AStopOrARefusedBatchEndsOnTheFirstHitsOfTheWalk) {
     FindRequest r = wide();
     r.rules = search::RulesMode::Golden;
     r.bottomRowFirst = true;  // unsorted: the walk's own order
-    const Direct whole = findDirectly(r, 1, [] { return false; });
+    const Direct whole = findDirectly(r, 1, [](std::size_t) { return false; });
     ASSERT_FALSE(whole.outcome.stopped);
     ASSERT_GT(whole.batches, 5u);
     for (unsigned threads : {1u, 8u}) {
@@ -290,18 +294,57 @@ TEST(KeptFind, AStopOrARefusedBatchEndsOnTheFirstHitsOfTheWalk) {
         // whole. A few tries see it cut short.
         bool cut = false;
         for (int attempt = 0; attempt < 5 && !cut; ++attempt) {
-            const Direct stopped = findDirectly(r, threads, [] { return true; });
+            const Direct stopped = findDirectly(r, threads, [](std::size_t) { return true; });
             cut = stopped.outcome.stopped;
             EXPECT_EQ(stopped.hits.size() < whole.hits.size(), cut);
             EXPECT_TRUE(std::equal(stopped.hits.begin(), stopped.hits.end(), whole.hits.begin()));
         }
         EXPECT_TRUE(cut);
 
-        const Direct refused = findDirectly(r, threads, [] { return false; }, 3);
+        const Direct refused = findDirectly(r, threads, [](std::size_t) { return false; }, 3);
         EXPECT_TRUE(refused.outcome.refused);
         EXPECT_EQ(refused.batches, 3u);
         EXPECT_TRUE(std::equal(refused.hits.begin(), refused.hits.end(), whole.hits.begin()));
     }
+}
+
+// Hits handed over as they are found (the GUI's table shows them as they come)
+// are the hits of the whole search in the walk's order, on any number of
+// threads, and the share of the search told never falls and ends whole. A stop
+// then keeps every hit found: on one thread, asked once the first batch came,
+// it cuts the search that a find handing its hits over at the end (nothing
+// comes before its search is done) runs to its end.
+TEST(KeptFind, HitsHandedOverAsFoundComeInTheWalksOrderAndAStopKeepsThemAll) {
+    FindRequest r = wide();
+    r.adducts = {adduct("[M+H]+"), adduct("[M+Na]+")};
+    r.rules = search::RulesMode::Golden;
+    r.bottomRowFirst = true;
+    const auto never = [](std::size_t) { return false; };
+    const Direct whole = findDirectly(r, 1, never);
+    ASSERT_FALSE(whole.outcome.stopped);
+    ASSERT_GT(whole.batches, 5u);
+    r.asFound = true;
+    for (unsigned threads : {1u, 8u}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        const Direct live = findDirectly(r, threads, never);
+        EXPECT_FALSE(live.outcome.stopped);
+        EXPECT_TRUE(live.hits == whole.hits);
+        ASSERT_FALSE(live.progress.empty());
+        EXPECT_TRUE(std::is_sorted(live.progress.begin(), live.progress.end()));
+        EXPECT_EQ(live.progress.back(), 1.0);
+
+        const Direct cut = findDirectly(r, threads, [](std::size_t batches) { return batches > 0; });
+        EXPECT_GT(cut.batches, 0u);
+        EXPECT_TRUE(std::equal(cut.hits.begin(), cut.hits.end(), whole.hits.begin()));
+        if (threads == 1) {
+            EXPECT_TRUE(cut.outcome.stopped);
+            EXPECT_LT(cut.hits.size(), whole.hits.size());
+        }
+    }
+    r.asFound = false;
+    const Direct atTheEnd = findDirectly(r, 1, [](std::size_t batches) { return batches > 0; });
+    EXPECT_FALSE(atTheEnd.outcome.stopped);
+    EXPECT_EQ(atTheEnd.hits.size(), whole.hits.size());
 }
 
 }  // namespace
