@@ -52,9 +52,11 @@ constexpr std::chrono::milliseconds kBusyDelay{kBusyDelayMs};
 // The longest the busy window waits for rows before it answers its events again.
 constexpr std::chrono::milliseconds kBusyPollEvery{20};
 
-std::string searchProgressText(const search::SearchSettings& settings, std::size_t hits) {
-    char text[160];
-    std::snprintf(text, sizeof text, "Searching %.5f at %.2f ppm: %zu hits so far.", settings.mass, settings.ppm, hits);
+// `done`: the share of the search done, from 0 to 1.
+std::string searchProgressText(const search::SearchSettings& settings, std::size_t hits, double done) {
+    char text[200];
+    std::snprintf(text, sizeof text, "Searching %.5f at %.2f ppm: %zu hits so far, %d%% searched.", settings.mass,
+                  settings.ppm, hits, static_cast<int>(std::clamp(done, 0.0, 1.0) * 100.0));
     return text;
 }
 
@@ -209,7 +211,8 @@ query::FindRequest findRequestOf(const std::vector<search::ElementRow>& rows, co
         request.rules = choice.rules;
         request.onlyPlausible = choice.onlyPlausible;
         request.spectrum = spectrum;
-        // Weighed as a whole, so that each hit's share of the evidence can be shown.
+        // Each hit's evidence weighed (its ln-likelihood), of which the table makes
+        // each hit's share once every row is in.
         if (spectrum) request.sort = query::SortKey::Score;
     }
     // Every hit's fragmentation tree weighs in the combined score beside its
@@ -333,7 +336,10 @@ int searchFrom(int panel) {
     // With a measured spectrum loaded, every hit's isotope pattern is scored
     // against it, in columns after all others, and the table opens best first.
     const std::shared_ptr<const results::MeasuredSpectrum> spectrum = CurrentLoadedSpectrum().spectrum;
-    const query::FindRequest request = findRequestOf(rows, settings, choice, spectrum, msms);
+    query::FindRequest request = findRequestOf(rows, settings, choice, spectrum, msms);
+    // The table shows rows as they come and sorts them itself once the search
+    // is done, so the stages that keep a mass's hits hand them over as found.
+    request.asFound = true;
     if (const std::string error = requestError(request); !error.empty()) {
         MessagePopup("Error", error);
         return 0;
@@ -403,11 +409,11 @@ int searchFrom(int panel) {
         // keeps the busy window answering between two batches.
         query::BackgroundFind find(request, prepare);
         const auto started = std::chrono::steady_clock::now();
-        // A search through the adduct and rules stages delivers its rows once it is
-        // done: the window counts the hits it has found, then keeps that count
-        // while their rows are written.
+        // A search through the adduct and rules stages counts the hits it has
+        // found before their piece of the search is done and their rows come.
         const auto progress = [&] {
-            return searchProgressText(settings, std::max(static_cast<std::size_t>(hits), find.searched()));
+            return searchProgressText(settings, std::max(static_cast<std::size_t>(hits), find.searched()),
+                                      find.progress());
         };
         query::HitBatch batch;
         while (!find.finished() && !limitReached) {

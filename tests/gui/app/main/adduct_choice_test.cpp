@@ -226,10 +226,10 @@ TEST_F(AdductChoiceApp, WithNothingChosenGoSearchesAsBefore) {
 
 namespace {
 
-// An adduct search writes its rows once the search is done; the busy window
-// counts the hits it found meanwhile, and keeps that count while the rows are
-// written instead of falling back to the rows written so far (it used to read
-// "0 hits so far" throughout).
+// An adduct search shows its rows as its pieces are searched. The busy window
+// counts the hits found, ahead of the rows when a piece is still being
+// searched, and says how much of the search is done; neither falls back, and
+// the last count is of every hit.
 TEST_F(AdductChoiceApp, TheBusyWindowCountsTheHitsOfAnAdductSearch) {
     const search::ElementRow wide[] = {{"Carbon", 4, 12.0, 0, -1},          {"Hydrogen", 1, 1.00782504, 0, -1},
                                        {"Nitrogen", 3, 14.003074, 0, -1},   {"Oxygen", 2, 15.994915, 0, -1},
@@ -240,11 +240,22 @@ TEST_F(AdductChoiceApp, TheBusyWindowCountsTheHitsOfAnAdductSearch) {
     SetCtrlVal(mainPanel, ids::PANEL::ALL, 1);
     choose({"[M+H]+"}, "", false, false, false);
     openChoice(mainPanel);
-    std::vector<std::string> progress;
+    struct Told {
+        int hits, percent, rows;
+    };
+    std::vector<Told> told;
     toolkit_testing::SetPopupResponder(
         {[this](const std::string& t, const std::string& m) { messages.push_back(t + ": " + m); }, nullptr,
-         [&progress](const std::string& text) {
-             progress.push_back(text);
+         [&told](const std::string& text) {
+             Told t{-1, -1, 0};
+             char end = 0;
+             EXPECT_EQ(std::sscanf(text.c_str(), "Searching 701.30000 at 10.00 ppm: %d hits so far, %d%% searched%c",
+                                   &t.hits, &t.percent, &end),
+                       3)
+                 << text;
+             EXPECT_EQ(end, '.') << text;
+             GetNumTableRows(registry::ResultsPanel(), ids::RESULTS::TABLE, &t.rows);
+             told.push_back(t);
              return false;
          }});
     pressGo(mainPanel);
@@ -252,9 +263,18 @@ TEST_F(AdductChoiceApp, TheBusyWindowCountsTheHitsOfAnAdductSearch) {
     ASSERT_GT(results, 0);
     const int hits = rows(results);
     ASSERT_GT(hits, 10 * 4096) << "rows that come in many batches";
-    ASSERT_FALSE(progress.empty());
-    for (const std::string& text : progress)
-        EXPECT_EQ(text, "Searching 701.30000 at 10.00 ppm: " + std::to_string(hits) + " hits so far.");
+    ASSERT_FALSE(told.empty());
+    for (std::size_t i = 0; i < told.size(); ++i) {
+        SCOPED_TRACE("busy text " + std::to_string(i + 1));
+        EXPECT_GE(told[i].hits, told[i].rows);
+        EXPECT_LE(told[i].hits, hits);
+        EXPECT_GE(told[i].percent, 0);
+        EXPECT_LE(told[i].percent, 100);
+        if (i > 0) {
+            EXPECT_GE(told[i].hits, told[i - 1].hits);
+            EXPECT_GE(told[i].percent, told[i - 1].percent);
+        }
+    }
 }
 
 }  // namespace

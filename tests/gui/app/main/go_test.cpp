@@ -597,6 +597,35 @@ TEST_F(MorvexApp, AnAdductSearchOnEveryCoreShowsTheOneThreadRows) {
     EXPECT_TRUE(sameHits(tableHits(registry::ResultsPanel(), kWideSet.size()),
                          opened(std::vector<search::Hit>(want.end() - limit, want.end()))));
     SetSearchHitLimit(kDefaultHitLimit);
+
+    // Rows come as the search finds them, and Cancel keeps every one shown:
+    // the first hits of the walk, as many as the busy window had counted.
+    HidePanel(registry::ResultsPanel());
+    DisplayPanel(mainPanel);
+    int rowsAtCancel = -1;
+    toolkit_testing::SetPopupResponder({[this](const std::string& t, const std::string& m) { messages.push_back(t + ": " + m); },
+                                        nullptr, [&](const std::string&) {
+                                            if (rowsAtCancel < 0) {
+                                                GetNumTableRows(registry::ResultsPanel(), ids::RESULTS::TABLE, &rowsAtCancel);
+                                                if (rowsAtCancel == 0) rowsAtCancel = -1;
+                                            }
+                                            return rowsAtCancel > 0;  // Cancel, once rows show
+                                        }});
+    pressGo(mainPanel);
+    const int results = registry::ResultsPanel();
+    int total = 0, rows = 0;
+    GetCtrlVal(results, ids::RESULTS::TOTAL, &total);
+    GetNumTableRows(results, ids::RESULTS::TABLE, &rows);
+    ASSERT_GT(rowsAtCancel, 0);
+    EXPECT_EQ(rows, total);
+    EXPECT_GE(rows, rowsAtCancel);
+    EXPECT_TRUE(sameHits(tableHits(results, kWideSet.size()),
+                         opened(std::vector<search::Hit>(want.end() - rows, want.end()))));
+    std::string title;
+    GetPanelAttribute(results, ATTR_TITLE, &title);
+    if (static_cast<std::size_t>(rows) < want.size()) {
+        EXPECT_EQ(title, "Results (search cancelled: " + std::to_string(rows) + " hits found)");
+    }
     ResetAdductChoice();
 }
 
