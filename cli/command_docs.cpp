@@ -4,6 +4,7 @@
 #include <set>
 #include <sstream>
 
+#include "cli/annotate_options.h"
 #include "cli/explain_options.h"
 #include "cli/find_options.h"
 #include "cli/ref_options.h"
@@ -12,15 +13,17 @@ namespace cli {
 
 struct Commands {
     FindOptions findOptions;
+    AnnotateOptions annotateOptions;
     RefOptions refOptions;
     ExplainOptions explainOptions;
     std::unique_ptr<CommandLine> find = FindCommandLine(findOptions);
+    std::unique_ptr<CommandLine> annotate = AnnotateCommandLine(annotateOptions);
     std::unique_ptr<CommandLine> explain = ExplainCommandLine(explainOptions);
     std::unique_ptr<CommandLine> ref = RefCommandLine(refOptions);
 };
 
 CommandSet::CommandSet() : commands_(std::make_unique<Commands>()) {
-    list_ = {commands_->find.get(), commands_->explain.get(), commands_->ref.get()};
+    list_ = {commands_->find.get(), commands_->annotate.get(), commands_->explain.get(), commands_->ref.get()};
 }
 
 CommandSet::~CommandSet() = default;

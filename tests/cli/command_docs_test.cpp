@@ -41,9 +41,10 @@ TEST(CliManualPage, ListsEveryOptionOfEveryCommandAndEveryExitStatus) {
         for (const cli::ExitStatus& status : command->exitStatuses())
             EXPECT_NE(page.find(".TP\n.B " + std::to_string(status.code) + "\n"), std::string::npos) << status.code;
     }
-    // A status that only find has says so.
+    // A status that only some commands have says which.
     EXPECT_NE(page.find(".B 130\ninterrupted"), std::string::npos);
-    EXPECT_NE(page.find("printed (find)\n"), std::string::npos);
+    EXPECT_NE(page.find("printed (find, annotate)\n"), std::string::npos);
+    EXPECT_NE(page.find("the others are printed (annotate)\n"), std::string::npos);
 }
 
 class CliCompletion : public ScratchFolder {
@@ -91,7 +92,8 @@ TEST_F(CliCompletion, OffersCommandsOptionsChoicesAndFiles) {
         const char* typed;  // a trailing blank: a new word is being completed
         Words want;
     } cases[] = {
-        {"morvex-cli ", {"find", "explain", "ref", "--help", "--version"}},
+        {"morvex-cli ", {"find", "annotate", "explain", "ref", "--help", "--version"}},
+        {"morvex-cli annotate --format ", {"csv", "tsv", "mztab"}},
         {"morvex-cli f", {"find"}},
         {"morvex-cli ref --mode e", {"esi+", "esi-"}},
         {"morvex-cli ref --mode = r", {"rad+", "rad-"}},  // --mode=r, as bash splits it
