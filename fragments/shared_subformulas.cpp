@@ -97,10 +97,12 @@ SharedSubformulas::SharedSubformulas(std::span<const results::CompositionRow> la
     if (!plan.ok()) return;
 
     const std::size_t n = mz.size();
-    std::vector<std::size_t> byMz(n);
-    std::iota(byMz.begin(), byMz.end(), std::size_t{0});
     // Equal m/z in any order: a tree takes the same explanation in any order.
-    std::sort(byMz.begin(), byMz.end(), [&](std::size_t a, std::size_t b) { return mz[a] < mz[b]; });
+    std::vector<std::pair<double, std::size_t>> sorted(n);
+    for (std::size_t i = 0; i < n; ++i) sorted[i] = {mz[i], i};
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::size_t> byMz(n);
+    for (std::size_t i = 0; i < n; ++i) byMz[i] = sorted[i].second;
     counts_.resize(found.size());
     for (std::size_t i = 0; i < n; ++i) {
         const std::size_t from = byMz[i];
@@ -172,6 +174,7 @@ void SharedSubformulas::find(const CandidateSearch& candidate, double mz, double
             taker.take(SubformulaView{counts, charge_, hit.formulaMass, hit.errorPpm, rdbe_[entry], fragmentTerm_[entry]});
         },
         rowCounts, nullptr};
+    const search::HitTest test(e, charge_);
     // From the window's middle out, so that the best explanations come first,
     // and no further on a side once even its nearest entries could not win.
     const std::size_t middle =
@@ -198,9 +201,13 @@ void SharedSubformulas::find(const CandidateSearch& candidate, double mz, double
             // candidate's own: enough to tell that it cannot win.
             const double error = std::fabs(mz - mz_[entry]) / mz * 1e6;
             if (!taker.mayWin(std::max(error - kMarginPpm, 0.0), fragmentTerm_[entry])) continue;
-            for (std::size_t k = 1; k < elements.size(); ++k)
+            // The sum OUT forms: from 0, in the search's order.
+            double partial = 0.0;
+            for (std::size_t k = 1; k < elements.size(); ++k) {
                 elements[k].count = counts_[entry * width_ + static_cast<std::size_t>(elements[k].row - 1)];
-            OUT(e, charge_);
+                partial += elements[k].exactMass * elements[k].count;
+            }
+            test.report(e, partial);
         }
     }
 }

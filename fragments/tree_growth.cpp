@@ -13,6 +13,19 @@ bool contains(std::span<const int> outer, std::span<const int> inner) {
     return true;
 }
 
+// A taker of two lambdas, called without a std::function between.
+template <typename Take, typename MayWin>
+class LambdaTaker final : public SubformulaTaker {
+public:
+    LambdaTaker(const Take& take, const MayWin& mayWin) : take_(take), mayWin_(mayWin) {}
+    void take(const SubformulaView& s) override { take_(s); }
+    bool mayWin(double leastErrorPpm, double fragmentTerm) const override { return mayWin_(leastErrorPpm, fragmentTerm); }
+
+private:
+    const Take& take_;
+    const MayWin& mayWin_;
+};
+
 }  // namespace
 
 void TakeEach(std::span<const Subformula> found, const TreeFeatures& features, const FragmentPriors& priors,
@@ -118,18 +131,10 @@ void ExplainPeak(FragmentTree& tree, std::size_t p, const SubformulaSource& sour
         const double z = errorPpm / priors.massSigmaPpm;
         return massBase - 0.5 * z * z;  // MassTerm's own sum
     };
-    struct Taker final : SubformulaTaker {
-        std::function<void(const SubformulaView&)> takeOne;
-        std::function<bool(double, double)> mayWinOne;
-        void take(const SubformulaView& s) override { takeOne(s); }
-        bool mayWin(double leastErrorPpm, double fragmentTerm) const override {
-            return mayWinOne(leastErrorPpm, fragmentTerm);
-        }
-    } taker;
-    taker.mayWinOne = [&](double leastErrorPpm, double fragmentTerm) {
+    const auto mayWin = [&](double leastErrorPpm, double fragmentTerm) {
         return massTermOf(leastErrorPpm) + fragmentTerm + intensityTerm + bounds.most() >= bestScore;
     };
-    taker.takeOne = [&](const SubformulaView& s) {
+    const auto take = [&](const SubformulaView& s) {
         const double massTerm = massTermOf(s.errorPpm);
         const double known = massTerm + s.fragmentTerm + intensityTerm;
         if (!wins(known + bounds.most(), s)) return;  // no loss would make it the best
@@ -169,6 +174,7 @@ void ExplainPeak(FragmentTree& tree, std::size_t p, const SubformulaSource& sour
             best.intensityTerm = intensityTerm;
         }
     };
+    LambdaTaker taker(take, mayWin);
     source(p, CalibratedMz(tree, peak.mz), tolerance, taker);
     if (best.peak < 0) return;
     tree.score += best.score();
