@@ -9,6 +9,7 @@
 #include <string>
 
 #include "chemistry/isotope_pattern.h"
+#include "fileio/peak_lines.h"
 
 namespace results {
 
@@ -55,17 +56,15 @@ double fisherCombined(double logSum, int k) {
 double MzTolerance::at(double mz) const { return std::max(ppm * 1e-6 * std::fabs(mz), da); }
 
 std::optional<MzTolerance> ParseMzTolerance(std::string_view text) {
+    text = fileio::WithoutBlanks(text);
     bool relative = false;
     if (text.size() >= 3 && text.substr(text.size() - 3) == "ppm") {
         relative = true;
         text.remove_suffix(3);
-        while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
     }
     double value = 0.0;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || !std::isfinite(value) ||
-        !(value > 0.0))
-        return std::nullopt;
+    const char* fault = nullptr;
+    if (!fileio::ParseFiniteReal(text, value, fault) || !(value > 0.0)) return std::nullopt;
     MzTolerance tolerance;
     tolerance.ppm = relative ? value : 0.0;
     tolerance.da = relative ? 0.0 : value;

@@ -13,7 +13,8 @@ namespace cli {
 using fileio::ReadMeasuredMass;
 using fileio::ReadReal;
 
-// text as a whole decimal number with an optional sign ("+1", "-2"), or nothing.
+// text as a whole decimal number with an optional sign ("+1", "-2"), blanks
+// around it as every number takes them (fileio::WithoutBlanks), or nothing.
 std::optional<int> ReadWholeNumber(const std::string& text);
 
 // A whole limit or default as the help and the messages write it (10, 1000000).

@@ -2,7 +2,8 @@
 
 #include "refusal/refusal.h"
 
-#include <cerrno>
+#include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
@@ -60,22 +61,30 @@ void ReadPeakLines(std::istream& in, const std::string& name,
     if (in.bad()) throw refusal::OfFile(name, "could not be read to its end");
 }
 
+std::string_view WithoutBlanks(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    while (!text.empty() && blank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && blank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
 bool ParseFiniteReal(std::string_view field, double& value, const char*& fault) {
     fault = "not a finite number";
+    field = WithoutBlanks(field);
+    // from_chars takes a '-' but not a '+'.
+    if (field.size() > 1 && field[0] == '+' && field[1] != '-' && field[1] != '+') field.remove_prefix(1);
     if (field.empty()) return false;
-    const std::string text(field);
-    errno = 0;
-    char* end = nullptr;
-    const double parsed = std::strtod(text.c_str(), &end);
-    // The whole field: a NUL byte inside it ends strtod's reading early, and
-    // "195.08\0garbage" must not read as 195.08.
-    if (end != text.c_str() + text.size()) return false;
-    // 1e400 and 1e-400 are numbers, but none that a double holds.
-    if (errno == ERANGE) {
+    double parsed = 0.0;
+    const auto [end, ec] = std::from_chars(field.data(), field.data() + field.size(), parsed);
+    // The whole field: "195.08\0garbage" must not read as 195.08.
+    if (end != field.data() + field.size()) return false;
+    // 1e400 and 1e-400 are numbers, but none that a double holds; nor are the
+    // values below the smallest normal double, held with fewer digits.
+    if (ec == std::errc::result_out_of_range || (ec == std::errc() && parsed != 0.0 && std::fabs(parsed) < DBL_MIN)) {
         fault = "out of the range of numbers that can be computed with";
         return false;
     }
-    if (!std::isfinite(parsed)) return false;
+    if (ec != std::errc() || !std::isfinite(parsed)) return false;
     value = parsed;
     fault = nullptr;
     return true;

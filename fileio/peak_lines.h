@@ -41,9 +41,17 @@ void ReadPeakLines(std::istream& in, const std::string& name,
 // "name line N:", the start of every message about one line.
 std::string PeakLineWhere(const std::string& name, std::size_t lineNumber);
 
-// The finite real number a whole field (or option value) stands for, read as
-// strtod reads it in the C locale the program runs in. On a refusal returns false and sets fault to the reason in words: "not a finite
-// number", or out of range for 1e400 and 1e-400.
+// The one blank rule of every number a field or an option holds: spaces and tabs
+// before and after the value are not part of it (" 5 " is 5); anything else
+// around it, or a blank inside it, makes it no number.
+std::string_view WithoutBlanks(std::string_view text);
+
+// The finite real number a whole field (or option value) stands for: after the
+// blank rule, an optional sign and a decimal real ("195.08765", "-.5", "1e5"),
+// read the same whatever the locale (no hexadecimal, no decimal comma). On a
+// refusal returns false and sets fault to the reason in words: "not a finite
+// number", or out of range for 1e400 and for 1e-400 and the other values too
+// small for a double's full precision.
 bool ParseFiniteReal(std::string_view field, double& value, const char*& fault);
 
 }  // namespace fileio

@@ -264,6 +264,8 @@ TEST(MzTolerance, ParsedFromPpmOrDaltons) {
         {"5ppm", true, 5, 0}, {"2.5 ppm", true, 2.5, 0}, {"0.002", true, 0, 0.002},
         {"0", false, 0, 0},   {"-1ppm", false, 0, 0},    {"ppm", false, 0, 0},
         {"5 Da", false, 0, 0}, {"", false, 0, 0},        {"inf", false, 0, 0},
+        // Blanks around the value, as around every number.
+        {" 5ppm ", true, 5, 0}, {"0.002 ", true, 0, 0.002}, {"5p pm", false, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

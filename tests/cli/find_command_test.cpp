@@ -71,6 +71,18 @@ TEST(CliFind, PlusSignedChargeAndFailedOutput) {
     EXPECT_NE(err.str().find("could not be written"), std::string::npos);
 }
 
+// Every number an option takes follows one blank rule: blanks around the value
+// are not part of it, so a value pasted with a blank reads as typed without.
+TEST(CliFind, BlanksAroundANumberAreNoPartOfIt) {
+    const std::string golden = ReadFile(kData + "/find_195_08765.golden.csv");
+    EXPECT_EQ(Find({"--elements", kData + "/chno_exact.csv", "--mass", " 195.08765 ", "--ppm", "5\t", "--charge", " 1"}).out,
+              golden);
+    const CliRun top = Find({"--elements", kData + "/chno_exact.csv", "--mass", "195.08765", "--ppm", "5", "--charge",
+                             "1", "--sort", "abs-error", "--top", " 1 "});
+    ASSERT_EQ(top.status, 0) << top.err;
+    EXPECT_EQ(std::count(top.out.begin(), top.out.end(), '\n'), 2);
+}
+
 TEST(CliFind, BadInputIsOneLineOnStderrAndStatusTwo) {
     const std::string chno = kData + "/chno_exact.csv";
     const test_helpers::ScratchDir scratch;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fileio/number_text.h"
+#include "fileio/peak_lines.h"
 
 TEST(NumberText, LeadingIntegerReadsAsAtoiAndRefusesWhatNoIntHolds) {
     struct Case {
@@ -40,4 +41,33 @@ TEST(NumberText, LeadingRealReadsAsAtofWithInfinityBeyondTheRange) {
     }
     EXPECT_EQ(fileio::LeadingReal("1e999"), HUGE_VAL);
     EXPECT_EQ(fileio::LeadingReal("-1e999"), -HUGE_VAL);
+}
+
+// The strict reading of a whole field or option value: blanks around it are not
+// part of it, nothing else is allowed around or inside it, the text reads the
+// same in every locale, and what no double holds at full precision is refused.
+TEST(NumberText, AWholeFieldIsOneFiniteRealWithBlanksAroundIt) {
+    struct Case {
+        std::string text;
+        std::optional<double> value;  // nullopt: refused
+        const char* fault;            // the reason of a refusal
+    } const cases[] = {
+        {"195.08765", 195.08765, nullptr}, {" 5", 5.0, nullptr},   {"5\t", 5.0, nullptr},
+        {" +1e3 ", 1000.0, nullptr},       {"-.5", -0.5, nullptr}, {"1,5", std::nullopt, "not a finite number"},
+        {"5 5", std::nullopt, "not a finite number"},   {"\n5", std::nullopt, "not a finite number"},
+        {"0x10", std::nullopt, "not a finite number"},  {"inf", std::nullopt, "not a finite number"},
+        {"", std::nullopt, "not a finite number"},      {"  ", std::nullopt, "not a finite number"},
+        {std::string("195.08\0x", 8), std::nullopt, "not a finite number"},
+        {"1e400", std::nullopt, "out of the range of numbers that can be computed with"},
+        {"1e-310", std::nullopt, "out of the range of numbers that can be computed with"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("\"" + c.text + "\"");
+        double value = 0.0;
+        const char* fault = nullptr;
+        const bool read = fileio::ParseFiniteReal(c.text, value, fault);
+        ASSERT_EQ(read, c.value.has_value()) << (fault ? fault : "");
+        if (read) EXPECT_EQ(value, *c.value);
+        else EXPECT_STREQ(fault, c.fault);
+    }
 }
