@@ -11,9 +11,11 @@
 
 namespace {
 
-// How often the dialog is brought up to date; between two updates a poll costs one
-// clock reading.
-constexpr qint64 kUpdateEveryMs = 40;
+// How often the windows get a turn of the event loop (repaints, timers, and once
+// the dialog is up its input): often enough that none waits long, seldom enough
+// that rows coming in batch after batch are painted once a turn, not once a
+// batch. Between two turns a poll costs one clock reading.
+constexpr qint64 kTurnEveryMs = 25;
 
 struct Busy {
     bool active = false;
@@ -21,7 +23,7 @@ struct Busy {
     int delayMs = 0;
     QString title;
     QElapsedTimer started;
-    qint64 lastUpdate = -kUpdateEveryMs;
+    qint64 lastTurn = -kTurnEveryMs;
     std::unique_ptr<QProgressDialog> dialog;
 };
 
@@ -63,9 +65,14 @@ int BusyCancelled(const std::string& progress) {
         return b.cancelled ? 1 : 0;
     }
     const qint64 now = b.started.elapsed();
-    if (b.cancelled || now < b.delayMs || now - b.lastUpdate < kUpdateEveryMs || !QApplication::instance())
-        return b.cancelled ? 1 : 0;
-    b.lastUpdate = now;
+    if (b.cancelled || now - b.lastTurn < kTurnEveryMs || !QApplication::instance()) return b.cancelled ? 1 : 0;
+    b.lastTurn = now;
+    if (now < b.delayMs) {
+        // Before the dialog is up the windows still paint (the rows found so far)
+        // and timers run; the user's input waits, as it will behind the dialog.
+        QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+        return 0;
+    }
     if (!b.dialog) showDialog(b);
     b.dialog->setLabelText(QString::fromStdString(progress));
     // Only the dialog takes input while it is up (application modal); events for the
@@ -74,6 +81,10 @@ int BusyCancelled(const std::string& progress) {
     // Cancel pressed, Escape, or the window closed: all of them cancel.
     if (b.dialog && b.dialog->wasCanceled()) b.cancelled = true;
     return b.cancelled ? 1 : 0;
+}
+
+void ProcessDrawEvents() {
+    if (QApplication::instance()) QApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
 }
 
 void EndBusy() {

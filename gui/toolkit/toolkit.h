@@ -370,11 +370,15 @@ void SetSettingList(const std::string& key, const std::vector<std::string>& valu
 // `title`, the progress text and a Cancel button appears; while it is up the program's
 // other windows take no input, so nothing can change under the running work.
 // BusyCancelled keeps that window responsive, shows `progress`, and returns 1 once the
-// user has pressed Cancel (0 otherwise). Cheap to call: it looks at the clock and does
-// real work only every few tens of milliseconds.
+// user has pressed Cancel (0 otherwise). Before the window is up it lets the windows
+// paint and timers run, without taking the user's input. Cheap to call: it looks at
+// the clock and does real work only every 25 milliseconds.
 void BeginBusy(const std::string& title, int delayMs);
 int BusyCancelled(const std::string& progress);
 void EndBusy();
+// Lets the windows paint what changed and timers run, without taking the user's
+// input: for a long callback waiting on work that has nothing to show yet.
+void ProcessDrawEvents();
 
 // ---- rounding and sorting --------------------------------------------------------------
 
