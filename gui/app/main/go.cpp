@@ -429,10 +429,14 @@ int searchFrom(int panel) {
             // The window is asked after rows were written, and while waiting once
             // it may be up; a cancelled search still takes the rows found until
             // then, which begin the full table.
-            if (!cancelled && (hits > before || std::chrono::steady_clock::now() - started >= kBusyDelay) &&
-                BusyCancelled(progress()) != 0) {
+            // Before then the windows still paint and keep their timers while the
+            // search has found nothing yet.
+            const bool ask = hits > before || std::chrono::steady_clock::now() - started >= kBusyDelay;
+            if (!cancelled && ask && BusyCancelled(progress()) != 0) {
                 cancelled = true;
                 find.stop();
+            } else if (!ask) {
+                ProcessDrawEvents();
             }
         }
         outOfMemory = find.outOfMemory();
