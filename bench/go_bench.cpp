@@ -1,18 +1,21 @@
 // Go on the whole program, headless, on the wide queries of the search
 // workloads: the time from pressing Go to the filled results table, and how well
 // the GUI thread kept answering meanwhile: the longest gap between two turns of
-// its event loop once the busy window may be up (half a second in), and how many
-// turns it made. A timer every 5 ms stands for the user's input and repaints.
+// its event loop from the press of Go to the filled table, and how many turns it
+// made. A timer every 5 ms stands for the user's input and repaints.
 // The GUI thread's CPU time inside Go is printed too: on a loaded machine it
 // says what the GUI thread costs better than the wall time does.
 //
-//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat] [ppm] [dbe] [adduct] [limit=N]
+//   QT_QPA_PLATFORM=offscreen go_bench [W2|W3-500|W3-700|W4] [repeat] [ppm] [dbe] [adduct] [limit=N] [cli=PATH]
 //
 // ppm replaces the query's tolerance; "dbe" turns Show All off, so that only the
 // hits of a whole, non-negative DBE are rows: a search that walks far more than
 // the table it fills. "adduct" searches the mass as [M+H]+ with the rules and
 // only plausible formulas: a search whose rows all come once it is done.
 // "limit=N" sets the hit limit, so that the search stops after its first N hits.
+// "cli=PATH" runs that morvex-cli on the same query before each Go, its rows to
+// /dev/null, and prints the ratio of the two times, side by side in one run.
+// The time of the first row says how soon a user sees one.
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -37,8 +40,6 @@ namespace {
 
 namespace main_ids = ids::PANEL;
 namespace element_column = columns::element_table;
-
-constexpr qint64 kBusyDelayMs = 500;
 
 double threadCpuSeconds() {
     timespec t{};
@@ -82,7 +83,9 @@ int main(int argc, char** argv) {
     search::SearchSettings settings = q.workload.queries[q.query];
     if (argc > 3) settings.ppm = std::atof(argv[3]);
     bool adduct = false;
+    std::string cli;
     for (int a = 4; a < argc; ++a) {
+        if (std::string(argv[a]).rfind("cli=", 0) == 0) cli = argv[a] + 4;
         if (std::string(argv[a]) == "dbe") settings.acceptance.showAll = false;
         if (std::string(argv[a]) == "adduct") adduct = true;
         if (std::string(argv[a]).rfind("limit=", 0) == 0) SetSearchHitLimit(std::atoi(argv[a] + 6));
@@ -111,16 +114,47 @@ int main(int argc, char** argv) {
 
     QElapsedTimer clock;
     std::vector<qint64> turns;
+    double cliSeconds = 0;
     QTimer ticker;
     ticker.setInterval(5);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { turns.push_back(clock.elapsed()); });
+    // When the first row showed: the count of rows once the results panel is up.
+    qint64 firstRow = -1;
+    QObject::connect(&ticker, &QTimer::timeout, [&] {
+        turns.push_back(clock.elapsed());
+        int shown = 0;
+        if (firstRow < 0 && registry::ResultsPanel() > 0 &&
+            GetCtrlVal(registry::ResultsPanel(), ids::RESULTS::TOTAL, &shown) == 0 && shown > 0)
+            firstRow = turns.back();
+    });
 
     std::printf("%s, %.4f Da, %.2f ppm%s%s, hit limit %d: Go on the whole program, best of %d\n", name.c_str(),
                 settings.mass, settings.ppm, settings.acceptance.showAll ? ", show all" : "",
                 adduct ? ", [M+H]+ with the rules, only plausible" : "", SearchHitLimit(), repeat);
+    std::string cliCommand;
+    if (!cli.empty()) {
+        char folder[] = "/tmp/go_bench_XXXXXX";
+        if (mkdtemp(folder) == nullptr) return 1;
+        const std::string elements = std::string(folder) + "/elements.csv";
+        std::FILE* f = std::fopen(elements.c_str(), "w");
+        if (f == nullptr) return 1;
+        for (const search::ElementRow& row : q.workload.elements)
+            std::fprintf(f, "%s,%d,%.17g,%d,%d\n", row.name.c_str(), row.valence, row.exactMass, row.min, row.max);
+        std::fclose(f);
+        char query[200];
+        std::snprintf(query, sizeof query, " find --elements %s --mass %.17g --ppm %.17g --charge %d%s", elements.c_str(),
+                      settings.mass, settings.ppm, adduct ? 0 : settings.charge, settings.acceptance.showAll ? " --all" : "");
+        cliCommand = cli + query + (adduct ? " --adduct '[M+H]+' --rules golden --only-plausible" : "") + " > /dev/null";
+    }
     double best = 1e300, bestCpu = 1e300;
     for (int r = 0; r < repeat; ++r) {
+        if (!cliCommand.empty()) {
+            QElapsedTimer cliClock;
+            cliClock.start();
+            if (std::system(cliCommand.c_str()) != 0) std::fprintf(stderr, "go_bench: %s failed\n", cliCommand.c_str());
+            cliSeconds = cliClock.elapsed() / 1000.0;
+        }
         turns.clear();
+        firstRow = -1;
         DisplayPanel(panel);
         clock.start();
         ticker.start();
@@ -132,10 +166,9 @@ int main(int argc, char** argv) {
         const int results = registry::ResultsPanel();
         int hits = 0;
         GetCtrlVal(results, ids::RESULTS::TOTAL, &hits);
-        // The gaps from the moment the busy window may show to the end of Go.
-        std::vector<qint64> marks{std::min(kBusyDelayMs, took)};
-        for (qint64 t : turns)
-            if (t > marks.front()) marks.push_back(t);
+        // The gaps from the press of Go to its end.
+        std::vector<qint64> marks{0};
+        marks.insert(marks.end(), turns.begin(), turns.end());
         marks.push_back(took);
         qint64 longest = 0, longestAt = 0;
         for (std::size_t i = 1; i < marks.size(); ++i)
@@ -143,11 +176,13 @@ int main(int argc, char** argv) {
                 longest = marks[i] - marks[i - 1];
                 longestAt = marks[i - 1];
             }
-        std::printf("  run %d: %d hits in %.3f s (GUI thread %.3f s CPU, %.3f us a row); event loop after %lld ms: "
-                    "%zu turns, longest gap %lld ms (from %.3f s)\n",
-                    r + 1, hits, took / 1000.0, guiCpu, hits > 0 ? guiCpu * 1e6 / hits : 0.0,
-                    static_cast<long long>(kBusyDelayMs), marks.size() - 2, static_cast<long long>(longest),
+        std::printf("  run %d: %d hits in %.3f s, the first row at %.3f s (GUI thread %.3f s CPU, %.3f us a row); "
+                    "event loop: %zu turns, longest gap %lld ms (from %.3f s)\n",
+                    r + 1, hits, took / 1000.0, firstRow / 1000.0, guiCpu, hits > 0 ? guiCpu * 1e6 / hits : 0.0,
+                    marks.size() - 2, static_cast<long long>(longest),
                     longestAt / 1000.0);
+        if (cliSeconds > 0)
+            std::printf("  run %d: morvex-cli %.3f s; Go / CLI = %.2f\n", r + 1, cliSeconds, took / 1000.0 / cliSeconds);
         best = std::min(best, took / 1000.0);
         bestCpu = std::min(bestCpu, guiCpu);
         HidePanel(results);
