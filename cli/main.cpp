@@ -31,7 +31,7 @@ extern "C" void onStopSignal(int signal) {
 
 std::string helpText() {
     return std::string("morvex-cli: Morvex molecular formula calculator, for batch work\n\n") +
-           "morvex-cli --version (-V)\n  prints the version\n\nmorvex-cli help COMMAND\n  prints the help of find, explain or ref\n\n" +
+           "morvex-cli --version (-V)\n  prints the version\n\nmorvex-cli help COMMAND\n  prints the help of find, annotate, explain or ref\n\n" +
            cli::FindCommandHelp() + '\n' + cli::AnnotateCommandHelp() + '\n' + cli::ExplainCommandHelp() + '\n' + cli::RefCommandHelp() +
            '\n' + "Bad input is reported as one line on standard error, with exit status 2.\n";
 }
@@ -45,15 +45,17 @@ int main(int argc, char** argv) {
         return 2;
     }
     // "help find" is "find --help".
-    if (args[0] == "help" && args.size() == 2 && (args[1] == "find" || args[1] == "explain" || args[1] == "ref"))
+    if (args[0] == "help" && args.size() == 2 &&
+        (args[1] == "find" || args[1] == "annotate" || args[1] == "explain" || args[1] == "ref"))
         return cli::PrintText(std::cout, std::cerr, "morvex-cli " + args[1],
-                              args[1] == "find"      ? cli::FindCommandHelp()
-                              : args[1] == "explain" ? cli::ExplainCommandHelp()
-                                                     : cli::RefCommandHelp());
+                              args[1] == "find"       ? cli::FindCommandHelp()
+                              : args[1] == "annotate" ? cli::AnnotateCommandHelp()
+                              : args[1] == "explain"  ? cli::ExplainCommandHelp()
+                                                      : cli::RefCommandHelp());
     if (args[0] == "--help" || args[0] == "-h" || (args[0] == "help" && args.size() == 1))
         return cli::PrintText(std::cout, std::cerr, "morvex-cli", helpText());
     if (args[0] == "help") {
-        std::cerr << "morvex-cli: no command \"" << fileio::ShownText(args[1]) << "\" to help with; the commands are find, explain and ref\n";
+        std::cerr << "morvex-cli: no command \"" << fileio::ShownText(args[1]) << "\" to help with; the commands are find, annotate, explain and ref\n";
         return 2;
     }
     if (args[0] == "--version" || args[0] == "-V")

@@ -52,6 +52,7 @@ TEST(CliProgram, StatusesOfHelpAndVersion) {
         {"frobnicate", "", 2},
         {"help find", "", 0},
         {"help ref", "", 0},
+        {"help annotate", "", 0},
         {"help frobnicate", "", 2},
         {"-V", "", 0},
         // /dev/full: every write fails, as on a full disk.
@@ -70,6 +71,7 @@ TEST(CliProgram, StatusesOfHelpAndVersion) {
 TEST(CliProgram, HelpOfACommandAndTheShortVersion) {
     EXPECT_EQ(runCli("help find").out, runCli("find --help").out);
     EXPECT_EQ(runCli("help ref").out, runCli("ref --help").out);
+    EXPECT_EQ(runCli("help annotate").out, runCli("annotate --help").out);
     EXPECT_EQ(runCli("-V").out, runCli("--version").out);
 }
 
