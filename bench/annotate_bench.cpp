@@ -87,6 +87,8 @@ std::size_t findRows(const query::FindRequest& request) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Each line as soon as it is measured: a run on a busy machine takes minutes.
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
     int repeat = 3;
     std::vector<unsigned> jobList = {1, 0};
     std::string file;
