@@ -129,12 +129,12 @@ def fit(nodes, peaks_seen):
 
 
 def kept_tree_weight(path):
-    """The tree_weight lines of the file written before (bench/fit_tree_weight.py
+    """The tree_weight lines (and their comment) of the file written before (bench/fit_tree_weight.py
     fits it on trees of these priors: run it again after a new fit)."""
     if not os.path.exists(path):
         return []
     with open(path) as f:
-        return [line for line in f if line.startswith("setting tree_weight") or "fit_tree_weight" in line]
+        return [line for line in f if "tree_weight" in line]
 
 
 def write(path, sigma, common, tables, counts, records, rounds, decoys):

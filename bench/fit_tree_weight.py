@@ -11,7 +11,8 @@ log-likelihood it decides alone. The weight w in
 
     ln L(candidate) = w * tree score - 0.5 * (m/z error / mass accuracy)^2
 
-is fitted by maximum likelihood of the true formula among each record's
+is fitted for each precursor m/z range of WEIGHT_BINS (a heavy precursor has
+more peaks and more subformulas, and its tree claims the more) by maximum likelihood of the true formula among each record's
 candidates (a conditional logit: P(true) = exp(ln L(true)) / sum exp(ln L)),
 on the MassBank MS/MS records of the development labs only (DEV_LABS of
 bench/massbank_ms2.py).
@@ -29,10 +30,10 @@ errors and tree scores come from the program itself (`morvex-cli find ...
 weight belongs to the trees the program builds with fragments/fragment_priors.tsv.
 
 It prints top-1 and top-3 per precursor mass range, for the development and the
-held-out labs, mass only, with the tree at weight 1 and at the fitted weight:
+held-out labs, mass only, with the tree at weight 1 and at the fitted weights:
 on the records as stated, weighed at their own spread and at the default
-accuracy, and on the records with drawn errors (another seed than the fit's). --write sets
-`setting tree_weight` in the priors file.
+accuracy, and on the records with drawn errors (another seed than the fit's). --write sets the
+`bin tree_weight` lines of the priors file.
 """
 import argparse
 import csv
@@ -46,6 +47,17 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import massbank_ms2 as mb  # noqa: E402
+
+# The lower edges of the precursor m/z ranges with a weight of their own: above
+# 600 the development labs have too few records (124) to cut further.
+WEIGHT_BINS = [0, 300, 600]
+
+
+def weight_at(weights, mz):
+    """The weight of the bin of precursor m/z `mz`; `weights` a number or one per bin."""
+    if not isinstance(weights, list):
+        return weights
+    return weights[max(i for i, low in enumerate(WEIGHT_BINS) if mz >= low or i == 0)]
 
 
 def collect(job):
@@ -66,8 +78,9 @@ def default_mass_accuracy():
     raise SystemExit("no default row in chemistry/instrument_presets.csv")
 
 
-def log_likelihoods(record, weight, sigma):
+def log_likelihoods(record, weights, sigma):
     shift = record.get("shift", 0.0)
+    weight = weight_at(weights, record["mz"])
     return [weight * tree - 0.5 * ((error + shift) / sigma) ** 2 for _, error, tree in record["candidates"]]
 
 
@@ -121,7 +134,7 @@ def fit_weight(records, sigma):
 
 def table(records, sigma, weights):
     print("| precursor m/z | records | mass only top-1 | top-3 | " +
-          " | ".join("tree x %.3g top-1 | top-3" % w for w in weights) + " |")
+          " | ".join("tree x %s top-1 | top-3" % (w if not isinstance(w, list) else "fitted") for w in weights) + " |")
     print("|---|---|---|---|" + "---|---|" * len(weights))
     for name, low, high in [("all", 0, 1e9)] + mb.RANGES:
         rows = [r for r in records if low <= r["mz"] < high]
@@ -135,14 +148,14 @@ def table(records, sigma, weights):
         print("| %s | %d | %s |" % (name, len(rows), " | ".join(cells)))
 
 
-def write_weight(path, weight, sigma, draws, records):
+def write_weights(path, weights, sigma, draws, records):
     with open(path) as f:
-        lines = [line for line in f if not line.startswith("setting tree_weight") and "fit_tree_weight" not in line]
+        lines = [line for line in f if "tree_weight" not in line]
     at = next(i for i, line in enumerate(lines) if line.startswith("setting"))
-    lines[at:at] = ["# tree_weight fitted by bench/fit_tree_weight.py --draws %d on %d development records with\n"
-                    "# precursor m/z errors of %.3g ppm drawn (conditional logit of the true formula).\n"
-                    % (draws, records, sigma),
-                    "setting tree_weight %.4f\n" % weight]
+    lines[at:at] = ["# tree_weight by precursor m/z fitted by bench/fit_tree_weight.py --draws %d on %d development\n"
+                    "# records with precursor m/z errors of %.3g ppm drawn (tree_weight: conditional logit).\n"
+                    % (draws, records, sigma)] + \
+                   ["bin tree_weight %r %.4f\n" % (low, w) for low, w in zip(WEIGHT_BINS, weights)]
     with open(path, "w") as f:
         f.writelines(lines)
 
@@ -168,12 +181,16 @@ def main():
     dev = [r for r in records if r["part"] == "dev"]
     held = [r for r in records if r["part"] == "held-out"]
     accuracy = default_mass_accuracy()
-    weight = fit_weight(with_errors(dev, accuracy, args.draws, 1), accuracy)
     drawn = with_errors(dev, accuracy, args.draws, 1)
-    print("fitted on %d development records, %d errors of %.3g ppm drawn for each: tree weight %.4f "
-          "(mean ln P(true) %.4f; at weight 1: %.4f)"
-          % (len(dev), args.draws, accuracy, weight, mean_log_probability(drawn, weight, accuracy),
-             mean_log_probability(drawn, 1.0, accuracy)))
+    weights = []
+    for i, low in enumerate(WEIGHT_BINS):
+        high = WEIGHT_BINS[i + 1] if i + 1 < len(WEIGHT_BINS) else float("inf")
+        part = [r for r in drawn if low <= r["mz"] < high]
+        weights.append(fit_weight(part, accuracy))
+        print("precursor m/z %g to %g: %d development records, %d errors of %.3g ppm drawn for each: tree weight %.4f "
+              "(mean ln P(true) %.4f; at weight 1: %.4f)"
+              % (low, high, len(part) // args.draws, args.draws, accuracy, weights[-1],
+                 mean_log_probability(part, weights[-1], accuracy), mean_log_probability(part, 1.0, accuracy)))
     spread = mb.dev_precursor_spread()
     for title, sets, sigma in (
             ("m/z as the records state it, weighed at their spread of %.3g ppm" % spread, (dev, held), spread),
@@ -182,10 +199,10 @@ def main():
              (with_errors(dev, accuracy, args.draws, 2), with_errors(held, accuracy, args.draws, 2)), accuracy)):
         for part, rows in zip(("dev", "held-out"), sets):
             print("\n%s, %s:" % (part, title))
-            table(rows, sigma, (1.0, weight))
+            table(rows, sigma, (1.0, weights))
     if args.write:
-        write_weight(args.write, weight, accuracy, args.draws, len(dev))
-        print("\nwrote tree_weight %.4f into %s" % (weight, args.write))
+        write_weights(args.write, weights, accuracy, args.draws, len(dev))
+        print("\nwrote tree_weight %s into %s" % (" ".join("%.4f" % w for w in weights), args.write))
 
 
 if __name__ == "__main__":

@@ -37,6 +37,7 @@ BinnedLogOdds* tableNamed(FragmentPriors& p, std::string_view table) {
     if (table == "fragment_hetero") return &p.fragmentHetero;
     if (table == "fragment_radical") return &p.fragmentRadical;
     if (table == "intensity") return &p.intensity;
+    if (table == "tree_weight") return &p.treeWeight;
     return nullptr;
 }
 
@@ -53,9 +54,6 @@ void setting(FragmentPriors& p, const std::string& name, std::size_t line, std::
     } else if (key == "mass_sigma_ppm") {
         positive();
         p.massSigmaPpm = value;
-    } else if (key == "tree_weight") {
-        if (!(value >= 0.0)) refuse(name, line, "the setting tree_weight must be 0 or more.");
-        p.treeWeight = value;
     } else if (key == "max_peaks") {
         if (!(value >= 1.0 && value <= 10000.0 && value == static_cast<int>(value)))
             refuse(name, line, "the setting max_peaks must be a whole number from 1 to 10000.");
@@ -89,13 +87,20 @@ FragmentPriors ReadFragmentPriors(std::istream& in, const std::string& name) {
             const double low = number(name, line, fields[2]);
             if (!table->lows.empty() && !(low > table->lows.back()))
                 refuse(name, line, "the bins of " + std::string(fields[1]) + " must ascend.");
+            const double value = number(name, line, fields[3]);
+            if (table == &priors.treeWeight && value < 0.0)
+                refuse(name, line, "a tree_weight must be 0 or more.");
             table->lows.push_back(low);
-            table->values.push_back(number(name, line, fields[3]));
+            table->values.push_back(value);
         } else {
             refuse(name, line, "\"" + std::string(kind) + "\" starts no line of the fragment priors.");
         }
     });
     return priors;
+}
+
+double TreeWeight(const FragmentPriors& priors, double mz) {
+    return priors.treeWeight.lows.empty() ? 1.0 : priors.treeWeight.at(mz);
 }
 
 const FragmentPriors& DefaultFragmentPriors() {

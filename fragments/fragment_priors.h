@@ -37,10 +37,6 @@ struct FragmentPriors {
     // The most intense fragment peaks that are explained; weaker ones are left
     // out of the tree (and of the explained share only through the total).
     int maxPeaks = 40;
-    // What a tree's log-odds weighs in the combined score beside the m/z error:
-    // the peaks of a tree are not independent evidence, and their sum claims
-    // more than they know. Fitted by bench/fit_tree_weight.py.
-    double treeWeight = 1.0;
 
     // Losses seen often, by their formula in Hill order ("H2O", "CH2O2").
     // Looked up by a formula written in place, without a string made for it.
@@ -60,7 +56,16 @@ struct FragmentPriors {
     BinnedLogOdds fragmentRadical;
     // The explained peak's intensity relative to the most intense fragment peak.
     BinnedLogOdds intensity;
+    // What a tree's log-odds weighs in the combined score beside the m/z error,
+    // by the precursor's m/z: the peaks of a tree are not independent evidence,
+    // and their sum claims more than they know, the more so the more peaks and
+    // subformulas a heavy precursor has. A weight, not a log-odds; see TreeWeight.
+    BinnedLogOdds treeWeight;
 };
+
+// The weight of a tree's log-odds for a precursor at m/z `mz`: 1 (the
+// log-odds as they are) when the priors have no tree_weight table.
+double TreeWeight(const FragmentPriors& priors, double mz);
 
 // Reads the line form of fragment_priors.tsv: "setting NAME VALUE",
 // "loss FORMULA LOGODDS", "bin TABLE LOW LOGODDS" (bins of a table in ascending

@@ -133,7 +133,7 @@ private:
 class FragmentTreeTerm final : public EvidenceTerm {
 public:
     explicit FragmentTreeTerm(const FindRequest& request)
-        : request_(request), treeWeight_(fragments::DefaultFragmentPriors().treeWeight) {}
+        : request_(request) {}
 
     void weigh(HitBatch& found) const override {
         found.msmsScore.assign(found.size(), 0.0);
@@ -144,6 +144,7 @@ public:
         static const results::MeasuredSpectrum kNoPeaks;
         const std::span<const results::MeasuredPeak> peaks = (spectrum ? *spectrum : kNoPeaks).peaks;
         const bool ranked = !found.logLikelihood.empty();
+        const double weight = fragments::TreeWeight(fragments::DefaultFragmentPriors(), found.measuredMass);
         // The hits as one adduct share their ion's rows, and so one subformula
         // search per fragment peak.
         std::map<int, std::vector<std::size_t>> byAdduct;
@@ -172,14 +173,13 @@ public:
                 found.msmsScore[hit] = trees[i].score;
                 found.explainedPeaks[hit] = trees[i].explainedPeaks;
                 found.explainedIntensity[hit] = trees[i].explainedIntensity;
-                if (ranked) found.logLikelihood[hit] += treeWeight_ * trees[i].score;
+                if (ranked) found.logLikelihood[hit] += weight * trees[i].score;
             }
         }
     }
 
 private:
     const FindRequest& request_;
-    double treeWeight_;
 };
 
 }  // namespace

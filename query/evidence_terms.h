@@ -30,7 +30,7 @@ public:
 // The terms the request's evidence calls for: the m/z error under the
 // instrument's mass accuracy whenever the hits are ranked by score, the isotope
 // pattern whenever there is a spectrum, the fragmentation tree's log-odds
-// (times the priors' fitted tree weight) whenever there are MS/MS spectra, the known-compound preference with
+// (times the priors' fitted tree weight at the mass) whenever there are MS/MS spectra, the known-compound preference with
 // preferKnown.
 std::vector<std::unique_ptr<EvidenceTerm>> EvidenceTermsFor(const FindRequest& request);
 

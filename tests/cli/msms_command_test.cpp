@@ -94,9 +94,9 @@ TEST_F(CliMsms, TreeColumnsComeLastAndRankTheCandidates) {
 
 TEST_F(CliMsms, TheTreeWeighsByItsFittedWeightBesideTheMzError) {
     // Two candidates' shares of the evidence: exp(w T - (e / sigma)^2 / 2) each,
-    // T the MS/MS Score, e the m/z error, w the priors' tree weight.
+    // T the MS/MS Score, e the m/z error, w the priors' tree weight at the m/z.
     std::vector<std::string> args = find();
-    args.insert(args.end(), {"--msms", spectrum(), "--sort", "score", "--mass-accuracy", "10"});
+    args.insert(args.end(), {"--msms", spectrum(), "--sort", "score", "--mass-accuracy", "30"});
     const CliRun run = Find(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = Lines(run.out);
@@ -112,10 +112,10 @@ TEST_F(CliMsms, TheTreeWeighsByItsFittedWeightBesideTheMzError) {
         return Row{std::stod(fields[1]), std::stod(fields[n - 4]), std::stod(fields[n - 3])};
     };
     const Row first = read(rows[1]), second = read(rows[2]);
-    ASSERT_GT(second.score, 0.001) << rows[2];  // a share the four decimals still tell
-    const double weight = fragments::DefaultFragmentPriors().treeWeight;
+    ASSERT_GT(second.score, 0.002) << rows[2];  // a share the four decimals still tell
+    const double weight = fragments::TreeWeight(fragments::DefaultFragmentPriors(), ionMz("C10H10N3O"));
     const double expected = weight * (first.tree - second.tree) -
-                            0.5 * (first.error * first.error - second.error * second.error) / 100.0;
+                            0.5 * (first.error * first.error - second.error * second.error) / 900.0;
     EXPECT_NEAR(std::log(first.score / second.score), expected, 0.03);
 }
 

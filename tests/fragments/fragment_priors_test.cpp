@@ -13,12 +13,16 @@ fragments::FragmentPriors read(const std::string& text) {
 }
 
 TEST(FragmentPriors, ReadsSettingsLossesAndBins) {
-    const auto p = read("# fitted\nsetting fragment_ppm 7.5\nsetting max_peaks 12\nsetting tree_weight 0.5\nloss H2O 1.25\n"
+    const auto p = read("# fitted\nsetting fragment_ppm 7.5\nsetting max_peaks 12\nloss H2O 1.25\n"
                         "bin loss_mass 0 -1\nbin loss_mass 50 0.5\nbin intensity 0.1 2\n");
     EXPECT_EQ(p.fragmentPpm, 7.5);
     EXPECT_EQ(p.maxPeaks, 12);
-    EXPECT_EQ(p.treeWeight, 0.5);
-    EXPECT_EQ(read("").treeWeight, 1.0);  // a tree's log-odds as they are, unless fitted
+    // The tree's weight by the precursor's m/z, and 1 (the log-odds as they
+    // are) without a table.
+    const auto weighed = read("bin tree_weight 0 0.75\nbin tree_weight 600 0.25\n");
+    EXPECT_EQ(fragments::TreeWeight(weighed, 150.0), 0.75);
+    EXPECT_EQ(fragments::TreeWeight(weighed, 800.0), 0.25);
+    EXPECT_EQ(fragments::TreeWeight(p, 800.0), 1.0);
     EXPECT_EQ(p.commonLoss.at("H2O"), 1.25);
     struct Case {
         double x, value;
@@ -40,7 +44,7 @@ TEST(FragmentPriors, RefusesWhatIsNoPriorWithItsLine) {
         {"setting fragment_ppm 10\nsetting fragment_ppm x\n", "p.tsv line 2: \"x\" is not a finite number."},
         {"setting colour 3\n", "p.tsv line 1: \"colour\" is no setting of the fragment priors."},
         {"setting mass_sigma_ppm 0\n", "p.tsv line 1: the setting mass_sigma_ppm must be above 0."},
-        {"setting tree_weight -0.1\n", "p.tsv line 1: the setting tree_weight must be 0 or more."},
+        {"bin tree_weight 0 -0.1\n", "p.tsv line 1: a tree_weight must be 0 or more."},
         {"setting max_peaks 2.5\n", "p.tsv line 1: the setting max_peaks must be a whole number from 1 to 10000."},
         {"loss H2O 1\n\nloss H2O 2\n", "p.tsv line 3: the loss H2O is given twice."},
         {"loss H2O\n", "p.tsv line 1: a \"loss\" line has 3 fields."},
