@@ -953,6 +953,44 @@ void WalkTablesBuilder::add(const Enumeration& e) {
     narrowest_ = s == 0 ? window.width() : std::min(narrowest_, window.width());
 }
 
+void WalkTablesBuilder::append(WalkTablesBuilder&& later) {
+    if (later.added_ == 0) return;
+    if (added_ == 0) {
+        std::swap(tables_, later.tables_);
+        std::swap(added_, later.added_);
+        std::swap(shared_, later.shared_);
+        std::swap(narrowest_, later.narrowest_);
+        std::swap(widest_, later.widest_);
+        std::swap(widestElements_, later.widestElements_);
+        std::swap(widestBounds_, later.widestBounds_);
+        return;
+    }
+    added_ += later.added_;
+    if (!shared_) return;
+    WalkTables& tables = *tables_;
+    const WalkTables& more = *later.tables_;
+    // Its first search is held to this run's first, as add() holds every search.
+    if (!later.shared_ || more.z != tables.z || more.mass.size() != tables.mass.size()) {
+        shared_ = false;
+        return;
+    }
+    for (std::size_t i = 0; i < tables.mass.size(); ++i) {
+        if (more.min[i] != tables.min[i] ||
+            std::bit_cast<std::uint64_t>(more.mass[i]) != std::bit_cast<std::uint64_t>(tables.mass[i])) {
+            shared_ = false;
+            return;
+        }
+        tables.max[i] = std::max(tables.max[i], more.max[i]);
+    }
+    if (more.reach > tables.reach) {
+        tables.reach = more.reach;
+        widest_ = later.widest_;
+        widestElements_ = std::move(later.widestElements_);
+        widestBounds_ = std::move(later.widestBounds_);
+    }
+    narrowest_ = std::min(narrowest_, later.narrowest_);
+}
+
 std::shared_ptr<const WalkTables> WalkTablesBuilder::build(unsigned threads) {
     if (added_ < 2 || !shared_) return nullptr;
     // The widest search, with each level's largest maximum of the run.

@@ -57,6 +57,10 @@ public:
     WalkTablesBuilder();
     ~WalkTablesBuilder();
     void add(const Enumeration& e);
+    // Adds the searches `later` was given, after those added here: as if each
+    // had been added here in turn. A long run of searches is thus added in
+    // parts on several threads.
+    void append(WalkTablesBuilder&& later);
     // What ShareWalkTables gives for the searches added, in the order added.
     std::shared_ptr<const WalkTables> build(unsigned threads = 1);
 
