@@ -210,14 +210,88 @@ void runTaskQueries(MassPlans& queries, const Task& task, const Stages& stages,
     }
 }
 
+// The tasks of a find in output order, handed to the threads one at a time. The
+// pieces of searches cut up front come as listed. The masses of a peak list go
+// in runs of consecutive masses made as they are taken, each about as long as
+// should give kRunHits hits at the rate of the runs searched so far: runs of a
+// fixed number of masses held tens of thousands of hits where masses give many,
+// more than the buffer lets the tasks after the one being written hold, so that
+// those waited and the find ran on about one thread. The runs a find is cut
+// into change nothing in its output.
+class TaskSource {
+public:
+    explicit TaskSource(std::vector<Task> listed) : listed_(std::move(listed)), count_(listed_.size()) {}
+    TaskSource(std::size_t masses, unsigned threads)
+        : masses_(masses), longest_(std::max<std::size_t>(1, masses / (16 * static_cast<std::size_t>(threads)))),
+          made_(true) {}
+
+    // The next task and its number, under the pipeline's lock; false when all
+    // have been taken.
+    bool take(std::size_t& t, Task& task) {
+        if (!made_) {
+            if (taken_ >= listed_.size()) return false;
+            t = taken_++;
+            task = listed_[t];
+            return true;
+        }
+        if (nextMass_ >= masses_) return false;
+        const std::size_t hits = hitsSeen_.load(std::memory_order_relaxed);
+        const std::size_t seen = massesSeen_.load(std::memory_order_relaxed);
+        // Until a run has been searched, runs of kFirstRun masses.
+        std::size_t run = seen == 0 ? kFirstRun : static_cast<std::size_t>(
+                                                      static_cast<double>(kRunHits) * static_cast<double>(seen) /
+                                                      static_cast<double>(std::max<std::size_t>(hits, 1)));
+        run = std::clamp<std::size_t>(run, 1, longest_);
+        const std::size_t end = std::min(masses_, nextMass_ + run);
+        task = Task{nextMass_, 0, true, true, end};
+        nextMass_ = end;
+        t = taken_++;
+        if (nextMass_ >= masses_) count_ = taken_;
+        return true;
+    }
+    // Whether every task has been taken; `count` is then how many there are.
+    bool allTaken() const { return made_ ? nextMass_ >= masses_ : true; }
+    std::size_t count() const { return count_; }
+    // The share of the find written once task `written`, the `tasks`th, is: of
+    // the tasks listed, or of the masses.
+    double shareWritten(std::size_t tasks, const Task& written) const {
+        return made_ ? static_cast<double>(written.queryEnd) / static_cast<double>(masses_)
+                     : static_cast<double>(tasks) / static_cast<double>(count_);
+    }
+    // The first mass of the next task to be taken, under the lock.
+    std::size_t nextQuery() const { return made_ ? nextMass_ : (taken_ < listed_.size() ? listed_[taken_].query : 0); }
+    // A run of `masses` masses searched, which gave `hits` hits.
+    void searched(std::size_t masses, std::size_t hits) {
+        massesSeen_.fetch_add(masses, std::memory_order_relaxed);
+        hitsSeen_.fetch_add(hits, std::memory_order_relaxed);
+    }
+
+    // The hits a run is made to give: a quarter of what the buffer lets each
+    // task ahead hold (see Pipeline::bufferLimit), and many times a run's own
+    // hand-over cost.
+    static constexpr std::size_t kRunHits = kBatchHits / 8;
+    static constexpr std::size_t kFirstRun = 4;
+
+private:
+    std::vector<Task> listed_;
+    std::size_t masses_ = 0;
+    std::size_t longest_ = 1;  // the longest run: several per thread however few hits the masses give
+    bool made_ = false;        // runs of masses made as taken, not listed
+    std::size_t nextMass_ = 0;
+    std::size_t taken_ = 0;
+    std::size_t count_ = 0;    // of a listed source, or once all are taken
+    std::atomic<std::size_t> massesSeen_{0};
+    std::atomic<std::size_t> hitsSeen_{0};
+};
+
 // Everything the threads of one find share: the tasks' output, kept until it is
 // its turn, and what ends the find early.
 class Pipeline {
 public:
-    Pipeline(MassPlans& queries, std::vector<Task> tasks, const Stages& stages,
+    Pipeline(MassPlans& queries, TaskSource& tasks, const Stages& stages,
              std::size_t elementCount, const BatchConsumer& consumer, unsigned threads)
-        : queries_(queries), tasks_(std::move(tasks)), stages_(stages), elementCount_(elementCount),
-          consumer_(consumer), threads_(threads), slots_(tasks_.size()) {}
+        : queries_(queries), tasks_(tasks), stages_(stages), elementCount_(elementCount),
+          consumer_(consumer), threads_(threads), slots_(2 * aheadLimit()) {}
 
     // An exception in a thread (memory running out) ends the find: every thread
     // stops, and the exception goes on to the caller, as it would on one thread.
@@ -247,7 +321,7 @@ private:
         std::unique_lock lock(mutex_);
         bool stopAsked = false;
         StopPoller poller(stopRequested);
-        while (head_ < tasks_.size()) {
+        while (!(tasks_.allTaken() && head_ == tasks_.count())) {
             if (!stopAsked) {
                 lock.unlock();
                 stopAsked = poller.ask();
@@ -259,7 +333,7 @@ private:
                     wakeEvery();
                 }
             }
-            Slot& slot = slots_[head_];
+            Slot& slot = slotOf(head_);
             changed_.wait_for(lock, std::chrono::milliseconds(20),
                               [&] { return !slot.ready.empty() || slot.done || failure_; });
             if (failure_) break;
@@ -294,14 +368,18 @@ private:
                     outcome.stoppedAt = slot.stoppedQuery;
                     break;
                 }
+                // Written: the place serves the task a ring's length later.
+                slot.done = false;
+                slot.hasTask = false;
                 ++head_;
-                if (consumer_.progress) consumer_.progress(static_cast<double>(head_) / static_cast<double>(tasks_.size()));
+                if (consumer_.progress) consumer_.progress(tasks_.shareWritten(head_, slot.task));
                 wakeHeadAndNext();
                 // After a stop request the output ends with the task that was
                 // being written: what follows it was cut short or never begun.
-                if (stopAsked && head_ < tasks_.size()) {
+                if (stopAsked && !(tasks_.allTaken() && head_ == tasks_.count())) {
                     outcome.stopped = true;
-                    outcome.stoppedAt = tasks_[head_].query;
+                    const Slot& next = slotOf(head_);
+                    outcome.stoppedAt = next.hasTask ? next.task.query : tasks_.nextQuery();
                     break;
                 }
             }
@@ -317,7 +395,7 @@ private:
     enum class Waiting { none, turn, room };
     template <typename Ready>
     void waitFor(std::unique_lock<std::mutex>& lock, std::size_t t, Waiting what, Ready ready) {
-        Slot& slot = slots_[t];
+        Slot& slot = slotOf(t);
         while (!ready()) {
             slot.waiting = what;
             slot.wake.wait(lock);
@@ -328,19 +406,23 @@ private:
     // more task comes within its turn.
     void wakeHeadAndNext() {
         for (std::size_t t : {head_, head_ + aheadLimit() - 1})
-            if (t < slots_.size() && slots_[t].waiting != Waiting::none) slots_[t].wake.notify_one();
+            if (slotOf(t).waiting != Waiting::none) slotOf(t).wake.notify_one();
     }
     void wakeWaitingForRoom() {
-        const std::size_t end = std::min(slots_.size(), head_ + aheadLimit());
-        for (std::size_t t = head_; t < end; ++t)
-            if (slots_[t].waiting == Waiting::room) slots_[t].wake.notify_one();
+        for (std::size_t t = head_; t < head_ + aheadLimit(); ++t)
+            if (slotOf(t).waiting == Waiting::room) slotOf(t).wake.notify_one();
     }
     void wakeEvery() {
         for (Slot& slot : slots_)
             if (slot.waiting != Waiting::none) slot.wake.notify_one();
     }
 
+    // The tasks in flight, each in its place of a ring of them: task t's is
+    // t modulo twice the tasks ahead, so that a task taken and waiting for its
+    // turn never meets the one before it in that place, which has been written.
     struct Slot {
+        Task task{};
+        bool hasTask = false;          // taken (task is set) and not yet written
         std::condition_variable wake;  // its task's thread waits here
         Waiting waiting = Waiting::none;
         std::vector<HitBatch> ready;
@@ -365,6 +447,8 @@ private:
             spares.batches.push_back(std::move(batch));
         }
     }
+    Slot& slotOf(std::size_t t) { return slots_[t % slots_.size()]; }
+
     struct Spares {
         std::vector<HitBatch> batches;
         std::size_t weight = 0;
@@ -391,22 +475,30 @@ private:
     void workTasks(unsigned worker) {
         std::vector<HitBatch> reuse;
         for (;;) {
-            const std::size_t t = next_.fetch_add(1);
-            if (t >= tasks_.size()) return;
+            std::size_t t = 0;
+            Task task{};
             {
+                std::unique_lock lock(mutex_);
+                if (!tasks_.take(t, task)) return;
+                slotOf(t).task = task;
+                slotOf(t).hasTask = true;
                 // Only a few tasks ahead of the one being written, so that memory
                 // stays flat.
-                std::unique_lock lock(mutex_);
                 waitFor(lock, t, Waiting::turn, [&] { return abort_ || t < head_ + aheadLimit(); });
                 if (abort_) {
-                    slots_[t].done = true;
-                    slots_[t].stopped = true;
-                    slots_[t].stoppedQuery = tasks_[t].query;
+                    // Marked as ended only within the tasks ahead, whose places
+                    // no other task holds: the one being written is among them,
+                    // and the find ends with it.
+                    if (t >= head_ + aheadLimit()) return;
+                    slotOf(t).done = true;
+                    slotOf(t).stopped = true;
+                    slotOf(t).stoppedQuery = task.query;
                     lock.unlock();
                     changed_.notify_all();
                     continue;
                 }
             }
+            std::size_t hits = 0;
             bool wasStopped = false;
             // Batches are handed over a batch's worth of hits at a time: the many
             // small batches of a run of tiny searches then cost one hand-over
@@ -418,8 +510,8 @@ private:
                 // waiting to be written; the one being written never waits.
                 waitFor(lock, t, Waiting::room, [&] { return abort_ || t == head_ || buffered_ < bufferLimit(); });
                 if (abort_ && t != head_) return false;
-                slots_[t].worker = worker;
-                std::vector<HitBatch>& ready = slots_[t].ready;
+                slotOf(t).worker = worker;
+                std::vector<HitBatch>& ready = slotOf(t).ready;
                 if (ready.empty()) {
                     ready.swap(pending);
                 } else {
@@ -435,6 +527,7 @@ private:
                 return true;
             };
             const auto emit = [&](HitBatch& batch) {
+                hits += batch.size();
                 pendingWeight += weightOf(batch);
                 pending.push_back(std::move(batch));
                 // The next batch is filled in the memory of one written before.
@@ -453,17 +546,18 @@ private:
                 return true;
             };
             const std::function<bool()> stopped = [this] { return abort_.load(std::memory_order_relaxed); };
-            std::size_t stoppedQuery = tasks_[t].query;
-            runTaskQueries(queries_, tasks_[t], stages_, stopped, elementCount_, consumer_, emit, wasStopped, stoppedQuery);
+            std::size_t stoppedQuery = task.query;
+            runTaskQueries(queries_, task, stages_, stopped, elementCount_, consumer_, emit, wasStopped, stoppedQuery);
+            if (!wasStopped) tasks_.searched(std::max(task.queryEnd, task.query + 1) - task.query, hits);
             bool awaited = false;
             {
                 std::unique_lock lock(mutex_);
                 // What is still pending goes with the task's end; a refused
                 // hand-over (the find ends) drops it, as emit would have.
                 if (!pending.empty() && !handOver(lock)) wasStopped = true;
-                slots_[t].done = true;
-                slots_[t].stopped = wasStopped;
-                slots_[t].stoppedQuery = stoppedQuery;
+                slotOf(t).done = true;
+                slotOf(t).stopped = wasStopped;
+                slotOf(t).stoppedQuery = stoppedQuery;
                 awaited = t == head_;
             }
             if (awaited) changed_.notify_one();
@@ -483,7 +577,7 @@ private:
     std::size_t bufferLimit() const { return 2 * kBatchHits * static_cast<std::size_t>(threads_); }
 
     MassPlans& queries_;
-    const std::vector<Task> tasks_;
+    TaskSource& tasks_;
     const Stages& stages_;
     const std::size_t elementCount_;
     const BatchConsumer& consumer_;
@@ -495,7 +589,6 @@ private:
     std::size_t head_ = 0;             // the task being written
     std::size_t buffered_ = 0;         // the weight of the batches waiting to be written
     std::atomic<bool> abort_{false};
-    std::atomic<std::size_t> next_{0};
     std::exception_ptr failure_;  // the first exception of any thread; under mutex_
 };
 
@@ -667,10 +760,15 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
         return outcome;
     }
     if (keepHits && few) return runKeptHere(plans.kept(), stages, threads, request.elements.size(), consumer, stopRequested);
-    const std::vector<Task> tasks = tasksOf(plans, threads, few && !keepHits, stages.bottomRowFirst);
-    if (threads == 1) return runHere(plans, tasks, stages, request.elements.size(), consumer, stopRequested);
+    const bool cut = few && !keepHits;
+    if (threads == 1)
+        return runHere(plans, tasksOf(plans, threads, cut, stages.bottomRowFirst), stages, request.elements.size(),
+                       consumer, stopRequested);
+    TaskSource tasks = cut ? TaskSource(tasksOf(plans, threads, cut, stages.bottomRowFirst))
+                           : TaskSource(plans.size(), threads);
+    const std::size_t most = cut ? tasks.count() : plans.size();
     Pipeline pipeline(plans, tasks, stages, request.elements.size(), consumer,
-                      static_cast<unsigned>(std::min<std::size_t>(threads, tasks.size())));
+                      static_cast<unsigned>(std::min<std::size_t>(threads, most)));
     return pipeline.run(stopRequested);
 }
 
