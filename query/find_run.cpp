@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -16,6 +17,7 @@
 #include "query/neutral_stages.h"
 #include "query/ranking_stages.h"
 #include "query/request_check.h"
+#include "query/thread_team.h"
 #include "search/fast_enumeration.h"
 
 namespace query {
@@ -629,30 +631,74 @@ std::vector<Task> tasksOf(MassPlans& plans, unsigned threads, bool cut, bool bot
 }
 
 // The walk's tables for all the masses at once, when they can share them; each
-// mass planned and refused as in MassPlans, one at a time. The refusal of the
-// first mass that cannot be searched, in words.
-// A stop asked meanwhile (millions of masses take seconds) ends it: `stoppedAt`
-// is then the mass it came at.
-constexpr std::size_t kMassesPerStopPoll = 1 << 16;
+// mass planned and refused as in MassPlans. The refusal of the first mass that
+// cannot be searched, in words. The masses are checked in parts of consecutive
+// ones on the find's threads, each part into a builder of its own, joined in
+// order: a list of a million masses took a second of one thread here before any
+// search began. What comes out is what checking them one by one gives.
+// A stop asked meanwhile ends it: `stoppedAt` is then the first mass not checked.
+constexpr std::size_t kMassesPerStopPoll = 1 << 12;
+constexpr std::size_t kMassesPerPart = 1 << 13;  // fewer are checked on the calling thread alone
 std::string sharedTables(MassPlans& plans, const NeutralStages& neutral, const RankingStages& ranking,
                          const FindRequest& request, bool wanted, unsigned threads,
                          std::shared_ptr<const search::WalkTables>& tables, const std::function<bool()>& stopRequested,
                          std::optional<std::size_t>& stoppedAt) {
+    if (plans.size() == 0) return {};
+    if (std::string error = plans.planFirst(); !error.empty()) return error;
+    struct Part {
+        search::WalkTablesBuilder builder;
+        std::size_t reached = 0;  // the first mass not checked
+        std::string error;        // that of mass `reached`, when it has one
+    };
+    const std::size_t masses = plans.size();
+    const std::size_t partCount = std::clamp<std::size_t>(masses / kMassesPerPart, 1, threads);
+    std::vector<Part> parts(partCount);
+    std::atomic<std::size_t> firstRefused{SIZE_MAX};
+    std::atomic<bool> halt{false};
+    const std::thread::id caller = std::this_thread::get_id();
+    const auto check = [&](std::size_t p) {
+        Part& part = parts[p];
+        const std::size_t begin = masses * p / partCount, end = masses * (p + 1) / partCount;
+        Query query;
+        std::vector<int> scratch(request.elements.size());
+        for (std::size_t q = begin; q < end; ++q) {
+            part.reached = q;
+            // Only the calling thread asks; the others see what it was told.
+            if ((q - begin) % kMassesPerStopPoll == kMassesPerStopPoll - 1 && stopRequested &&
+                std::this_thread::get_id() == caller && stopRequested())
+                halt = true;
+            // Past a mass refused, nothing more is needed.
+            if (halt.load(std::memory_order_relaxed) || q > firstRefused.load(std::memory_order_relaxed)) return;
+            std::string error = plans.plan(q, query);
+            if (error.empty()) error = neutral.checkMass(request.masses[q]);
+            if (error.empty()) error = ranking.checkMass(request.masses[q]);
+            if (!error.empty()) {
+                part.error = std::move(error);
+                std::size_t seen = firstRefused.load();
+                while (q < seen && !firstRefused.compare_exchange_weak(seen, q)) {
+                }
+                return;
+            }
+            if (wanted) part.builder.add(enumerationOf(query, scratch));
+        }
+        part.reached = end;
+    };
+    if (partCount == 1) {
+        check(0);
+    } else {
+        ThreadTeam team(static_cast<unsigned>(partCount));
+        team.forEach(partCount, check);
+    }
+    // In mass order: the first part that ended early says why.
     search::WalkTablesBuilder builder;
-    Query query;
-    std::vector<int> scratch(request.elements.size());
-    for (std::size_t q = 0; q < plans.size(); ++q) {
-        if (q % kMassesPerStopPoll == kMassesPerStopPoll - 1 && stopRequested && stopRequested()) {
-            stoppedAt = q;
+    for (std::size_t p = 0; p < partCount; ++p) {
+        Part& part = parts[p];
+        if (!part.error.empty()) return part.error;
+        if (part.reached < masses * (p + 1) / partCount) {
+            stoppedAt = part.reached;
             return {};
         }
-        std::string error = q == 0 ? plans.planFirst() : plans.plan(q, query);
-        if (error.empty()) error = neutral.checkMass(request.masses[q]);
-        if (error.empty()) error = ranking.checkMass(request.masses[q]);
-        if (!error.empty()) return error;
-        if (!wanted) continue;
-        if (q == 0) plans.plan(0, query);
-        builder.add(enumerationOf(query, scratch));
+        builder.append(std::move(part.builder));
     }
     if (wanted) tables = builder.build(threads);
     return {};

@@ -113,6 +113,27 @@ TEST(RunFind, RefusedRequestDeliversNothing) {
     EXPECT_NE(d.outcome.error.find("too large to search"), std::string::npos) << d.outcome.error;
     EXPECT_FALSE(d.begun);
     EXPECT_TRUE(d.batches.empty());
+    // A long list is checked in parts on several threads: the first mass refused
+    // is the one named, whichever part comes to it.
+    FindRequest many = request(std::vector<double>(40000, 195.08765), 5, 1);
+    many.masses[20000] = 1e12;
+    many.masses[30000] = 1e13;
+    many.jobs = 4;
+    const Delivered first = run(many);
+    EXPECT_EQ(first.outcome.error, run(request({1e12}, 5, 1)).outcome.error);
+    EXPECT_NE(first.outcome.error, run(request({1e13}, 5, 1)).outcome.error);
+    EXPECT_FALSE(first.begun);
+}
+
+TEST(RunFind, NoMassesIsAnEmptyFind) {
+    for (unsigned jobs : {1u, 4u}) {
+        FindRequest none = request({}, 5, 1);
+        none.jobs = jobs;
+        const Delivered d = run(none);
+        EXPECT_TRUE(d.outcome.error.empty()) << d.outcome.error;
+        EXPECT_TRUE(d.begun);
+        EXPECT_TRUE(d.batches.empty());
+    }
 }
 
 TEST(RunFind, FailedDeliveryAndStopEndTheFind) {
