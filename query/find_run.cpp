@@ -215,7 +215,8 @@ void runTaskQueries(MassPlans& queries, const Task& task, const Stages& stages,
 // The tasks of a find in output order, handed to the threads one at a time. The
 // pieces of searches cut up front come as listed. The masses of a peak list go
 // in runs of consecutive masses made as they are taken, each about as long as
-// should give kRunHits hits at the rate of the runs searched so far: runs of a
+// should give kRunWeight of batches' weight (their hits, and a share for each
+// batch; see Pipeline::weightOf) at the rate of the runs searched so far: runs of a
 // fixed number of masses held tens of thousands of hits where masses give many,
 // more than the buffer lets the tasks after the one being written hold, so that
 // those waited and the find ran on about one thread. The runs a find is cut
@@ -237,12 +238,12 @@ public:
             return true;
         }
         if (nextMass_ >= masses_) return false;
-        const std::size_t hits = hitsSeen_.load(std::memory_order_relaxed);
+        const std::size_t weight = weightSeen_.load(std::memory_order_relaxed);
         const std::size_t seen = massesSeen_.load(std::memory_order_relaxed);
         // Until a run has been searched, runs of kFirstRun masses.
         std::size_t run = seen == 0 ? kFirstRun : static_cast<std::size_t>(
-                                                      static_cast<double>(kRunHits) * static_cast<double>(seen) /
-                                                      static_cast<double>(std::max<std::size_t>(hits, 1)));
+                                                      static_cast<double>(kRunWeight) * static_cast<double>(seen) /
+                                                      static_cast<double>(std::max<std::size_t>(weight, 1)));
         run = std::clamp<std::size_t>(run, 1, longest_);
         const std::size_t end = std::min(masses_, nextMass_ + run);
         task = Task{nextMass_, 0, true, true, end};
@@ -262,16 +263,16 @@ public:
     }
     // The first mass of the next task to be taken, under the lock.
     std::size_t nextQuery() const { return made_ ? nextMass_ : (taken_ < listed_.size() ? listed_[taken_].query : 0); }
-    // A run of `masses` masses searched, which gave `hits` hits.
-    void searched(std::size_t masses, std::size_t hits) {
+    // A run of `masses` masses searched, whose batches weighed `weight`.
+    void searched(std::size_t masses, std::size_t weight) {
         massesSeen_.fetch_add(masses, std::memory_order_relaxed);
-        hitsSeen_.fetch_add(hits, std::memory_order_relaxed);
+        weightSeen_.fetch_add(weight, std::memory_order_relaxed);
     }
 
-    // The hits a run is made to give: a quarter of what the buffer lets each
+    // The weight a run is made to give: a quarter of what the buffer lets each
     // task ahead hold (see Pipeline::bufferLimit), and many times a run's own
     // hand-over cost.
-    static constexpr std::size_t kRunHits = kBatchHits / 8;
+    static constexpr std::size_t kRunWeight = kBatchHits / 2;
     static constexpr std::size_t kFirstRun = 4;
 
 private:
@@ -283,7 +284,7 @@ private:
     std::size_t taken_ = 0;
     std::size_t count_ = 0;    // of a listed source, or once all are taken
     std::atomic<std::size_t> massesSeen_{0};
-    std::atomic<std::size_t> hitsSeen_{0};
+    std::atomic<std::size_t> weightSeen_{0};
 };
 
 // Everything the threads of one find share: the tasks' output, kept until it is
@@ -439,12 +440,13 @@ private:
     // allocated it, where otherwise every batch of a run of tiny searches cost
     // allocations on one thread and frees on another, which contend for the
     // allocator's locks. Only small batches are kept (a full one costs its
-    // allocations once for thousands of hits), a batch's worth per thread.
+    // allocations once for thousands of hits), two batches' worth per thread:
+    // with one, much of a run of tiny searches' batches was still freed here.
     void recycle(unsigned worker, std::vector<HitBatch>& batches) {
         Spares& spares = spares_[worker];
         for (HitBatch& batch : batches) {
             if (weightOf(batch) > kBatchHits / 8) continue;
-            if (spares.weight + weightOf(batch) > kBatchHits) break;
+            if (spares.weight + weightOf(batch) > 2 * kBatchHits) break;
             spares.weight += weightOf(batch);
             spares.batches.push_back(std::move(batch));
         }
@@ -500,7 +502,7 @@ private:
                     continue;
                 }
             }
-            std::size_t hits = 0;
+            std::size_t weight = 0;  // of the task's batches
             bool wasStopped = false;
             // Batches are handed over a batch's worth of hits at a time: the many
             // small batches of a run of tiny searches then cost one hand-over
@@ -529,7 +531,7 @@ private:
                 return true;
             };
             const auto emit = [&](HitBatch& batch) {
-                hits += batch.size();
+                weight += weightOf(batch);
                 pendingWeight += weightOf(batch);
                 pending.push_back(std::move(batch));
                 // The next batch is filled in the memory of one written before.
@@ -550,7 +552,7 @@ private:
             const std::function<bool()> stopped = [this] { return abort_.load(std::memory_order_relaxed); };
             std::size_t stoppedQuery = task.query;
             runTaskQueries(queries_, task, stages_, stopped, elementCount_, consumer_, emit, wasStopped, stoppedQuery);
-            if (!wasStopped) tasks_.searched(std::max(task.queryEnd, task.query + 1) - task.query, hits);
+            if (!wasStopped) tasks_.searched(std::max(task.queryEnd, task.query + 1) - task.query, weight);
             bool awaited = false;
             {
                 std::unique_lock lock(mutex_);
@@ -566,10 +568,17 @@ private:
         }
     }
 
-    // What a batch counts for against the buffer's limit: its hits, and one more
-    // so that a run of empty batches is bounded too.
-    static std::size_t weightOf(const HitBatch& batch) { return batch.size() + 1; }
-    std::size_t aheadLimit() const { return 4 * static_cast<std::size_t>(threads_); }
+    // What a batch counts for against the buffer's limit: its hits, and a share
+    // for what a batch holds besides them (its columns and text), so that a run
+    // of tiny searches, a batch a mass, is bounded by its memory too: counted as
+    // one hit, the batches of a list of 2,000,000 masses held some 300 MB on
+    // fifteen threads; more than a few hits' share holds the threads back.
+    static std::size_t weightOf(const HitBatch& batch) { return batch.size() + kBatchWeight; }
+    static constexpr std::size_t kBatchWeight = 4;
+    // Tasks ahead of the one being written: with runs of a few hundred hits,
+    // room for the threads to go on while the writing thread is off the
+    // processor a while on a busy machine; the buffer bounds their memory.
+    std::size_t aheadLimit() const { return 16 * static_cast<std::size_t>(threads_); }
     // In hits: two batches' worth per thread. The pieces of a wide search hold
     // half a batch at most, so this is room for a few finished pieces of every
     // thread while the one being written is under way; with one batch's worth
