@@ -18,6 +18,7 @@
 #include "fileio/fd_input.h"
 #include "fileio/shown_text.h"
 #include "morvex_version.h"
+#include "query/allocator_arenas.h"
 
 namespace {
 
@@ -39,6 +40,7 @@ std::string helpText() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    query::BoundAllocatorArenas();
     const std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty()) {
         std::cerr << helpText();

@@ -4,6 +4,7 @@
 
 #include "morvex_version.h"
 #include "gui/app/shell/startup.h"
+#include "query/allocator_arenas.h"
 
 namespace {
 
@@ -31,6 +32,7 @@ int answerInfoOption(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    query::BoundAllocatorArenas();
     const int answered = answerInfoOption(argc, argv);
     if (answered >= 0) return answered;
     return MorvexMain(argc, argv);
