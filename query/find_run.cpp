@@ -148,7 +148,8 @@ void runKeptTask(Query& q, const Task& task, const Stages& stages, const std::fu
     BatchConsumer quiet = consumer;
     quiet.progress = nullptr;
     const KeptOutcome outcome =
-        FindKeptMass(KeptMass{task.query, q.settings.mass, q.plan, elementCount, stages.bottomRowFirst, stages.asFound},
+        FindKeptMass(KeptMass{task.query, q.settings.mass, q.plan, elementCount, stages.bottomRowFirst, stages.asFound,
+                              stages.tables},
                      stages.neutral, stages.ranking, team, quiet, stopped, [&](HitBatch& batch) { return emit(batch); });
     wasStopped = outcome.stopped || outcome.refused;
 }
@@ -801,8 +802,11 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     Stages stages{neutral, ranking, keepHits, request.bottomRowFirst, request.asFound && request.top == 0, nullptr};
     // Masses searched whole (not cut among the threads) read tables built once.
     std::optional<std::size_t> stoppedAt;
-    outcome.error = sharedTables(plans, neutral, ranking, request, !keepHits && !few && request.masses.size() >= 2,
-                                 threads, stages.tables, stopRequested, stoppedAt);
+    // Kept masses share them too, but for their adducts' searches, which
+    // differ from one adduct to the next.
+    const bool share = (!keepHits || request.adducts.empty()) && !few && request.masses.size() >= 2;
+    outcome.error = sharedTables(plans, neutral, ranking, request, share, threads, stages.tables, stopRequested,
+                                 stoppedAt);
     if (!outcome.error.empty()) return outcome;
     if (stoppedAt) {
         outcome.stopped = true;

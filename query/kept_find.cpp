@@ -104,7 +104,7 @@ KeptOutcome FindKeptMass(const KeptMass& mass, const NeutralStages& neutral, con
         if (part.plan.elements.empty()) continue;  // nothing to walk
         std::vector<int> scratch(part.plan.elements.size());
         const search::Enumeration e = search::EnumerationOf(part.plan, part.settings, {}, scratch);
-        splits[p] = std::make_unique<search::SplitSearch>(e, nullptr, threads);
+        splits[p] = std::make_unique<search::SplitSearch>(e, part.ion == nullptr ? mass.tables : nullptr, threads);
         if (led) splits[p]->split(kPiecesPerThread * threads);
         for (std::size_t k = 0; k < splits[p]->pieces(); ++k) pieces.push_back(Piece{p, k});
     }

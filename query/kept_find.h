@@ -9,12 +9,14 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 #include "query/find_run.h"
 #include "query/hit_batch.h"
 #include "query/neutral_stages.h"
 #include "query/ranking_stages.h"
 #include "query/thread_team.h"
+#include "search/fast_enumeration.h"
 #include "search/search_setup.h"
 
 namespace query {
@@ -26,6 +28,9 @@ struct KeptMass {
     std::size_t elementCount;
     bool bottomRowFirst;
     bool asFound = false;  // as FindRequest::asFound says, when no top N is asked
+    // The walk's tables the masses of the request share, if built: the plain
+    // search (no adduct) reads them instead of building its own.
+    std::shared_ptr<const search::WalkTables> tables = nullptr;
 };
 
 struct KeptOutcome {

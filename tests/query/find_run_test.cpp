@@ -248,8 +248,12 @@ TEST(RunFind, APeakListGivesEachMassTheHitsOfItsOwnFind) {
     std::mt19937_64 random(3);
     while (derived.masses.size() < 120)
         derived.masses.push_back(std::uniform_real_distribution<double>(60.0, 700.0)(random));
-    for (FindRequest r : {peakList(), derived}) {
-        SCOPED_TRACE(std::to_string(r.masses.size()) + " masses");
+    // Sorted, each mass's hits are kept until its search is done: they read the
+    // shared tables too.
+    FindRequest sorted = peakList();
+    sorted.sort = query::SortKey::Error;
+    for (FindRequest r : {peakList(), derived, sorted}) {
+        SCOPED_TRACE(std::to_string(r.masses.size()) + " masses" + (r.sort != query::SortKey::None ? ", sorted" : ""));
         for (unsigned jobs : {1u, 7u}) {
             r.jobs = jobs;
             const std::vector<std::vector<search::Hit>> together = hitsByMass(run(r));
