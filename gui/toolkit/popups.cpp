@@ -131,6 +131,17 @@ int FileSelectPopup(const FileSelectRequest& asked, std::string* path) {
     return result;
 }
 
+std::string ChooseFileToLoad(const std::string& title, const std::string& fileSpec) {
+    FileSelectRequest request;
+    request.defaultDirectory = UserDesktopFolder();
+    request.defaultFileSpec = fileSpec;
+    request.title = title;
+    request.buttonLabel = VAL_LOAD_BUTTON;
+    std::string path;
+    if (FileSelectPopup(request, &path) <= 0) return {};
+    return path;
+}
+
 namespace {
 
 int showCheckList(CheckListRequest& request) {

@@ -345,6 +345,10 @@ int ListChoicePopup(const ListChoiceRequest& request, int* chosen);
 
 // Modal file dialog; fills path and returns a FileSelectResult (0 when cancelled).
 int FileSelectPopup(const FileSelectRequest& request, std::string* path);
+// The file the user picks to open, through the dialog with the load button on
+// the desktop folder (or the folder the dialog was last left in); "" when the
+// user cancels.
+std::string ChooseFileToLoad(const std::string& title, const std::string& fileSpec);
 // The user's desktop folder, where the program's file dialogs open; the home
 // folder when there is no desktop folder.
 std::string UserDesktopFolder();

@@ -49,14 +49,8 @@ void loadSpectrumAt(const std::string& path) {
 }
 
 void loadSpectrum() {
-    FileSelectRequest request;
-    request.defaultDirectory = UserDesktopFolder();
-    request.defaultFileSpec = "*.txt";
-    request.title = "Load Measured Spectrum (m/z intensity lines)";
-    request.buttonLabel = VAL_LOAD_BUTTON;
-    std::string path;
-    if (FileSelectPopup(request, &path) <= 0 || path.empty()) return;
-    loadSpectrumAt(path);
+    const std::string path = ChooseFileToLoad("Load Measured Spectrum (m/z intensity lines)", "*.txt");
+    if (!path.empty()) loadSpectrumAt(path);
 }
 
 void sayOutOfMemory() {

@@ -107,14 +107,8 @@ void loadMsmsAt(const std::string& path) {
 }
 
 void loadMsms() {
-    FileSelectRequest request;
-    request.defaultDirectory = UserDesktopFolder();
-    request.defaultFileSpec = "Spectra (*.mgf *.msp *.mzML *.mzXML *.txt)";
-    request.title = "Load MS/MS Spectrum";
-    request.buttonLabel = VAL_LOAD_BUTTON;
-    std::string path;
-    if (FileSelectPopup(request, &path) <= 0 || path.empty()) return;
-    loadMsmsAt(path);
+    const std::string path = ChooseFileToLoad("Load MS/MS Spectrum", "Spectra (*.mgf *.msp *.mzML *.mzXML *.txt)");
+    if (!path.empty()) loadMsmsAt(path);
 }
 
 void sayOutOfMemory() {
