@@ -22,14 +22,28 @@ void MorvexApp::SetUp() {
     // Every test runs as a first run, and the user's own settings stay untouched.
     tt::UseScratchSettings();
     ASSERT_EQ(StartMorvex(argv), 0);
+    takePanels();
+    ASSERT_GT(elementPanel, 0);
+    ASSERT_GT(insertPanel, 0);
+    ASSERT_GT(isotopePanel, 0);
+}
+
+void MorvexApp::takePanels() {
     mainPanel = registry::MainPanel();
     miniPanel = registry::MiniPanel();
     elementPanel = registry::ElementPanel();
     insertPanel = registry::InsertElementPanel();
     isotopePanel = registry::IsotopePanel();
-    ASSERT_GT(elementPanel, 0);
-    ASSERT_GT(insertPanel, 0);
-    ASSERT_GT(isotopePanel, 0);
+}
+
+void MorvexApp::restart() {
+    ShutDownMorvex();
+    tt::ResetToolkit();
+    registry::Clear();
+    static char name[] = "morvex";
+    static char* argv[] = {name, nullptr};
+    ASSERT_EQ(StartMorvex(argv), 0);
+    takePanels();
 }
 
 void MorvexApp::TearDown() {

@@ -31,6 +31,12 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
+    // Ends the program as its window's close does and starts it again, as the
+    // user's next run: the remembered settings are those this run left.
+    void restart();
+    // The handles of the panels the program made at start-up.
+    void takePanels();
+
     // The user presses a button (commit) on a panel.
     int press(int panel, int control) { return toolkit_testing::FireCtrlEvent(panel, control, EVENT_COMMIT); }
     // Go on the main or the compact panel.

@@ -13,6 +13,7 @@
 
 #include "chemistry/simulated_peaks.h"
 #include "gui/app/main/adduct_choice.h"
+#include "gui/app/main/adduct_choice.h"
 #include "gui/app/results/results_panel.h"
 #include "tests/morvex_app.h"
 
@@ -30,6 +31,27 @@ protected:
         typeSettings(mass, ppm, charge);
         pressGo(panel == 0 ? mainPanel : panel);
         return registry::ResultsPanel();
+    }
+
+    // CHNO with masses of six decimals, which a saved set holds whole, so that
+    // morvex-cli reading it finds what the window found.
+    static std::vector<search::ElementRow> savedChnoRows() {
+        return {{"Carbon", 4, 12.0, 0, -1},
+                {"Hydrogen", 1, 1.007825, 0, -1},
+                {"Nitrogen", 3, 14.003074, 0, -1},
+                {"Oxygen", 2, 15.994915, 0, -1}};
+    }
+    // Chooses these adducts (none: the plain search) under Adducts and Rules.
+    void chooseAdducts(const std::vector<std::string>& adducts) {
+        ResetAdductChoice();
+        if (adducts.empty()) return;
+        toolkit_testing::SetCheckListResponder([adducts](CheckListRequest& request) {
+            for (CheckItem& item : request.items)
+                item.checked = std::find(adducts.begin(), adducts.end(), item.label) != adducts.end();
+            request.fieldText.clear();
+            return 1;
+        });
+        press(mainPanel, ids::PANEL::ADDUCTS);
     }
 
     static int rowCount(int panel, int table) {

@@ -3,14 +3,12 @@
 // loads a file.
 #pragma once
 
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "chemistry/loaded_peaks.h"
 #include "elements/element_file.h"
-#include "gui/app/main/adduct_choice.h"
 #include "search/electron_mass.h"
 #include "tests/results_fixture.h"
 #include "tests/test_helpers.h"
@@ -59,32 +57,13 @@ protected:
     // Caffeine's spectrum as m/z intensity lines.
     std::string caffeineMsms() const { return write("caffeine ms2.txt", peakLines(caffeineFragments())); }
 
-    // CHNO with masses of six decimals, which a saved set holds whole, so that
-    // morvex-cli reading it finds what the window found.
-    const std::vector<search::ElementRow> chnoSaved = {{"Carbon", 4, 12.0, 0, -1},
-                                                       {"Hydrogen", 1, 1.007825, 0, -1},
-                                                       {"Nitrogen", 3, 14.003074, 0, -1},
-                                                       {"Oxygen", 2, 15.994915, 0, -1}};
-    // Puts chnoSaved into the element table and saved as a set; its path.
+    // Puts savedChnoRows() into the element table and saved as a set; its path.
     std::string useSavedChno() {
         const std::string set = write("set.csv", "");
-        EXPECT_FALSE(elements::SaveElementFile(set, chnoSaved));
-        for (const search::ElementRow& row : chnoSaved) addElement(row);
+        EXPECT_FALSE(elements::SaveElementFile(set, savedChnoRows()));
+        for (const search::ElementRow& row : savedChnoRows()) addElement(row);
         return set;
     }
-    // Chooses these adducts (none: the plain search) under Adducts and Rules.
-    void chooseAdducts(const std::vector<std::string>& adducts) {
-        ResetAdductChoice();
-        if (adducts.empty()) return;
-        toolkit_testing::SetCheckListResponder([adducts](CheckListRequest& request) {
-            for (CheckItem& item : request.items)
-                item.checked = std::find(adducts.begin(), adducts.end(), item.label) != adducts.end();
-            request.fieldText.clear();
-            return 1;
-        });
-        press(mainPanel, ids::PANEL::ADDUCTS);
-    }
-
     void loadMsms(const std::string& path) {
         nextFile = path;
         toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::LOADMSMS);

@@ -124,14 +124,7 @@ TEST_F(MorvexApp, TheNextRunStartsWhereThisOneEnded) {
     EXPECT_TRUE(std::filesystem::exists(dir.path("set.csv"))) << "saved with the dialog's extension";
     EXPECT_FALSE(std::filesystem::exists(dir.path("set")));
 
-    ShutDownMorvex();
-    toolkit_testing::ResetToolkit();
-    registry::Clear();
-    static char name[] = "morvex";
-    static char* argv[] = {name, nullptr};
-    ASSERT_EQ(StartMorvex(argv), 0);
-    mainPanel = registry::MainPanel();
-    miniPanel = registry::MiniPanel();
+    restart();
     for (int panel : {mainPanel, miniPanel}) {
         SCOPED_TRACE(panel == mainPanel ? "main" : "compact");
         EXPECT_EQ(realValue(panel, ids::PANEL::MASS), 612.2);
