@@ -147,9 +147,9 @@ inline constexpr HitColumn kHitColumns[] = {
      [](HitBatch& b, const HitCell& c) { b.explainedIntensity.push_back(c.real); }},
     // How many compounds of the lists have the hit's neutral formula, and the
     // first of them by name and id.
-    {Known, "Known", "known", Integer, 0, WithKnown, false, 0,
+    {Known, "Known", "known", Integer, 0, WithKnown, true, 60,
      [](S s, I hit) { return HitCell{0.0, static_cast<int>(s.batch.known[hit].size())}; }},
-    {KnownAs, "Known As", "known_as", Text, 0, WithKnown, false, 0, KnownAsCell},
+    {KnownAs, "Known As", "known_as", Text, 0, WithKnown, true, 280, KnownAsCell},
 };
 }  // namespace column_set
 using column_set::kHitColumns;

@@ -15,6 +15,7 @@ inline constexpr int RESULTS = 8;
 inline constexpr int PEAKS = 9;    // File > Annotate Peak List's table
 inline constexpr int SPECTRA = 10; // File > Open Spectra's list
 inline constexpr int FRAGVIEW = 11;
+inline constexpr int DATABASES = 12;
 
 // Menu bars
 inline constexpr int MENUBAR = 1;
@@ -179,6 +180,18 @@ inline constexpr int RETRUN = 7;
 inline constexpr int CLOSE = 8;
 }  // namespace FRAGVIEW
 
+namespace DATABASES {
+inline constexpr int LISTS = 2;
+inline constexpr int ADDLIST = 3;
+inline constexpr int REMOVE = 4;
+inline constexpr int HMDB = 5;
+inline constexpr int HMDBNOTE = 6;
+inline constexpr int KNOWNONLY = 7;
+inline constexpr int PREFERKNOWN = 8;
+inline constexpr int CLOSE = 9;
+inline constexpr int PROBLEM = 10;
+}  // namespace DATABASES
+
 namespace DRESULTS {
 inline constexpr int TABLE = 2;
 inline constexpr int RETRUN = 3;
@@ -301,6 +314,7 @@ inline constexpr int UNLOADSPEC = 12;
 inline constexpr int HITLIMIT = 13;
 inline constexpr int LOADMSMS = 20;
 inline constexpr int UNLOADMSMS = 21;
+inline constexpr int DATABASES = 22;
 inline constexpr int OPENSPECTRA = 14;
 inline constexpr int ANNOTATE = 15;
 }  // namespace MENUBAR

@@ -21,6 +21,7 @@
 #include "gui/app/results/results_sort.h"
 #include "gui/app/results/results_table.h"
 #include "gui/app/main/adduct_choice.h"
+#include "gui/app/main/databases_dialog.h"
 #include "search/adduct_search.h"
 #include "search/element_list.h"
 #include "gui/app/shell/panel_registry.h"
@@ -98,7 +99,8 @@ public:
         // The export writes the neutral mass and the failed rules as morvex-cli
         // does; the table shows the one not at all and the other only in words.
         features_ = ResultsFeatures{request.adducts, request.rules, scored_,
-                                    request.msms.empty() ? nullptr : request.msms.front(), columns_, {}};
+                                    request.msms.empty() ? nullptr : request.msms.front(), request.known, columns_,
+                                    {}};
         // Every column is set up by now: the layout reads them.
         layout_ = ResultsRowLayout(results);
         ShowResultsColumnsInReadingOrder(results, columns_);
@@ -151,7 +153,7 @@ public:
     // Hands the features of the rows written to the table, for File > Export
     // Results; a plain search has none.
     void keepFeatures() {
-        if (active_ || scored_ || features_.msms) SetResultsFeatures(results_, std::move(features_));
+        if (active_ || scored_ || features_.msms || features_.known) SetResultsFeatures(results_, std::move(features_));
     }
 
 private:
@@ -223,6 +225,15 @@ query::FindRequest findRequestOf(const std::vector<search::ElementRow>& rows, co
         request.sort = query::SortKey::Score;
     }
     return request;
+}
+
+// The request looks its hits up in the chosen compound databases: the Known
+// columns, known-only, and the preference where the hits are sorted by score.
+void lookUpKnown(query::FindRequest& request, const DatabaseChoice& choice,
+                 std::shared_ptr<const compounds::KnownCompounds> known) {
+    request.known = std::move(known);
+    request.knownOnly = choice.knownOnly;
+    request.preferKnown = choice.preferKnown && request.sort == query::SortKey::Score;
 }
 
 // Whether the spectrum shows the monoisotopic peak of the measured mass.
@@ -340,6 +351,16 @@ int searchFrom(int panel) {
     // The table shows rows as they come and sorts them itself once the search
     // is done, so the stages that keep a mass's hits hand them over as found.
     request.asFound = true;
+    const DatabaseChoice& databases = CurrentDatabaseChoice();
+    if (databases.active()) {
+        const ChosenCompounds chosen = ChosenKnownCompounds();
+        if (!chosen.known) {
+            MessagePopup("Error", "The compound databases could not be read: " + chosen.problem +
+                                      " Change them under File > Databases.");
+            return 0;
+        }
+        lookUpKnown(request, databases, chosen.known);
+    }
     if (const std::string error = requestError(request); !error.empty()) {
         MessagePopup("Error", error);
         return 0;

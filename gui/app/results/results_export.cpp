@@ -11,6 +11,7 @@
 #include "query/hit_batch.h"
 #include "query/hit_columns.h"
 #include "query/hit_csv.h"
+#include "query/known_lookup.h"
 #include "chemistry/measured_peaks.h"
 #include "gui/app/results/results_table.h"
 #include "gui/toolkit/toolkit.h"
@@ -68,9 +69,12 @@ std::string ResultsTableText(int results, char separator) {
             request.msms = {std::make_shared<const results::MeasuredSpectrum>()};
             request.sort = query::SortKey::Score;
         }
+        request.known = features->known;
     }
     const bool adducts = !request.adducts.empty(), rules = request.rules != search::RulesMode::Off;
     const query::HitCsvWriter writer(request, separator);
+    // Each row's compounds, looked up again by its neutral formula as the search did.
+    const query::KnownLookup known(request);
 
     std::string out;
     writer.header(out);
@@ -109,6 +113,7 @@ std::string ResultsTableText(int results, char separator) {
             }
             if (rules) batch.failedRules.push_back(neutral->second.failed);
         }
+        if (known.active()) batch.known.push_back(known.find(counts));
         // The numbers the table shows are read back as they are.
         if (features)
             for (const FeatureColumns::Column& c : features->columns.columns) {

@@ -150,6 +150,9 @@ struct ResultsFeatures {
     // The MS/MS spectrum that explained the hits (null for none), which the
     // fragments view explains the selected hit by again.
     std::shared_ptr<const results::MeasuredSpectrum> msms;
+    // The compound databases the hits were looked up in (null for none), which
+    // the export looks each row up in again.
+    std::shared_ptr<const compounds::KnownCompounds> known;
     FeatureColumns columns;
     struct Neutral {
         double mass = 0.0;

@@ -4,6 +4,7 @@
 #include "gui/app/refbuilder/ref_builder_panel.h"
 #include "gui/app/results/results_panel.h"
 #include "gui/app/main/adduct_choice.h"
+#include "gui/app/main/databases_dialog.h"
 #include "gui/app/results/measured_peaks_menu.h"
 #include "gui/app/results/msms_menu.h"
 #include "gui/app/results/fragments_view.h"
@@ -17,6 +18,7 @@ CallbackTable MorvexCallbacks() {
     CallbackTable table;
     AddSearchCallbacks(table);
     AddAdductChoiceCallbacks(table);
+    AddDatabaseCallbacks(table);
     AddNavigationCallbacks(table);
     AddResultsCallbacks(table);
     AddSpectrumCallbacks(table);

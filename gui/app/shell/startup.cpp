@@ -8,6 +8,7 @@
 #include "search/element_list.h"
 #include "gui/app/elements/element_files_menu.h"
 #include "gui/app/results/measured_peaks_menu.h"
+#include "gui/app/main/databases_dialog.h"
 #include "gui/app/shell/callback_table.h"
 #include "gui/app/shell/panel_registry.h"
 #include "gui/app/shell/remembered_settings.h"
@@ -41,6 +42,7 @@ int StartMorvex(char** argv) {
     DiscardSubMenu(registry::MainMenuBar(), ids::MENUBAR::INPUT);
 
     RestoreRememberedSettings();
+    RestoreDatabaseChoice();
     DisplayPanel(main);
     return 0;
 }
