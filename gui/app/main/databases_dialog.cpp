@@ -74,9 +74,11 @@ std::string withoutLabel(const std::string& note) {
     return colon == std::string::npos ? note : note.substr(colon + 2);
 }
 
+// Whether the panel loaded before is still there (a restart of the toolkit frees
+// every panel).
 bool panelLoaded() {
-    int visible = 0;
-    return gPanel > 0 && GetPanelAttribute(gPanel, ATTR_VISIBLE, &visible) == 0;
+    int id = 0;
+    return gPanel > 0 && GetPanelAttribute(gPanel, ATTR_PANEL_RESOURCE_ID, &id) == 0 && id == DATABASES;
 }
 
 // The panel as the choice stands: each list with what it holds, HMDB's state and

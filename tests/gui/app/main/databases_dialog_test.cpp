@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "chemistry/loaded_peaks.h"
 #include "compounds/hmdb.h"
 #include "gui/app/main/databases_dialog.h"
 #include "elements/element_file.h"
@@ -26,9 +27,11 @@ protected:
     void SetUp() override {
         ResultsApp::SetUp();
         ResetAdductChoice();
+        ClearLoadedMsms();
     }
     void TearDown() override {
         ResetAdductChoice();
+        ClearLoadedMsms();
         ResultsApp::TearDown();
     }
     // Caffeine and theophylline, and caffeine again under another name.
@@ -169,6 +172,36 @@ TEST_F(DatabasesTest, TheChoiceIsKeptForTheNextRun) {
     EXPECT_EQ(rowCount(again, db::LISTS), 1);
     EXPECT_EQ(intValue(again, db::KNOWNONLY), 1);
     EXPECT_EQ(intValue(again, db::PREFERKNOWN), 1);
+    // The preference weighs a sort by score; a search sorted otherwise runs
+    // without it rather than being refused.
+    const int results = searchCaffeine();
+    EXPECT_TRUE(messages.empty()) << messages.front();
+    ASSERT_GT(results, 0);
+    EXPECT_EQ(rowCount(results, res::TABLE), 1);
+}
+
+// Sorted by score (an MS/MS spectrum loaded), a known formula gains the
+// preference as morvex-cli find --prefer-known gives it.
+TEST_F(DatabasesTest, ThePreferenceWeighsTheScoreAsMorvexCliDoes) {
+    const std::string list = write("others.tsv", "formula\tname\nC4H6N10\tA tetrazole\n");
+    const std::string msms = write("ms2.txt", "195.08765 40\n138.06619 100\n110.07127 35\n83.06037 20\n");
+    nextFile = msms;
+    toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::LOADMSMS);
+    const int dialog = openDatabases();
+    addList(dialog, list);
+    check(dialog, db::PREFERKNOWN, 1);
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    const int results = searchCaffeine();
+    const std::string set = write("set.csv", "");
+    ASSERT_FALSE(elements::SaveElementFile(set, savedChnoRows()));
+    std::vector<std::string> args = {"--elements", set, "--mass", "195.08765", "--ppm", "20", "--adduct", "[M+H]+",
+                                     "--msms", msms, "--database", list, "--sort", "score"};
+    const test_helpers::CliRun without = test_helpers::Find(args);
+    args.push_back("--prefer-known");
+    const test_helpers::CliRun with = test_helpers::Find(args);
+    ASSERT_EQ(with.status, 0) << with.err;
+    EXPECT_NE(with.out, without.out) << "the preference changes the scores";
+    EXPECT_EQ(ResultsTableCsv(results), with.out);
 }
 
 // Where openms-common is missing the box stays off and the package is named.
