@@ -133,8 +133,10 @@ struct Stages {
     bool bottomRowFirst;  // each mass's hits in the reverse of the table's order
     bool asFound;         // kept hits handed over piece by piece (FindRequest::asFound)
     // The walk's tables, built once for every mass of the request, when the
-    // masses' searches can share them.
+    // masses' searches can share them: of the plain search, and of each
+    // adduct's (by its index in the request).
     std::shared_ptr<const search::WalkTables> tables;
+    std::vector<std::shared_ptr<const search::WalkTables>> adductTables;
 };
 
 // The mass's hits through the stages that keep them (query/kept_find.h), on the
@@ -149,7 +151,7 @@ void runKeptTask(Query& q, const Task& task, const Stages& stages, const std::fu
     quiet.progress = nullptr;
     const KeptOutcome outcome =
         FindKeptMass(KeptMass{task.query, q.settings.mass, q.plan, elementCount, stages.bottomRowFirst, stages.asFound,
-                              stages.tables},
+                              stages.tables, stages.adductTables},
                      stages.neutral, stages.ranking, team, quiet, stopped, [&](HitBatch& batch) { return emit(batch); });
     wasStopped = outcome.stopped || outcome.refused;
 }
@@ -640,7 +642,9 @@ std::vector<Task> tasksOf(MassPlans& plans, unsigned threads, bool cut, bool bot
     return tasks;
 }
 
-// The walk's tables for all the masses at once, when they can share them; each
+// The walk's tables for all the masses at once, when they can share them (of the
+// plain search, and of each adduct's neutral search: `tables` holds the plain
+// search's first, then the adducts' in the request's order); each
 // mass planned and refused as in MassPlans. The refusal of the first mass that
 // cannot be searched, in words. The masses are checked in parts of consecutive
 // ones on the find's threads, each part into a builder of its own, joined in
@@ -651,18 +655,20 @@ constexpr std::size_t kMassesPerStopPoll = 1 << 12;
 constexpr std::size_t kMassesPerPart = 1 << 13;  // fewer are checked on the calling thread alone
 std::string sharedTables(MassPlans& plans, const NeutralStages& neutral, const RankingStages& ranking,
                          const FindRequest& request, bool wanted, unsigned threads,
-                         std::shared_ptr<const search::WalkTables>& tables, const std::function<bool()>& stopRequested,
-                         std::optional<std::size_t>& stoppedAt) {
+                         std::vector<std::shared_ptr<const search::WalkTables>>& tables,
+                         const std::function<bool()>& stopRequested, std::optional<std::size_t>& stoppedAt) {
+    tables.assign(1 + request.adducts.size(), nullptr);
     if (plans.size() == 0) return {};
     if (std::string error = plans.planFirst(); !error.empty()) return error;
     struct Part {
-        search::WalkTablesBuilder builder;
+        std::vector<search::WalkTablesBuilder> builders;
         std::size_t reached = 0;  // the first mass not checked
         std::string error;        // that of mass `reached`, when it has one
     };
     const std::size_t masses = plans.size();
     const std::size_t partCount = std::clamp<std::size_t>(masses / kMassesPerPart, 1, threads);
     std::vector<Part> parts(partCount);
+    for (Part& part : parts) part.builders.resize(tables.size());
     std::atomic<std::size_t> firstRefused{SIZE_MAX};
     std::atomic<bool> halt{false};
     const std::thread::id caller = std::this_thread::get_id();
@@ -689,7 +695,15 @@ std::string sharedTables(MassPlans& plans, const NeutralStages& neutral, const R
                 }
                 return;
             }
-            if (wanted) part.builder.add(enumerationOf(query, scratch));
+            if (!wanted) continue;
+            if (request.adducts.empty()) {
+                part.builders[0].add(enumerationOf(query, scratch));
+                continue;
+            }
+            for (NeutralStages::Part& ion : neutral.parts(request.masses[q], query.plan)) {
+                std::vector<int> ionScratch(ion.plan.elements.size());
+                part.builders[1 + ion.adduct].add(search::EnumerationOf(ion.plan, ion.settings, {}, ionScratch));
+            }
         }
         part.reached = end;
     };
@@ -700,7 +714,7 @@ std::string sharedTables(MassPlans& plans, const NeutralStages& neutral, const R
         team.forEach(partCount, check);
     }
     // In mass order: the first part that ended early says why.
-    search::WalkTablesBuilder builder;
+    std::vector<search::WalkTablesBuilder> builders(tables.size());
     for (std::size_t p = 0; p < partCount; ++p) {
         Part& part = parts[p];
         if (!part.error.empty()) return part.error;
@@ -708,9 +722,10 @@ std::string sharedTables(MassPlans& plans, const NeutralStages& neutral, const R
             stoppedAt = part.reached;
             return {};
         }
-        builder.append(std::move(part.builder));
+        for (std::size_t t = 0; t < builders.size(); ++t) builders[t].append(std::move(part.builders[t]));
     }
-    if (wanted) tables = builder.build(threads);
+    if (wanted)
+        for (std::size_t t = 0; t < builders.size(); ++t) tables[t] = builders[t].build(threads);
     return {};
 }
 
@@ -802,11 +817,12 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     Stages stages{neutral, ranking, keepHits, request.bottomRowFirst, request.asFound && request.top == 0, nullptr};
     // Masses searched whole (not cut among the threads) read tables built once.
     std::optional<std::size_t> stoppedAt;
-    // Kept masses share them too, but for their adducts' searches, which
-    // differ from one adduct to the next.
-    const bool share = (!keepHits || request.adducts.empty()) && !few && request.masses.size() >= 2;
-    outcome.error = sharedTables(plans, neutral, ranking, request, share, threads, stages.tables, stopRequested,
-                                 stoppedAt);
+    // Kept masses share them too; each adduct's searches share theirs.
+    std::vector<std::shared_ptr<const search::WalkTables>> tables;
+    outcome.error = sharedTables(plans, neutral, ranking, request, !few && request.masses.size() >= 2, threads, tables,
+                                 stopRequested, stoppedAt);
+    stages.tables = tables.empty() ? nullptr : tables.front();
+    if (tables.size() > 1) stages.adductTables.assign(tables.begin() + 1, tables.end());
     if (!outcome.error.empty()) return outcome;
     if (stoppedAt) {
         outcome.stopped = true;

@@ -104,7 +104,10 @@ KeptOutcome FindKeptMass(const KeptMass& mass, const NeutralStages& neutral, con
         if (part.plan.elements.empty()) continue;  // nothing to walk
         std::vector<int> scratch(part.plan.elements.size());
         const search::Enumeration e = search::EnumerationOf(part.plan, part.settings, {}, scratch);
-        splits[p] = std::make_unique<search::SplitSearch>(e, part.ion == nullptr ? mass.tables : nullptr, threads);
+        const std::shared_ptr<const search::WalkTables> shared =
+            part.ion == nullptr ? mass.tables
+                                : (part.adduct < mass.adductTables.size() ? mass.adductTables[part.adduct] : nullptr);
+        splits[p] = std::make_unique<search::SplitSearch>(e, shared, threads);
         if (led) splits[p]->split(kPiecesPerThread * threads);
         for (std::size_t k = 0; k < splits[p]->pieces(); ++k) pieces.push_back(Piece{p, k});
     }

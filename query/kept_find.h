@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <span>
 
 #include "query/find_run.h"
 #include "query/hit_batch.h"
@@ -29,8 +30,10 @@ struct KeptMass {
     bool bottomRowFirst;
     bool asFound = false;  // as FindRequest::asFound says, when no top N is asked
     // The walk's tables the masses of the request share, if built: the plain
-    // search (no adduct) reads them instead of building its own.
+    // search (no adduct) reads `tables`, an adduct's search those of its index
+    // in the request, instead of building its own.
     std::shared_ptr<const search::WalkTables> tables = nullptr;
+    std::span<const std::shared_ptr<const search::WalkTables>> adductTables = {};
 };
 
 struct KeptOutcome {

@@ -916,6 +916,8 @@ struct WalkTables {
 
 WalkTablesBuilder::WalkTablesBuilder() : tables_(std::make_shared<WalkTables>()) {}
 WalkTablesBuilder::~WalkTablesBuilder() = default;
+WalkTablesBuilder::WalkTablesBuilder(WalkTablesBuilder&&) noexcept = default;
+WalkTablesBuilder& WalkTablesBuilder::operator=(WalkTablesBuilder&&) noexcept = default;
 
 void WalkTablesBuilder::add(const Enumeration& e) {
     const std::size_t s = added_++;

@@ -56,6 +56,8 @@ class WalkTablesBuilder {
 public:
     WalkTablesBuilder();
     ~WalkTablesBuilder();
+    WalkTablesBuilder(WalkTablesBuilder&&) noexcept;
+    WalkTablesBuilder& operator=(WalkTablesBuilder&&) noexcept;
     void add(const Enumeration& e);
     // Adds the searches `later` was given, after those added here: as if each
     // had been added here in turn. A long run of searches is thus added in

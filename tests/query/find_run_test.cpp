@@ -16,6 +16,7 @@
 #include "elements/hill_formula.h"
 #include "query/find_run.h"
 #include "query/hit_csv.h"
+#include "search/adduct.h"
 #include "tests/test_helpers.h"
 
 namespace {
@@ -252,8 +253,13 @@ TEST(RunFind, APeakListGivesEachMassTheHitsOfItsOwnFind) {
     // shared tables too.
     FindRequest sorted = peakList();
     sorted.sort = query::SortKey::Error;
-    for (FindRequest r : {peakList(), derived, sorted}) {
-        SCOPED_TRACE(std::to_string(r.masses.size()) + " masses" + (r.sort != query::SortKey::None ? ", sorted" : ""));
+    // And each adduct's searches share tables of their own.
+    FindRequest ions = peakList();
+    ions.charge = 0;
+    ions.adducts = {*search::ParseAdduct("[M+H]+").adduct, *search::ParseAdduct("[2M+Na]+").adduct};
+    for (FindRequest r : {peakList(), derived, sorted, ions}) {
+        SCOPED_TRACE(std::to_string(r.masses.size()) + " masses" + (r.sort != query::SortKey::None ? ", sorted" : "") +
+                     (r.adducts.empty() ? "" : ", two adducts"));
         for (unsigned jobs : {1u, 7u}) {
             r.jobs = jobs;
             const std::vector<std::vector<search::Hit>> together = hitsByMass(run(r));
