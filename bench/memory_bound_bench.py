@@ -12,6 +12,9 @@ Cases, on CHNO with every maximum derived from the mass (tests/data/chno.csv):
           SIGINT after --seconds (its memory until then)
   T50000  -m 50000 --top 1: two lines printed of some 20 million hits
   P2M     2,000,000 masses (100-300 u, seeded) as one --peaks list
+  S8000   -m 8000 --ppm 200 --all --sort mass: 27 million hits held to be sorted,
+          stopped past 10 million (exit status 1) since --sort without --top
+          holds every hit of a mass
 """
 import argparse
 import os
@@ -39,6 +42,7 @@ def cases(folder):
         "M1e8": (["find", "-e", chno, "-m", "1e8"], True),
         "T50000": (["find", "-e", chno, "-m", "50000", "--top", "1"], False),
         "P2M": (["find", "-e", chno, "--peaks", peak_list(folder, 2_000_000)], False),
+        "S8000": (["find", "-e", chno, "-m", "8000", "--ppm", "200", "--all", "--sort", "mass"], False),
     }
 
 

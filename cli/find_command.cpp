@@ -88,6 +88,11 @@ int RunFindCommand(const std::vector<std::string>& args, std::istream* in, std::
         // leaves stdout empty.
         std::size_t hitsWritten = 0;
         bool boundReached = false;
+        // --sort without --top holds every hit of a mass until all are found and
+        // sorted: past the bound the run stops and says how to go on, rather than
+        // take the machine's memory.
+        const bool holdsEvery = request.sort != query::SortKey::None && request.top == 0;
+        bool sortBoundReached = false;
         query::BatchConsumer consumer;
         consumer.begin = [&] {
             std::string header;
@@ -95,7 +100,12 @@ int RunFindCommand(const std::vector<std::string>& args, std::istream* in, std::
             return output.write(header);
         };
         consumer.prepare = [&csv](query::HitBatch& batch) { csv.rows(batch, batch.text); };
+        consumer.searching = [&](std::size_t held) {
+            if (holdsEvery && held > cli::kMaxSortedHits) sortBoundReached = true;
+        };
         consumer.deliver = [&](query::HitBatch& batch) {
+            // The first hits of a sort stopped at its bound would pass for the best.
+            if (sortBoundReached) return false;
             if (options.maxHits != 0 && batch.size() > options.maxHits - hitsWritten) {
                 // One hit past the bound: the first ones are written, the search ends.
                 boundReached = true;
@@ -107,9 +117,19 @@ int RunFindCommand(const std::vector<std::string>& args, std::istream* in, std::
             progress.delivered(batch.size(), batch.endsQuery);
             return output.write(batch.text);
         };
-        const query::FindOutcome outcome = query::RunFind(request, consumer, interrupted);
+        const query::FindOutcome outcome =
+            query::RunFind(request, consumer, [&] { return sortBoundReached || (interrupted && interrupted()); });
         progress.finish();
         if (!outcome.error.empty()) throw Problem{outcome.error, {}};
+        if (sortBoundReached) {
+            err << "morvex-cli find: --sort without --top holds every hit of a mass until they are sorted, and --mass "
+                << massText(request.masses[outcome.stoppedAt], request.exact) << " has more than " << cli::kMaxSortedHits << " hits"
+                << " (some " << cli::kMaxSortedHits * cli::kSortedHitBytes / 1000000
+                << " MB or more): give --top N to keep the first N hits of each mass, or leave out --sort to "
+                   "have them as they are found; the hits of the masses before it are "
+                << (options.output.empty() ? "printed" : "not written") << "\n";
+            return 1;
+        }
         if (outcome.deliveryFailed && !boundReached) return 1;
         if (!output.finish()) return 1;
         // After the results, so that a terminal shows them below the table.

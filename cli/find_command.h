@@ -3,6 +3,7 @@
 // prints the hits as CSV (or TSV) in the results table's order.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <iosfwd>
 #include <string>
@@ -26,6 +27,12 @@ int RunFindCommand(const std::vector<std::string>& args, std::istream* in, std::
                    const std::function<bool()>& interrupted, bool errIsTerminal);
 
 namespace cli {
+
+// The most hits of one mass that --sort without --top holds to sort them: each
+// takes about kSortedHitBytes with four elements (bench/memory_bound_bench.py,
+// case S8000), more with more. Past it the run stops and names --top.
+inline constexpr std::size_t kMaxSortedHits = 10'000'000;
+inline constexpr std::size_t kSortedHitBytes = 70;
 
 // The request of a search from its options and element set. The masses are
 // moved, not copied: a peak list may hold millions.

@@ -1,7 +1,8 @@
 // morvex-cli find's peak memory follows what it shows, not the numbers typed: a
 // huge mass, a wide mass of which only the top hit is printed, a long peak list.
 // Measured as the process's peak resident memory against a generous bound;
-// held to no bound, these finds took 1.7 GB, 280 MB and 180 MB.
+// held to no bound, these finds took 1.7 GB, 280 MB and 180 MB; a sort of every
+// hit of a mass is stopped past cli::kMaxSortedHits.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -55,6 +56,9 @@ TEST(CliMemory, PeakMemoryFollowsTheWorkShown) {
         {"--top 1 of a wide mass", {"-m", "5000", "--ppm", "100", "--all", "--top", "1", "--jobs", "4"}, 0, 0, 64},
         // a planned search per mass, all made before the first was searched
         {"300,000 masses", {"--peaks", peaks, "--jobs", "4"}, 0, 0, 100},
+        // 12 million hits held to be sorted: stopped past 10 million, naming --top
+        {"--sort without --top of a wide mass", {"-m", "6000", "--ppm", "300", "--all", "--sort", "mass", "--jobs", "4"},
+         0, 1, 1200},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
