@@ -4,6 +4,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "fileio/peak_lines.h"
+
 namespace compounds {
 
 extern const char* const kKnownPreferenceCsv;
@@ -19,7 +21,11 @@ double KnownPreferenceLogOdds() {
                 header = true;
                 continue;
             }
-            return std::stod(line.substr(0, line.find(',')));
+            double value = 0.0;
+            const char* fault = nullptr;
+            if (!fileio::ParseFiniteReal(line.substr(0, line.find(',')), value, fault))
+                throw std::logic_error("compounds/known_preference.csv: its value is " + std::string(fault));
+            return value;
         }
         throw std::logic_error("compounds/known_preference.csv holds no value");
     }();

@@ -1,6 +1,9 @@
 #include "fileio/number_text.h"
 
+#include <cfloat>
+#include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 
@@ -37,8 +40,33 @@ std::optional<int> LeadingInteger(std::string_view text) {
 }
 
 double LeadingReal(std::string_view text) {
-    const std::string terminated(text);
-    return std::strtod(terminated.c_str(), nullptr);
+    std::size_t i = 0;
+    while (i < text.size() && isBlank(text[i])) ++i;
+    text.remove_prefix(i);
+    // from_chars takes a '-' but not a '+', and reads the same in every locale.
+    const bool plus = text.size() > 1 && text[0] == '+' && text[1] != '-' && text[1] != '+';
+    if (plus) text.remove_prefix(1);
+    const char* const first = text.data();
+    const char* const last = text.data() + text.size();
+    double value = 0.0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec == std::errc::invalid_argument) return 0.0;
+    if (ec != std::errc::result_out_of_range) return value;
+    // Beyond a double's range: what strtod gives, infinity for too large a value
+    // and 0 for too small a one, told apart by the long double reading of the
+    // same text (a wider range), or past that by the sign of the exponent.
+    const bool negative = *first == '-';
+    const std::string_view number(first, static_cast<std::size_t>(end - first));
+    long double wide = 0.0L;
+    bool tooLarge = false;
+    if (std::from_chars(first, end, wide).ec == std::errc()) {
+        tooLarge = std::fabs(wide) > DBL_MAX;
+    } else {
+        const std::size_t e = number.find_first_of("eE");
+        tooLarge = e != std::string_view::npos && (e + 1 >= number.size() || number[e + 1] != '-');
+    }
+    if (tooLarge) return negative ? -HUGE_VAL : HUGE_VAL;
+    return negative ? -0.0 : 0.0;
 }
 
 double ReadReal(const std::string& where, const std::string& text) {

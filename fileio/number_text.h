@@ -20,9 +20,12 @@ namespace fileio {
 // the digits name a value an int does not hold.
 std::optional<int> LeadingInteger(std::string_view text);
 
-// The leading real of text as atof reads it: blanks skipped, then the longest
-// prefix strtod takes; 0 when there is none. A value beyond the range of a double
-// reads as plus or minus infinity (HUGE_VAL), where atof's result is undefined.
+// The leading real of text as atof reads it in the C locale: blanks skipped, then
+// the longest prefix that is a decimal real (an optional sign, digits with a
+// point, an exponent); 0 when there is none. It reads the same in every locale,
+// and takes no hexadecimal. A value beyond the range of a double reads as plus or
+// minus infinity (HUGE_VAL), where atof's result is undefined, and one too small
+// for it as 0.
 double LeadingReal(std::string_view text);
 
 // text as a finite real, read as peak list fields are; otherwise throws Problem

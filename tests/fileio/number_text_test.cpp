@@ -34,6 +34,9 @@ TEST(NumberText, LeadingRealReadsAsAtofWithInfinityBeyondTheRange) {
         double value;
     } const cases[] = {
         {"12.000000", 12.0}, {" 1.5e3,", 1500.0}, {"-0.25abc", -0.25}, {"", 0.0}, {"x1", 0.0}, {".5", 0.5},
+        {"+2.5", 2.5},       {"1e-999", 0.0},     {"1e-99999", 0.0},
+        // The same in every locale: a point for the decimals, and no hexadecimal.
+        {"1,5", 1.0},        {"0x10", 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("\"" + c.text + "\"");
@@ -41,6 +44,7 @@ TEST(NumberText, LeadingRealReadsAsAtofWithInfinityBeyondTheRange) {
     }
     EXPECT_EQ(fileio::LeadingReal("1e999"), HUGE_VAL);
     EXPECT_EQ(fileio::LeadingReal("-1e999"), -HUGE_VAL);
+    EXPECT_EQ(fileio::LeadingReal("1e99999"), HUGE_VAL);
 }
 
 // The strict reading of a whole field or option value: blanks around it are not
