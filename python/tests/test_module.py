@@ -104,6 +104,7 @@ def test_no_hits_gives_empty_columns(chno):
     ("Carbon,4,12.0,0,-1\nHydrogen,1\n", 2, "field"),
     ("Carbon,4,12.0,-1,-1\n", 1, "Min"),
     ("Carbon,4,12.0,0,-1\n" + "x" * 200 + ",1,1.0,0,1\n", 2, "long"),
+    ("Carbon,4,12.0,0,-1\nOdd,5000,1.0,0,1\n", 2, "valence 5000"),
 ])
 def test_element_file_errors_name_the_line(write_set, text, line, reason):
     path = write_set(text)
@@ -126,6 +127,7 @@ def test_element_file_missing_or_empty(tmp_path, write_set, text):
     ([("Carbon", 4, 12.0, 0, -1), ("Carbon", 4, 12.0, 0, 3)], ValueError, "already"),
     ([("Carbon", 4, 12.0, -2, -1)], ValueError, "Min"),
     ([("Carbon", 4, float("nan"), 0, -1)], ValueError, "finite"),
+    ([("Carbon", -2000, 12.0, 0, -1)], ValueError, "valence -2000"),
     ([("Carbon", "four", 12.0, 0, -1)], TypeError, ""),
     ([("Carbon", 4, 12.0)], TypeError, ""),
 ])
