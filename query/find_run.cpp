@@ -814,7 +814,7 @@ FindOutcome RunFind(const FindRequest& request, const BatchConsumer& consumer,
     // its plan made up front.
     const bool few = threads > 1 && request.masses.size() < threads;
     MassPlans plans(request);
-    Stages stages{neutral, ranking, keepHits, request.bottomRowFirst, request.asFound && request.top == 0, nullptr};
+    Stages stages{neutral, ranking, keepHits, request.bottomRowFirst, request.asFound && request.top == 0, nullptr, {}};
     // Masses searched whole (not cut among the threads) read tables built once.
     std::optional<std::size_t> stoppedAt;
     // Kept masses share them too; each adduct's searches share theirs.
