@@ -461,7 +461,11 @@ bool TableModel::sortRowsByText(int column, const TableTextOrder& order) {
             for (std::size_t r = 0; r < n; ++r) shown[r] = formatNumber(c.format, c.numbers.get(stored(static_cast<int>(r))));
         }
         std::vector<std::string_view> texts(n);
-        for (std::size_t r = 0; r < n; ++r) texts[r] = c.format.numeric ? shown[r] : c.texts.get(stored(static_cast<int>(r)));
+        if (c.format.numeric)
+            for (std::size_t r = 0; r < n; ++r) texts[r] = shown[r];
+        else
+            c.texts.forEachText(n, [&](std::size_t r) { return stored(static_cast<int>(r)); },
+                                [&](std::size_t r, std::string_view text) { texts[r] = text; });
         const std::vector<std::size_t> places = order(texts);
         std::vector<char> seen(n, 0);
         named = places.size() == n;

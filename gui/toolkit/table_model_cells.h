@@ -178,6 +178,20 @@ class TextCells {
 public:
     std::size_t size() const { return offsets_.size(); }
     std::string_view get(std::size_t row) const;
+    // Calls f(i, text) for the texts of rows place(i), i from 0 to count - 1, in
+    // order, reading ahead in the store: rows in an order of their own (a table
+    // sorted by another column) reach its texts far apart.
+    template <typename Place, typename F>
+    void forEachText(std::size_t count, Place&& place, F&& f) const {
+        constexpr std::size_t kAhead = 16;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kAhead < count) {
+                const std::uint32_t ahead = offsets_[place(i + kAhead)];
+                if (ahead != 0) __builtin_prefetch(at(ahead));
+            }
+            f(i, get(place(i)));
+        }
+    }
     void set(std::size_t row, std::string_view text);
     void insert(std::size_t index, std::size_t count) { offsets_.insert(index, count); }
     void erase(std::size_t index, std::size_t count);
