@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "query/find_run.h"
+#include "gui/app/results/results_sort.h"
 #include "gui/app/results/results_table.h"
 #include "gui/toolkit/toolkit.h"
 #include "gui/toolkit/toolkit_testing.h"
@@ -193,6 +194,22 @@ void timeSortsAndClear(int results, bool shown, std::vector<Figure>& figures) {
                                    settle();
                                })});
         }
+    }
+    // As a click on a label sorts: formulas in Hill order by their counts, the
+    // error by its size.
+    for (int key = 1; key <= columns; ++key) {
+        std::string label;
+        GetTableColumnAttribute(results, results_ids::TABLE, key, ATTR_COLUMN_LABEL_TEXT, &label);
+        const bool formula = label == "Formula";
+        if (!formula && key != 2) continue;
+        for (bool ascending : {true, false})
+            figures.push_back({"sort by " + std::to_string(key) + " " + label + (formula ? " in Hill order" : " by size") +
+                                   (ascending ? " asc" : " desc") + where,
+                               timeOf([&] {
+                                   SortResultsTable(results, key, formula ? ResultsSortKey::Formula : ResultsSortKey::Size,
+                                                    ascending);
+                                   settle();
+                               })});
     }
     figures.push_back({"clear" + where, timeOf([&] {
                            DeleteTableRows(results, results_ids::TABLE, 1, -1);
