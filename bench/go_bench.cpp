@@ -141,8 +141,10 @@ int main(int argc, char** argv) {
             std::fprintf(f, "%s,%d,%.17g,%d,%d\n", row.name.c_str(), row.valence, row.exactMass, row.min, row.max);
         std::fclose(f);
         char query[200];
-        std::snprintf(query, sizeof query, " find --elements %s --mass %.17g --ppm %.17g --charge %d%s", elements.c_str(),
-                      settings.mass, settings.ppm, adduct ? 0 : settings.charge, settings.acceptance.showAll ? " --all" : "");
+        // The adduct carries the charge: morvex-cli takes no --charge beside it.
+        std::snprintf(query, sizeof query, " find --elements %s --mass %.17g --ppm %.17g%s%s", elements.c_str(),
+                      settings.mass, settings.ppm, adduct ? "" : (" --charge " + std::to_string(settings.charge)).c_str(),
+                      settings.acceptance.showAll ? " --all" : "");
         cliCommand = cli + query + (adduct ? " --adduct '[M+H]+' --rules golden --only-plausible" : "") + " > /dev/null";
     }
     double best = 1e300, bestCpu = 1e300;
