@@ -724,6 +724,12 @@ std::string sharedTables(MassPlans& plans, const NeutralStages& neutral, const R
         }
         for (std::size_t t = 0; t < builders.size(); ++t) builders[t].append(std::move(part.builders[t]));
     }
+    // The other threads may have checked every part while this one asked about
+    // none: asked once more here, a stop still ends the find before its search.
+    if (masses > kMassesPerStopPoll && stopRequested && stopRequested()) {
+        stoppedAt = 0;
+        return {};
+    }
     if (wanted)
         for (std::size_t t = 0; t < builders.size(); ++t) tables[t] = builders[t].build(threads);
     return {};
