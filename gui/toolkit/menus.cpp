@@ -1,5 +1,5 @@
-// Menu bars of panels: the handle of a panel's bar, removing a top-level menu, and the
-// labels left on a bar.
+// Menu bars of panels: the handle of a panel's bar, removing a top-level menu, the
+// labels left on a bar, and the label and state of one item.
 #include <QAction>
 #include <QMenu>
 #include <QMenuBar>
@@ -44,4 +44,57 @@ std::vector<std::string> GetMenuBarMenuLabels(int menuBar) {
         labels.push_back(text.toStdString());
     }
     return labels;
+}
+
+namespace {
+
+constexpr const char* kDimmed = "morvexDimmed";
+
+QAction* itemAction(int menuBar, int menuItem) {
+    MenuBar* bar = FindMenuBar(menuBar);
+    if (!bar) return nullptr;
+    const auto it = bar->items.find(menuItem);
+    return it == bar->items.end() ? nullptr : it->second.action.data();
+}
+
+}  // namespace
+
+int SetMenuBarAttribute(int menuBar, int menuItem, int attribute, int value) {
+    if (!FindMenuBar(menuBar)) return TK_ERR_BAD_MENU;
+    QAction* action = itemAction(menuBar, menuItem);
+    if (!action) return TK_ERR_BAD_MENU;
+    if (attribute == ATTR_VISIBLE) action->setVisible(value != 0);
+    else if (attribute == ATTR_DIMMED) {
+        // Kept apart from isEnabled(), which a hidden action also answers false.
+        action->setProperty(kDimmed, value != 0);
+        action->setEnabled(value == 0);
+    } else return TK_ERR_BAD_ATTRIBUTE;
+    return 0;
+}
+
+int SetMenuBarAttribute(int menuBar, int menuItem, int attribute, const std::string& value) {
+    QAction* action = itemAction(menuBar, menuItem);
+    if (!action) return TK_ERR_BAD_MENU;
+    if (attribute != ATTR_ITEM_NAME) return TK_ERR_BAD_ATTRIBUTE;
+    action->setText(MnemonicText(value));
+    return 0;
+}
+
+int GetMenuBarAttribute(int menuBar, int menuItem, int attribute, int* value) {
+    const QAction* action = itemAction(menuBar, menuItem);
+    if (!action) return TK_ERR_BAD_MENU;
+    if (attribute == ATTR_VISIBLE) *value = action->isVisible() ? 1 : 0;
+    else if (attribute == ATTR_DIMMED) *value = action->property(kDimmed).toBool() ? 1 : 0;
+    else return TK_ERR_BAD_ATTRIBUTE;
+    return 0;
+}
+
+int GetMenuBarAttribute(int menuBar, int menuItem, int attribute, std::string* value) {
+    const QAction* action = itemAction(menuBar, menuItem);
+    if (!action) return TK_ERR_BAD_MENU;
+    if (attribute != ATTR_ITEM_NAME) return TK_ERR_BAD_ATTRIBUTE;
+    QString text = action->text();
+    text.replace("&&", "\x01").remove('&').replace("\x01", "&");
+    *value = text.toStdString();
+    return 0;
 }

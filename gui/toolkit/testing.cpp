@@ -46,7 +46,14 @@ int FireCtrlEvent(int panel, int control, int event, int eventData1, int eventDa
 
 int FirePanelEvent(int panel, int event) { return DeliverPanelEvent(panel, event); }
 
-void FireMenuItem(int menuBar, int menuItem) { DeliverMenuItem(menuBar, menuItem); }
+void FireMenuItem(int menuBar, int menuItem) {
+    // As with the user, a hidden or dimmed item cannot be chosen.
+    int visible = 1, dimmed = 0;
+    GetMenuBarAttribute(menuBar, menuItem, ATTR_VISIBLE, &visible);
+    GetMenuBarAttribute(menuBar, menuItem, ATTR_DIMMED, &dimmed);
+    if (visible == 0 || dimmed != 0) return;
+    DeliverMenuItem(menuBar, menuItem);
+}
 
 int UserCommitCtrlVal(int panel, int control, int value) { return commit(panel, control, value); }
 int UserCommitCtrlVal(int panel, int control, double value) { return commit(panel, control, value); }

@@ -292,6 +292,14 @@ int GetPanelMenuBar(int panel);  // the handle of the panel's menu bar, 0 when n
 int DiscardSubMenu(int menuBar, int menuId);
 // Labels of the top-level menus still on the bar, as shown ("File", "View").
 std::vector<std::string> GetMenuBarMenuLabels(int menuBar);
+// An item of a menu bar, for items the program labels as it runs (File >
+// Recent): ATTR_ITEM_NAME its label (text, "__" before the Alt key as in the
+// resource), ATTR_VISIBLE and ATTR_DIMMED (int 0/1).
+enum MenuItemAttribute { ATTR_ITEM_NAME = 1300 };
+int SetMenuBarAttribute(int menuBar, int menuItem, int attribute, int value);
+int SetMenuBarAttribute(int menuBar, int menuItem, int attribute, const std::string& value);
+int GetMenuBarAttribute(int menuBar, int menuItem, int attribute, int* value);
+int GetMenuBarAttribute(int menuBar, int menuItem, int attribute, std::string* value);
 
 // ---- popups ----------------------------------------------------------------------------
 

@@ -19,7 +19,7 @@ namespace toolkit_testing {
 int FireCtrlEvent(int panel, int control, int event, int eventData1 = 0, int eventData2 = 0);
 // Raises an event (EVENT_CLOSE: the window's close box) on a panel.
 int FirePanelEvent(int panel, int event);
-// Chooses a menu item as the user would.
+// Chooses a menu item as the user would (a hidden or dimmed one cannot be chosen).
 void FireMenuItem(int menuBar, int menuItem);
 
 // The user types a value into a control and commits it (numerics keep it within their

@@ -394,6 +394,38 @@ TEST_F(ResourceTest, DiscardSubMenuRemovesOneTopLevelMenuAndItsItems) {
               (std::vector<std::string>{"File", "Input", "View"}));
 }
 
+// Items the program labels as it runs (File > Recent): the label, hidden and
+// dimmed as the program says, and a hidden or dimmed item raises nothing.
+TEST_F(ResourceTest, MenuItemsTakeTheLabelAndStateTheProgramGives) {
+    const int main = load(PANEL);
+    const int bar = GetPanelMenuBar(main);
+    const int item = ids::MENUBAR::SAVE;
+    EXPECT_EQ(SetMenuBarAttribute(bar, item, ATTR_ITEM_NAME, "__1 chno.csv (element set)"), 0);
+    std::string label;
+    EXPECT_EQ(GetMenuBarAttribute(bar, item, ATTR_ITEM_NAME, &label), 0);
+    EXPECT_EQ(label, "1 chno.csv (element set)");
+    struct Case {
+        int visible, dimmed;
+        bool raises;
+    } const cases[] = {{0, 0, false}, {1, 1, false}, {1, 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.visible) + std::to_string(c.dimmed));
+        RecordedEvents().clear();
+        EXPECT_EQ(SetMenuBarAttribute(bar, item, ATTR_VISIBLE, c.visible), 0);
+        EXPECT_EQ(SetMenuBarAttribute(bar, item, ATTR_DIMMED, c.dimmed), 0);
+        int visible = -1, dimmed = -1;
+        GetMenuBarAttribute(bar, item, ATTR_VISIBLE, &visible);
+        GetMenuBarAttribute(bar, item, ATTR_DIMMED, &dimmed);
+        EXPECT_EQ(visible, c.visible);
+        EXPECT_EQ(dimmed, c.dimmed);
+        toolkit_testing::FireMenuItem(bar, item);
+        EXPECT_EQ(RecordedEvents().size(), c.raises ? 1u : 0u);
+    }
+    EXPECT_EQ(SetMenuBarAttribute(bar, 999, ATTR_VISIBLE, 1), TK_ERR_BAD_MENU);
+    EXPECT_EQ(SetMenuBarAttribute(bar + 1000, item, ATTR_ITEM_NAME, "x"), TK_ERR_BAD_MENU);
+    EXPECT_EQ(SetMenuBarAttribute(bar, item, ATTR_TITLE, 1), TK_ERR_BAD_ATTRIBUTE);
+}
+
 // ---- callback names ---------------------------------------------------------------------
 
 const char* const kElementLabels =
