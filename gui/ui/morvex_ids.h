@@ -317,6 +317,13 @@ inline constexpr int UNLOADMSMS = 21;
 inline constexpr int DATABASES = 22;
 inline constexpr int OPENSPECTRA = 14;
 inline constexpr int ANNOTATE = 15;
+// File > Recent: the files of the last runs, labelled as the program runs
+inline constexpr int RECENT1 = 30;
+inline constexpr int RECENT2 = 31;
+inline constexpr int RECENT3 = 32;
+inline constexpr int RECENT4 = 33;
+inline constexpr int RECENT5 = 34;
+inline constexpr int RECENT6 = 35;
 }  // namespace MENUBAR
 
 namespace MENUBAR_2 {

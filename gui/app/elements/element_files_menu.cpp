@@ -9,6 +9,7 @@
 #include "fileio/atomic_write.h"
 #include "search/element_list.h"
 #include "gui/app/main/go.h"
+#include "gui/app/shell/recent_files.h"
 
 namespace elements {
 
@@ -60,6 +61,8 @@ void saveElementFile(std::string& chosen) {
     }
     if (const std::optional<fileio::Problem> problem = elements::SaveElementFile(*path, rows))
         MessagePopup(elements::kFileErrorTitle, problem->what);
+    else
+        RememberRecentFile(RecentKind::ElementSet, *path);
 }
 
 void loadElementFileAt(const std::string& path) {
@@ -70,6 +73,7 @@ void loadElementFileAt(const std::string& path) {
     // Read whole before any row is added, and the rows added all or none.
     const elements::ElementFileContents contents = elements::ReadElementFile(path);
     elements::AddElementsIfNew(contents.rows, elements::ListPlacement::FirstNodeWhenTableEmpty);
+    if (!contents.problem) RememberRecentFile(RecentKind::ElementSet, path);
 
     std::string report = contents.problem ? contents.problem->what : std::string();
     if (!contents.refused.empty()) {

@@ -13,6 +13,7 @@
 #include "gui/app/results/measured_peaks_menu.h"
 #include "gui/app/results/msms_menu.h"
 #include "gui/app/shell/panel_registry.h"
+#include "gui/app/shell/recent_files.h"
 #include "gui/app/shell/views.h"
 #include "gui/toolkit/toolkit.h"
 #include "gui/ui/morvex_ids.h"
@@ -95,6 +96,7 @@ void openSpectra(const std::string& path) {
     if (listed > 0) SetActiveTableCell(panel, spectra_ids::TABLE, MakePoint(1, 1));
     gList.spectra = std::move(listing.spectra);
     DisplayPanel(panel);
+    RememberRecentFile(RecentKind::SpectraFile, path);
     if (listed == 0 && !listing.firstSkipped) MessagePopup(kTitle, fileNameOf(path) + " holds no spectrum.");
     if (listing.firstSkipped)
         MessagePopup(kTitle, "Spectra that could not be read are not listed; the first: " + listing.firstSkipped->what);

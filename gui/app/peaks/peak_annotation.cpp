@@ -13,6 +13,7 @@
 #include "gui/app/main/go.h"
 #include "gui/app/results/results_export.h"
 #include "gui/app/shell/panel_registry.h"
+#include "gui/app/shell/recent_files.h"
 #include "gui/toolkit/toolkit.h"
 #include "gui/ui/morvex_ids.h"
 #include "query/background_find.h"
@@ -221,6 +222,7 @@ void annotate(const std::string& path) {
         return;
     }
     showAnnotation(path, masses, std::move(request), std::move(found));
+    RememberRecentFile(RecentKind::PeakList, path);
     if (masses.firstSkip)
         MessagePopup(kTitle, countText(masses.skipped, "spectrum", "spectra") +
                                  " of the file could not be read and were left out; the first: " +

@@ -7,6 +7,7 @@
 #include "fileio/atomic_write.h"
 #include "chemistry/loaded_peaks.h"
 #include "gui/app/shell/panel_registry.h"
+#include "gui/app/shell/recent_files.h"
 #include "gui/toolkit/toolkit.h"
 #include "gui/ui/morvex_ids.h"
 #include "refusal/refusal.h"
@@ -42,6 +43,7 @@ void loadSpectrumAt(const std::string& path) {
         // searches never disagree on which one is loaded.
         showSpectrumName(spectrumText(loaded));
         SetLoadedSpectrum(std::move(loaded));
+        RememberRecentFile(RecentKind::Spectrum, path);
     } catch (const refusal::Refusal& refused) {
         // The spectrum loaded before, if any, stays.
         MessagePopup("Error", "The measured spectrum could not be loaded: " + refused.what);

@@ -10,6 +10,7 @@
 #include "gui/app/results/fragments_view.h"
 #include "gui/app/main/go.h"
 #include "gui/app/shell/navigation.h"
+#include "gui/app/shell/recent_menu.h"
 #include "gui/app/peaks/open_spectra.h"
 #include "gui/app/peaks/peak_annotation.h"
 #include "gui/app/peaks/rule_codes.h"
@@ -29,5 +30,6 @@ CallbackTable MorvexCallbacks() {
     AddPeakAnnotationCallbacks(table);
     AddOpenSpectraCallbacks(table);
     AddRuleCodesCallbacks(table);
+    AddRecentCallbacks(table);
     return table;
 }

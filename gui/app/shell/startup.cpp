@@ -11,6 +11,7 @@
 #include "gui/app/main/databases_dialog.h"
 #include "gui/app/shell/callback_table.h"
 #include "gui/app/shell/panel_registry.h"
+#include "gui/app/shell/recent_files.h"
 #include "gui/app/shell/remembered_settings.h"
 #include "gui/toolkit/toolkit.h"
 #include "gui/ui/morvex_ids.h"
@@ -40,6 +41,7 @@ int StartMorvex(char** argv) {
     registry::SetMainMenuBar(GetPanelMenuBar(main));
     // The peak-list commands have nothing behind them: the Input menu goes.
     DiscardSubMenu(registry::MainMenuBar(), ids::MENUBAR::INPUT);
+    ShowRecentFiles();
 
     RestoreRememberedSettings();
     RestoreDatabaseChoice();

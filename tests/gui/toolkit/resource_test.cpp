@@ -507,6 +507,12 @@ std::vector<std::string> expectedCallbackNames() {
         // Beyond the described resource: peak lists, files of spectra and the rule legend.
         "menu bar MENUBAR item OPENSPECTRA: OpenSpectra_callback",
         "menu bar MENUBAR item ANNOTATE: AnnotatePeakList_callback",
+        "menu bar MENUBAR item RECENT1: Recent_callback",
+        "menu bar MENUBAR item RECENT2: Recent_callback",
+        "menu bar MENUBAR item RECENT3: Recent_callback",
+        "menu bar MENUBAR item RECENT4: Recent_callback",
+        "menu bar MENUBAR item RECENT5: Recent_callback",
+        "menu bar MENUBAR item RECENT6: Recent_callback",
         "menu bar RES_MENU item RULECODES: RuleCodes_callback",
         "menu bar PEAKS_MENU item EXPORT: ExportPeakAnnotation",
         "menu bar PEAKS_MENU item RULECODES: RuleCodes_callback",
