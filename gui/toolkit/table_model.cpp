@@ -420,7 +420,13 @@ std::vector<int> TableModel::keyOrder(int firstRow, int rowCount, int keyColumn,
         }
         return stableKeyOrder(keys);
     }
-    const auto text = [&](std::uint32_t row) { return key.texts.get(stored(firstRow + static_cast<int>(row))); };
+    // Read ahead in the store once: rows in an order of their own reach their
+    // texts far apart.
+    std::vector<std::string_view> texts(static_cast<std::size_t>(rowCount));
+    key.texts.forEachText(
+        texts.size(), [&](std::size_t i) { return stored(firstRow + static_cast<int>(i)); },
+        [&](std::size_t i, std::string_view t) { texts[i] = t; });
+    const auto text = [&](std::uint32_t row) { return texts[row]; };
     return stableTextOrder(text, rowCount, descending);
 }
 
