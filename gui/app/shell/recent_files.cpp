@@ -23,6 +23,7 @@ constexpr KindName kKinds[] = {
     {RecentKind::Spectrum, "spectrum", "measured spectrum"},
     {RecentKind::PeakList, "peaks", "peak list annotated"},
     {RecentKind::SpectraFile, "spectra", "spectra"},
+    {RecentKind::Msms, "msms", "MS/MS spectrum"},
 };
 
 const KindName* kindOf(RecentKind kind) {

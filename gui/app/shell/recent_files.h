@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class RecentKind { ElementSet, Spectrum, PeakList, SpectraFile };
+enum class RecentKind { ElementSet, Spectrum, PeakList, SpectraFile, Msms };
 
 struct RecentFile {
     RecentKind kind;

@@ -7,6 +7,7 @@
 #include "gui/app/peaks/open_spectra.h"
 #include "gui/app/peaks/peak_annotation.h"
 #include "gui/app/results/measured_peaks_menu.h"
+#include "gui/app/results/msms_menu.h"
 #include "gui/app/shell/recent_files.h"
 #include "gui/toolkit/toolkit.h"
 
@@ -28,6 +29,7 @@ void Recent_callback(int, int menuItem, void*, int) {
     case RecentKind::Spectrum: LoadSpectrumFile(file.path); break;
     case RecentKind::PeakList: AnnotatePeakListFile(file.path); break;
     case RecentKind::SpectraFile: OpenSpectraFile(file.path); break;
+    case RecentKind::Msms: LoadMsmsFile(file.path); break;
     }
 }
 

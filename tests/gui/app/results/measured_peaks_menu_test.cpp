@@ -171,6 +171,27 @@ TEST_F(ResultsSpectrumTest, ABadFileIsSaidAndTheLoadedSpectrumStays) {
     EXPECT_EQ(indicatorText(), shown);
 }
 
+// A run of several survey scans used to be refused with the command line's
+// advice (--scan N); the window asks which one, as for an MS/MS spectrum.
+TEST_F(ResultsSpectrumTest, AFileOfSeveralSurveyScansAsksWhich) {
+    const std::string run = write("run.mgf", "BEGIN IONS\nTITLE=first\nMSLEVEL=1\n195.0877 10\nEND IONS\n"
+                                             "BEGIN IONS\nTITLE=fragments\nPEPMASS=195.0877\n138.06 5\nEND IONS\n"
+                                             "BEGIN IONS\nTITLE=second\nMSLEVEL=1\n195.0877 10\n196.0911 1\nEND IONS\n");
+    std::vector<std::string> offered;
+    toolkit_testing::SetListChoiceResponder([&](const ListChoiceRequest& request, int* chosen) {
+        offered = request.items;
+        *chosen = 1;
+        return 1;
+    });
+    load(run);
+    toolkit_testing::SetListChoiceResponder({});
+    ASSERT_TRUE(messages.empty()) << messages.front();
+    EXPECT_EQ(offered, (std::vector<std::string>{"1: \"first\", 1 peak", "3: \"second\", 2 peaks"}));
+    EXPECT_EQ(indicatorText(), "Measured spectrum: run.mgf, spectrum 2 of 2 (2 peaks); hits are scored against it.");
+    ASSERT_NE(CurrentLoadedSpectrum().spectrum, nullptr);
+    EXPECT_EQ(CurrentLoadedSpectrum().spectrum->peaks.size(), 2u);
+}
+
 // A FIFO chosen as the spectrum used to wait for a writer for ever, with the window
 // frozen; it and a folder are named, and the spectrum loaded before stays.
 TEST_F(ResultsSpectrumTest, OnlyRegularFilesAreLoaded) {
