@@ -79,6 +79,7 @@ const query::SettingNames kOptionNames = query::MakeSettingNames({
     {query::Setting::Resolution, "--resolution", "--resolution"},
     {query::Setting::MassAccuracy, "--mass-accuracy", "--mass-accuracy"},
     {query::Setting::Msms, "--msms", "--msms"},
+    {query::Setting::FormulaPrior, "--formula-prior", "--formula-prior"},
 });
 
 std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name, const char* summary, SearchInput input) {
@@ -283,6 +284,16 @@ std::unique_ptr<CommandLine> SearchCommandLine(FindOptions& o, const char* name,
                  "with --sort score, a known compound's formula wins a near tie: its evidence counts K times more, "
                  "K fitted on real spectra (needs --database)",
                  o.request.preferKnown);
+    command
+        .value("--formula-prior", "on|off",
+               "with --sort score, weigh how plausible each formula's shape is (hydrogens, heteroatoms and halogens "
+               "per carbon, fitted on real compounds' formulas) as part of the evidence (default: on)",
+               [&o](const std::string& name, const std::string& text) {
+                   if (text != "on" && text != "off") throw Problem{name + " " + text + ": on or off", name};
+                   o.request.formulaPrior = text == "on";
+                   o.request.named.add(query::Setting::FormulaPrior);
+               })
+        .choices({"on", "off"});
     command.value("-j,--jobs", "N", "threads to search with (default: every core); the output is the same for every N",
                   [&o](const std::string& name, const std::string& text) {
                       int jobs = 0;

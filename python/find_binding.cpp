@@ -408,7 +408,8 @@ query::FindRequest settingsOf(const ElementSet& set, double ppm, double maxDbe, 
                               bool onlyPlausible, const py::object& mzTolerance, const std::optional<std::string>& sort,
                               std::size_t top, const py::object& database, bool knownOnly,
                               const std::optional<std::string>& instrument, const std::optional<double>& resolution,
-                              const std::optional<double>& massAccuracy, bool preferKnown) {
+                              const std::optional<double>& massAccuracy, bool preferKnown,
+                              const std::optional<bool>& formulaPrior) {
     query::FindRequest request;
     if (set.rows.empty()) throw py::value_error("the element set holds no elements");
     checkColumnNames(set);
@@ -436,6 +437,8 @@ query::FindRequest settingsOf(const ElementSet& set, double ppm, double maxDbe, 
     request.known = databasesOf(database);
     request.knownOnly = knownOnly;
     request.preferKnown = preferKnown;
+    if (formulaPrior) request.named.add(query::Setting::FormulaPrior);
+    request.formulaPrior = formulaPrior.value_or(true);
     return request;
 }
 
@@ -445,7 +448,7 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
               const py::object& mzTolerance, const std::optional<std::string>& sort, std::size_t top,
               const py::object& database, bool knownOnly, const py::object& msms,
               const std::optional<std::string>& instrument, const std::optional<double>& resolution,
-              const std::optional<double>& massAccuracy, bool preferKnown) {
+              const std::optional<double>& massAccuracy, bool preferKnown, const std::optional<bool>& formulaPrior) {
     std::vector<double> measured;
     if (py::isinstance<py::float_>(masses) || py::isinstance<py::int_>(masses)) {
         measured.push_back(masses.cast<double>());
@@ -456,7 +459,7 @@ py::dict find(const ElementSet& set, const py::object& masses, double ppm, int c
     }
     query::FindRequest request = settingsOf(set, ppm, maxDbe, radicals, showAll, jobs, adducts, rules, onlyPlausible,
                                             mzTolerance, sort, top, database, knownOnly, instrument, resolution,
-                                            massAccuracy, preferKnown);
+                                            massAccuracy, preferKnown, formulaPrior);
     request.masses = std::move(measured);
     request.charge = charge;
     request.spectrum = spectrumOf(spectrum);
@@ -516,7 +519,7 @@ py::tuple annotate(const ElementSet& set, const py::object& paths, double ppm, d
                    bool onlyPlausible, const py::object& mzTolerance, const std::optional<std::string>& sort,
                    std::size_t top, const py::object& database, bool knownOnly,
                    const std::optional<std::string>& instrument, const std::optional<double>& resolution,
-                   const std::optional<double>& massAccuracy, bool preferKnown) {
+                   const std::optional<double>& massAccuracy, bool preferKnown, const std::optional<bool>& formulaPrior) {
     query::AnnotateRequest request;
     const py::object fspath = py::module_::import("os").attr("fspath");
     if (py::isinstance<py::str>(paths) || py::hasattr(paths, "__fspath__"))
@@ -526,7 +529,7 @@ py::tuple annotate(const ElementSet& set, const py::object& paths, double ppm, d
     if (request.files.empty()) throw py::value_error("no file of spectra: give a path or a list of them");
     request.settings = settingsOf(set, ppm, maxDbe, radicals, showAll, jobs, adducts, rules, onlyPlausible,
                                   mzTolerance, sort, top, database, knownOnly, instrument, resolution, massAccuracy,
-                                  preferKnown);
+                                  preferKnown, formulaPrior);
     validate(request.settings);
     if (const auto refused = query::CheckFindRequest(request.settings, query::kKeywordNames,
                                                      query::SpectraFrom::EachQuery))
@@ -573,7 +576,7 @@ void BindFind(py::module_& m) {
           py::arg("sort") = py::none(), py::arg("top") = 0u, py::arg("database") = py::none(),
           py::arg("known_only") = false, py::arg("msms") = py::none(), py::arg("instrument") = py::none(),
           py::arg("resolution") = py::none(), py::arg("mass_accuracy") = py::none(), py::arg("prefer_known") = false,
-          "The search behind morvex.find; call that instead.");
+          py::arg("formula_prior") = py::none(), "The search behind morvex.find; call that instead.");
     m.def("annotate", &annotate, py::arg("elements"), py::arg("paths"), py::kw_only(),
           py::arg("ppm") = search::kDefaultPpm, py::arg("max_dbe") = search::kDefaultMaxDbe,
           py::arg("radicals") = false, py::arg("show_all") = false, py::arg("jobs") = 0u,
@@ -581,7 +584,7 @@ void BindFind(py::module_& m) {
           py::arg("mz_tolerance") = py::none(), py::arg("sort") = "score", py::arg("top") = 5u,
           py::arg("database") = py::none(), py::arg("known_only") = false, py::arg("instrument") = py::none(),
           py::arg("resolution") = py::none(), py::arg("mass_accuracy") = py::none(), py::arg("prefer_known") = false,
-          "The run behind morvex.annotate; call that instead.");
+          py::arg("formula_prior") = py::none(), "The run behind morvex.annotate; call that instead.");
 }
 
 }  // namespace morvex_python

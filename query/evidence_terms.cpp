@@ -4,13 +4,17 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "chemistry/composition.h"
+#include "chemistry/formula_prior.h"
 #include "chemistry/hit_ion.h"
 #include "chemistry/isotope_evidence.h"
 #include "compounds/known_preference.h"
 #include "elements/element_catalogue.h"
+#include "elements/element_symbols.h"
 #include "fragments/candidate_trees.h"
 #include "fragments/fragmentation_tree.h"
 #include "fragments/subformulas.h"
@@ -48,6 +52,45 @@ public:
 
 private:
     double logOdds_;
+};
+
+// How plausible each hit's formula is before any measurement: the prior's ln
+// odds from its carbons and the other elements it weighs per carbon. Rows that
+// are no element of the prior (a user's own names, isotope rows) count for none.
+class FormulaPriorTerm final : public EvidenceTerm {
+public:
+    explicit FormulaPriorTerm(const FindRequest& request) : prior_(chemistry::FormulaPrior::Fitted()) {
+        const std::vector<std::string>& symbols = prior_.symbols();
+        for (const search::ElementRow& row : request.elements) {
+            const std::optional<std::string_view> symbol = elements::SymbolForName(row.name);
+            int slot = kNone;
+            if (symbol && *symbol == "C") slot = kCarbon;
+            else if (symbol)
+                for (std::size_t i = 0; i < symbols.size(); ++i)
+                    if (symbols[i] == *symbol) slot = static_cast<int>(i);
+            slots_.push_back(slot);
+        }
+    }
+    void weigh(HitBatch& found) const override {
+        if (found.logLikelihood.empty()) return;
+        std::vector<int> counts(prior_.symbols().size());
+        for (std::size_t hit = 0; hit < found.size(); ++hit) {
+            const std::span<const int> row = found.countsOf(hit);
+            std::fill(counts.begin(), counts.end(), 0);
+            int carbon = 0;
+            for (std::size_t i = 0; i < slots_.size() && i < row.size(); ++i) {
+                if (slots_[i] == kCarbon) carbon += row[i];
+                else if (slots_[i] >= 0) counts[static_cast<std::size_t>(slots_[i])] += row[i];
+            }
+            found.logLikelihood[hit] += prior_.logOdds(carbon, counts);
+        }
+    }
+
+private:
+    static constexpr int kNone = -1;
+    static constexpr int kCarbon = -2;
+    const chemistry::FormulaPrior& prior_;
+    std::vector<int> slots_;  // per element row: the prior's symbol index, kCarbon or kNone
 };
 
 double catalogueMass(const std::string& name) {
@@ -190,6 +233,7 @@ std::vector<std::unique_ptr<EvidenceTerm>> EvidenceTermsFor(const FindRequest& r
     if (request.spectrum) terms.push_back(std::make_unique<IsotopePatternTerm>(request));
     if (!request.msms.empty()) terms.push_back(std::make_unique<FragmentTreeTerm>(request));
     if (request.preferKnown && request.known) terms.push_back(std::make_unique<KnownPreferenceTerm>());
+    if (request.sort == SortKey::Score && request.formulaPrior) terms.push_back(std::make_unique<FormulaPriorTerm>(request));
     return terms;
 }
 

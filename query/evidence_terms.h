@@ -32,6 +32,7 @@ public:
 // pattern whenever there is a spectrum, the fragmentation tree's log-odds
 // (times the priors' fitted tree weight at the mass) whenever there are MS/MS spectra, the known-compound preference with
 // preferKnown.
+// And the formula prior, with formulaPrior.
 std::vector<std::unique_ptr<EvidenceTerm>> EvidenceTermsFor(const FindRequest& request);
 
 // Each hit's share of the evidence among all the hits of one measured mass (the

@@ -45,7 +45,7 @@ std::optional<SortKey> ParseSortKey(std::string_view text);
 // front end has its own words for them.
 enum class Setting : unsigned {
     Charge, Adduct, Rules, OnlyPlausible, Spectrum, MzTolerance, SortScore, Database, KnownOnly, PreferKnown,
-    Instrument, Resolution, MassAccuracy, Msms,
+    Instrument, Resolution, MassAccuracy, Msms, FormulaPrior,
     Count
 };
 
@@ -127,6 +127,10 @@ struct FindRequest {
     // With the sort by score, a known formula's evidence gains the fitted
     // preference (compounds/known_preference.h): it wins a near tie.
     bool preferKnown = false;
+    // With the sort by score, the formula prior (chemistry/formula_prior.h) is
+    // part of the evidence: a formula shaped as real compounds' are wins over one
+    // that is not, unless the spectrum says otherwise. On unless turned off.
+    bool formulaPrior = true;
 
     // The settings the caller named (the check of the request reads it).
     NamedSettings named;

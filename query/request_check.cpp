@@ -59,6 +59,7 @@ const SettingNames kKeywordNames = MakeSettingNames({
     {Setting::Resolution, "resolution", "resolution"},
     {Setting::MassAccuracy, "mass_accuracy", "mass_accuracy"},
     {Setting::Msms, "msms", "msms"},
+    {Setting::FormulaPrior, "formula_prior", "formula_prior"},
 });
 
 std::optional<fileio::Problem> CheckFindRequest(const FindRequest& r, const SettingNames& names, SpectraFrom spectra) {
@@ -80,6 +81,9 @@ std::optional<fileio::Problem> CheckFindRequest(const FindRequest& r, const Sett
     if (r.preferKnown && !byScore)
         return refuse(Setting::PreferKnown, name(Setting::PreferKnown) + " weighs the evidence " +
                                                 name(Setting::SortScore) + " ranks by: give " + give(Setting::SortScore));
+    if (r.named.has(Setting::FormulaPrior) && !byScore)
+        return refuse(Setting::FormulaPrior, name(Setting::FormulaPrior) + " weighs the evidence " +
+                                                 name(Setting::SortScore) + " ranks by: give " + give(Setting::SortScore));
     if (!r.spectrum && !byScore)
         for (const Setting asked : {Setting::Instrument, Setting::Resolution, Setting::MassAccuracy})
             if (r.named.has(asked))

@@ -95,7 +95,7 @@ def read_spectra(path, *, ms_level=None):
 def annotate(paths, elements, *, ppm=_core._DEFAULT_PPM, max_dbe=_core._DEFAULT_MAX_DBE, radicals=False,
              show_all=False, jobs=0, adducts=(), rules=None, only_plausible=False, mz_tolerance=None, sort="score",
              top=5, database=None, known_only=False, instrument=None, resolution=None, mass_accuracy=None,
-             prefer_known=False, as_frame=False):
+             prefer_known=False, formula_prior=None, as_frame=False):
     """The formulas of every MS/MS spectrum's precursor in the files at ``paths``
     (a path or a list of them), as ``morvex-cli annotate`` finds them: the same
     rows, as columns like find's.
@@ -123,7 +123,8 @@ def annotate(paths, elements, *, ppm=_core._DEFAULT_PPM, max_dbe=_core._DEFAULT_
                                    jobs=jobs, adducts=adducts, rules=rules, only_plausible=only_plausible,
                                    mz_tolerance=mz_tolerance, sort=sort, top=top, database=database,
                                    known_only=known_only, instrument=instrument, resolution=resolution,
-                                   mass_accuracy=mass_accuracy, prefer_known=prefer_known)
+                                   mass_accuracy=mass_accuracy, prefer_known=prefer_known,
+                                   formula_prior=formula_prior)
     _warn_skipped(skipped)
     if not as_frame:
         return rows
@@ -141,7 +142,7 @@ def _warn_skipped(messages):
 def find(elements, masses, *, ppm=_core._DEFAULT_PPM, charge=0, max_dbe=_core._DEFAULT_MAX_DBE, radicals=False, show_all=False, jobs=0,
          adducts=(), rules=None, only_plausible=False, spectrum=None, mz_tolerance=None, sort=None, top=0,
          database=None, known_only=False, msms=None, instrument=None, resolution=None, mass_accuracy=None,
-         prefer_known=False, as_frame=False):
+         prefer_known=False, formula_prior=None, as_frame=False):
     """Every elemental composition of ``elements`` whose m/z lies within ``ppm`` of
     each measured mass, as columns: a dict of NumPy arrays, one entry per hit.
 
@@ -194,6 +195,9 @@ def find(elements, masses, *, ppm=_core._DEFAULT_PPM, charge=0, max_dbe=_core._D
     known_only: keep only the hits whose neutral formula a database holds.
     prefer_known: with sort="score", a formula a database holds wins a near
         tie: its evidence counts K times more (the README gives K).
+    formula_prior: with sort="score", whether how plausible each formula's
+        shape is (hydrogens, heteroatoms and halogens per carbon, fitted on real
+        compounds' formulas) is part of the evidence (None, the default: it is).
     instrument: "orbitrap", "qtof", "tof" or "fticr": the spreads the evidence
         is weighed with (default: fitted over all three kinds of real spectra).
     resolution: the resolving power (FWHM) at m/z 200.
@@ -231,7 +235,7 @@ def find(elements, masses, *, ppm=_core._DEFAULT_PPM, charge=0, max_dbe=_core._D
                    adducts=adducts, rules=rules, only_plausible=only_plausible, mz_tolerance=mz_tolerance,
                    sort=sort, top=top, database=database, known_only=known_only, msms=_msms_list(msms, masses),
                    instrument=instrument, resolution=resolution, mass_accuracy=mass_accuracy,
-                   prefer_known=prefer_known)
+                   prefer_known=prefer_known, formula_prior=formula_prior)
     if _one_spectrum_per_mass(spectrum):
         hits = _find_each_with_its_spectrum(elements, masses, spectrum, options)
     else:

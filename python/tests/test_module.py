@@ -336,6 +336,7 @@ def spectrum_file(tmp_path):
     (["--instrument", "tof", "--mass-accuracy", "2", "--sort", "score"],
      dict(instrument="tof", mass_accuracy=2, sort="score")),
     (["--resolution", "60000", "--sort", "score", "--top", "1"], dict(resolution=60000, sort="score", top=1)),
+    (["--sort", "score", "--formula-prior", "off"], dict(sort="score", formula_prior=False)),
     (["--jobs", "3"], dict(jobs=3)),
 ])
 def test_scored_finds_match_the_cli(chno, chno_path, spectrum_file, cli_options, keywords):

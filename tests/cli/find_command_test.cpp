@@ -316,6 +316,8 @@ TEST_F(CliSpectrum, BadOptionsAndSpectraAreRefused) {
         {{"--instrument", "qtof"}, "--instrument says how the evidence is weighed: give --spectrum FILE or --sort score"},
         {{"--mass-accuracy", "2"}, "--mass-accuracy says how the evidence is weighed: give --spectrum FILE or --sort score"},
         {{"--sort", "score", "--instrument", "sector"}, "--instrument sector: one of qtof, tof, orbitrap, fticr"},
+        {{"--formula-prior", "off"}, "--formula-prior weighs the evidence --sort score ranks by: give --sort score"},
+        {{"--sort", "score", "--formula-prior", "maybe"}, "--formula-prior maybe: on or off"},
         {{"--sort", "score", "--resolution", "5"}, "--resolution 5: a resolving power from 100 to 100000000"},
         {{"--sort", "score", "--mass-accuracy", "0"}, "--mass-accuracy 0: a mass accuracy above 0, up to 1000 ppm"},
         {{"--sort", "ppm"}, "--sort ppm: one of error, abs-error, score, mass"},

@@ -206,6 +206,7 @@ TEST(FindWithSpectrum, WithoutASpectrumTheScoreFollowsTheMassError) {
     // Only the m/z error is evidence: a smaller |error| is always the better hit.
     FindRequest r = caffeineRequest();
     r.sort = SortKey::Score;
+    r.formulaPrior = false;
     const Hits d = run(r);
     ASSERT_TRUE(d.outcome.ok()) << d.outcome.error;
     for (std::size_t h = 1; h < d.all.size(); ++h)
