@@ -3,7 +3,7 @@
 with and without --spectrum (and with --sort score), run side by side in one run,
 best of --repeat, as wall-time ratios.
 
-  /usr/bin/python3 bench/scoring_cost_bench.py [--build DIR] [--baseline CLI] [--repeat 3] [--jobs 1]
+  /usr/bin/python3 bench/scoring_cost_bench.py [--build DIR] [--baseline CLI] [--repeat 3] [--jobs 1|all]
 
 The masses are 1,000 seeded CHNOPS ions at +1 (m/z 100-1000, bench/end_to_end.py's
 random_ions), searched with C H N O P S derived from the mass at 5 ppm, and with
@@ -11,7 +11,10 @@ random_ions), searched with C H N O P S derived from the mass at 5 ppm, and with
 with an M+1 at 20 % and an M+2 at 4 %, and a weak peak at 0.5 % between each pair,
 so that every window is found and has a detection limit near 0.5 %: the patterns
 are computed as deep as any real scan asks. --baseline runs another morvex-cli
-(an older commit, say) through the same cases beside this one.
+(an older commit, say) through the same cases beside this one. --jobs all runs
+on every core (find's default). The "kept s" column is the find with --sort
+abs-error and no spectrum: the cost of keeping and sorting each mass's hits,
+which --spectrum pays too, so that spectrum s - kept s is the scoring's own.
 """
 import argparse
 import os
@@ -66,15 +69,18 @@ def main():
         peaks = end_to_end.peak_file(folder, "masses", masses)
         spectrum = spectrum_file(folder, masses)
         elements = end_to_end.element_file(folder, "chnops", end_to_end.CHNOPS_DERIVED)
-        base = ["find", "--elements", elements, "--peaks", peaks, "--ppm", "5", "--charge", "1", "--jobs", options.jobs]
-        print(f"{'program':<11} {'case':<8} {'plain s':>8} {'spectrum s':>11} {'ratio':>6} {'sort score s':>13} {'ratio':>6}")
+        jobs = [] if options.jobs == "all" else ["--jobs", options.jobs]
+        base = ["find", "--elements", elements, "--peaks", peaks, "--ppm", "5", "--charge", "1"] + jobs
+        print(f"{'program':<11} {'case':<8} {'plain s':>8} {'kept s':>7} {'spectrum s':>11} {'ratio':>6} "
+              f"{'sort score s':>13} {'ratio':>6}")
         for label, cli in programs:
             for case, extra in (("derived", []), ("--all", ["--all"])):
                 plain = best_time([cli] + base + extra, options.repeat)
+                kept = best_time([cli] + base + extra + ["--sort", "abs-error"], options.repeat)
                 scored = best_time([cli] + base + extra + ["--spectrum", spectrum], options.repeat)
                 ranked = best_time([cli] + base + extra + ["--spectrum", spectrum, "--sort", "score"], options.repeat)
-                print(f"{label:<11} {case:<8} {plain:8.3f} {scored:11.3f} {scored / plain:6.1f} {ranked:13.3f} "
-                      f"{ranked / plain:6.1f}")
+                print(f"{label:<11} {case:<8} {plain:8.3f} {kept:7.3f} {scored:11.3f} {scored / plain:6.1f} "
+                      f"{ranked:13.3f} {ranked / plain:6.1f}")
 
 
 if __name__ == "__main__":
