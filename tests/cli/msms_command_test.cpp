@@ -94,9 +94,10 @@ TEST_F(CliMsms, TreeColumnsComeLastAndRankTheCandidates) {
 
 TEST_F(CliMsms, TheTreeWeighsByItsFittedWeightBesideTheMzError) {
     // Two candidates' shares of the evidence: exp(w T - (e / sigma)^2 / 2) each,
-    // T the MS/MS Score, e the m/z error, w the priors' tree weight at the m/z.
+    // T the MS/MS Score, e the m/z error, w the priors' tree weight at the m/z;
+    // the formula prior left out, so that those two are all the evidence.
     std::vector<std::string> args = find();
-    args.insert(args.end(), {"--msms", spectrum(), "--sort", "score", "--mass-accuracy", "30"});
+    args.insert(args.end(), {"--msms", spectrum(), "--sort", "score", "--mass-accuracy", "30", "--formula-prior", "off"});
     const CliRun run = Find(args);
     ASSERT_EQ(run.status, 0) << run.err;
     const auto rows = Lines(run.out);
