@@ -183,7 +183,9 @@ TEST_F(DatabasesTest, TheChoiceIsKeptForTheNextRun) {
 // Sorted by score (an MS/MS spectrum loaded), a known formula gains the
 // preference as morvex-cli find --prefer-known gives it.
 TEST_F(DatabasesTest, ThePreferenceWeighsTheScoreAsMorvexCliDoes) {
-    const std::string list = write("others.tsv", "formula\tname\nC4H6N10\tA tetrazole\n");
+    // A sugar's formula: the tetrazole C4H6N10 would stay far behind whatever
+    // it gains, its shape alone weighing against it.
+    const std::string list = write("others.tsv", "formula\tname\nC7H14O6\tA heptose\n");
     const std::string msms = write("ms2.txt", "195.08765 40\n138.06619 100\n110.07127 35\n83.06037 20\n");
     nextFile = msms;
     toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::LOADMSMS);
