@@ -1,6 +1,6 @@
 #include "gui/app/results/msms_menu.h"
 
-#include "gui/app/results/spectrum_slot.h"
+#include "gui/app/results/loaded_peaks_menu.h"
 #include "gui/toolkit/toolkit.h"
 #include "gui/ui/morvex_ids.h"
 

@@ -11,7 +11,7 @@
 #include "gui/app/main/go.h"
 #include "gui/app/shell/navigation.h"
 #include "gui/app/shell/recent_menu.h"
-#include "gui/app/peaks/open_spectra.h"
+#include "gui/app/peaks/run_file_list.h"
 #include "gui/app/peaks/peak_annotation.h"
 #include "gui/app/peaks/rule_codes.h"
 

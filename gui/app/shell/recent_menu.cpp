@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "gui/app/elements/element_files_menu.h"
-#include "gui/app/peaks/open_spectra.h"
+#include "gui/app/peaks/run_file_list.h"
 #include "gui/app/peaks/peak_annotation.h"
 #include "gui/app/results/measured_peaks_menu.h"
 #include "gui/app/results/msms_menu.h"

@@ -1,4 +1,4 @@
-#include "gui/app/peaks/open_spectra.h"
+#include "gui/app/peaks/run_file_list.h"
 
 #include <cstdio>
 #include <filesystem>

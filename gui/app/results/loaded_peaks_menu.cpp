@@ -1,4 +1,4 @@
-#include "gui/app/results/spectrum_slot.h"
+#include "gui/app/results/loaded_peaks_menu.h"
 
 #include <cctype>
 #include <cmath>

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "chemistry/loaded_peaks.h"
-#include "gui/app/peaks/open_spectra.h"
+#include "gui/app/peaks/run_file_list.h"
 #include "tests/results_fixture.h"
 #include "tests/test_helpers.h"
 
