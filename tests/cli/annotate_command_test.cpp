@@ -193,7 +193,7 @@ TEST_F(CliAnnotate, AnInterruptEndsOnAWholeSpectrum) {
 
 namespace {
 
-// mzTab-M 2.0 read back as its specification lays it out: the metadata, then
+// mzTab-M 2.0 read back as the format lays it out: the metadata, then
 // each table's header and rows in turn, every row as wide as its header with no
 // empty cell, the mandatory metadata and columns there in their order, every ID
 // unique and every reference resolved. Returns what is wrong, one line each.
