@@ -2,7 +2,22 @@
 
 #include <filesystem>
 
+#include "chemistry/loaded_peaks.h"
+#include "gui/app/main/adduct_choice.h"
+
 namespace tt = toolkit_testing;
+
+namespace {
+
+// The run's loaded spectra and adduct choice outlive its panels: each test
+// starts without them and leaves none to the next.
+void clearRun() {
+    ClearLoadedSpectrum();
+    ClearLoadedMsms();
+    ResetAdductChoice();
+}
+
+}  // namespace
 
 void MorvexApp::SetUp() {
     static char name[] = "morvex";
@@ -21,6 +36,7 @@ void MorvexApp::SetUp() {
     tt::SetPopupResponder(responder);
     // Every test runs as a first run, and the user's own settings stay untouched.
     tt::UseScratchSettings();
+    clearRun();
     ASSERT_EQ(StartMorvex(argv), 0);
     takePanels();
     ASSERT_GT(elementPanel, 0);
@@ -48,6 +64,7 @@ void MorvexApp::restart() {
 
 void MorvexApp::TearDown() {
     ShutDownMorvex();
+    clearRun();
     tt::ResetPopupResponder();
     tt::ResetToolkit();
     registry::Clear();

@@ -34,14 +34,7 @@ class PeakAnnotation : public ResultsApp, protected test_helpers::ScratchDir {
 protected:
     void SetUp() override {
         ResultsApp::SetUp();
-        ResetAdductChoice();
-        ClearLoadedSpectrum();
         for (const search::ElementRow& row : kChno) addElement(row);
-    }
-    void TearDown() override {
-        ResetAdductChoice();
-        ClearLoadedSpectrum();
-        ResultsApp::TearDown();
     }
     // File > Annotate Peak List... on the main panel, answered with `list`; the
     // annotation panel it made, 0 when none.

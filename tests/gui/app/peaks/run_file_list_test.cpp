@@ -21,16 +21,6 @@ const std::string kRun =
 
 class OpenSpectra : public ResultsApp, protected test_helpers::ScratchDir {
 protected:
-    void SetUp() override {
-        ResultsApp::SetUp();
-        ClearLoadedSpectrum();
-        ClearLoadedMsms();
-    }
-    void TearDown() override {
-        ClearLoadedSpectrum();
-        ClearLoadedMsms();
-        ResultsApp::TearDown();
-    }
     int open(const std::string& file) {
         nextFile = file;
         toolkit_testing::FireMenuItem(GetPanelMenuBar(mainPanel), ids::MENUBAR::OPENSPECTRA);

@@ -23,14 +23,6 @@ namespace res = ids::RESULTS;
 
 class ResultsSpectrumTest : public ResultsApp, protected test_helpers::ScratchDir {
 protected:
-    void SetUp() override {
-        ResultsApp::SetUp();
-        ClearLoadedSpectrum();
-    }
-    void TearDown() override {
-        ClearLoadedSpectrum();
-        ResultsApp::TearDown();
-    }
     // Protonated caffeine's measured spectrum.
     std::string caffeineSpectrum() const {
         return write("caffeine scan.txt", caffeineSpectrumText(chnoRows()));

@@ -15,19 +15,6 @@
 
 class MsmsApp : public ResultsApp, protected test_helpers::ScratchDir {
 protected:
-    void SetUp() override {
-        ResultsApp::SetUp();
-        ClearLoadedMsms();
-        ClearLoadedSpectrum();
-        ResetAdductChoice();  // the choice belongs to the run
-    }
-    void TearDown() override {
-        ClearLoadedMsms();
-        ClearLoadedSpectrum();
-        ResetAdductChoice();
-        ResultsApp::TearDown();
-    }
-
     struct Fragment {
         int c, h, n, o;
         double intensity;

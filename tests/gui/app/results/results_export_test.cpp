@@ -36,16 +36,6 @@ const std::vector<search::ElementRow> kChno = {{"Carbon", 4, 12.0, 0, -1},
 
 class ResultsExport : public ResultsApp, protected test_helpers::ScratchDir {
 protected:
-    void SetUp() override {
-        ResultsApp::SetUp();
-        ResetAdductChoice();
-        ClearLoadedSpectrum();
-    }
-    void TearDown() override {
-        ResetAdductChoice();
-        ClearLoadedSpectrum();
-        ResultsApp::TearDown();
-    }
     std::string temporary(const std::string& name) const { return path(name); }
     // Exports the results panel's hits to `path` through its File menu.
     void exportTo(int results, const std::string& path) {

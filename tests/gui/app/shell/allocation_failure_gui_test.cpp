@@ -52,15 +52,6 @@ bool saysOutOfMemory(const std::vector<std::string>& messages) {
 
 class AllocationFailureGui : public MorvexApp, protected test_helpers::ScratchDir {
 protected:
-    void SetUp() override {
-        MorvexApp::SetUp();
-        ClearLoadedSpectrum();
-    }
-    void TearDown() override {
-        ClearLoadedSpectrum();
-        MorvexApp::TearDown();
-    }
-
     // Both tables and the list hold exactly `rows`, as a user who added them sees them.
     void setElements(const std::vector<search::ElementRow>& rows) {
         for (int panel : {mainPanel, miniPanel}) DeleteTableRows(panel, ids::PANEL::TABLE, 1, -1);

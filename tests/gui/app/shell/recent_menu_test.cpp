@@ -16,14 +16,6 @@ namespace bar_ids = ids::MENUBAR;
 
 class RecentMenu : public MorvexApp, protected test_helpers::ScratchDir {
 protected:
-    void SetUp() override {
-        MorvexApp::SetUp();
-        ClearLoadedSpectrum();
-    }
-    void TearDown() override {
-        ClearLoadedSpectrum();
-        MorvexApp::TearDown();
-    }
     void choose(int item) { toolkit_testing::FireMenuItem(registry::MainMenuBar(), item); }
     // The labels of the items File > Recent shows, in order.
     static std::vector<std::string> shown() {
